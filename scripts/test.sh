@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the plug-in and the whole test suite, then runs it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=ON
+cmake --build build/test -j"$(nproc)"
+cd build/test
+ctest --output-on-failure -j"$(nproc)"

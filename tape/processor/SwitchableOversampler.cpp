@@ -1,0 +1,76 @@
+#include "tape/processor/SwitchableOversampler.h"
+
+#include <cmath>
+
+namespace tape
+{
+
+void SwitchableOversampler::build (int numChannels, int maximumBlockSize)
+{
+    for (int k = 1; k < numFactors; ++k)
+    {
+        auto stage = std::make_unique<juce::dsp::Oversampling<float>> (
+            static_cast<size_t> (numChannels), static_cast<size_t> (k),
+            juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+        stage->initProcessing (static_cast<size_t> (maximumBlockSize));
+        latencies[(size_t) k].store (static_cast<int> (std::lround (stage->getLatencyInSamples())),
+                                     std::memory_order_relaxed);
+        stages[(size_t) k] = std::move (stage);
+    }
+}
+
+void SwitchableOversampler::setFactorIndex (int k) noexcept
+{
+    k = juce::jlimit (0, numFactors - 1, k);
+
+    if (k == index)
+        return;
+
+    index = k;
+
+    if (k >= 1 && stages[(size_t) k] != nullptr)
+        stages[(size_t) k]->reset();
+}
+
+void SwitchableOversampler::reset() noexcept
+{
+    for (auto& stage : stages)
+        if (stage != nullptr)
+            stage->reset();
+}
+
+int SwitchableOversampler::getLatencySamples (int k) const noexcept
+{
+    if (k < 1 || k >= numFactors)
+        return 0;
+
+    return latencies[(size_t) k].load (std::memory_order_relaxed);
+}
+
+juce::dsp::AudioBlock<float> SwitchableOversampler::processUp (juce::dsp::AudioBlock<float> input) noexcept
+{
+    auto* stage = stages[(size_t) index].get();
+
+    if (index == 0 || stage == nullptr)
+        return input;
+
+    return stage->processSamplesUp (input);
+}
+
+void SwitchableOversampler::processDown (juce::dsp::AudioBlock<float> output) noexcept
+{
+    auto* stage = stages[(size_t) index].get();
+
+    if (index != 0 && stage != nullptr)
+        stage->processSamplesDown (output);
+}
+
+void SwitchableOversampler::processUpDown (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), static_cast<size_t> (numChannels),
+                                        static_cast<size_t> (numSamples));
+    processUp (block);
+    processDown (block);
+}
+
+} // namespace tape

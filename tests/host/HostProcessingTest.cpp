@@ -1,0 +1,194 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+juce::AudioBuffer<float> makeSine (int numSamples, double sampleRate, float frequency, float level)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto v = level * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, -v);
+    }
+
+    return buffer;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (c, i)))
+                return false;
+
+    return true;
+}
+
+struct RateAndBlock
+{
+    double sampleRate;
+    int blockSize;
+};
+
+class HostAudio : public ::testing::TestWithParam<RateAndBlock>
+{
+};
+
+TEST_P (HostAudio, ProducesFiniteSoundAtEveryRateAndBlockSize)
+{
+    const auto [sampleRate, blockSize] = GetParam();
+    auto plugin = host::loadPlugin (sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->prepareToPlay (sampleRate, blockSize);
+    auto audio = makeSine ((int) sampleRate / 2, sampleRate, 440.0f, 0.5f);
+    host::processInBlocks (*plugin, audio, blockSize);
+    plugin->releaseResources();
+
+    EXPECT_TRUE (allFinite (audio));
+    EXPECT_GT (audio.getRMSLevel (0, audio.getNumSamples() / 2, audio.getNumSamples() / 2), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostAudio,
+                          ::testing::Values (RateAndBlock { 44100.0, 1 }, RateAndBlock { 44100.0, 64 },
+                                             RateAndBlock { 44100.0, 100 }, RateAndBlock { 44100.0, 4096 },
+                                             RateAndBlock { 48000.0, 1 }, RateAndBlock { 48000.0, 64 },
+                                             RateAndBlock { 48000.0, 100 }, RateAndBlock { 48000.0, 4096 },
+                                             RateAndBlock { 96000.0, 1 }, RateAndBlock { 96000.0, 64 },
+                                             RateAndBlock { 96000.0, 100 }, RateAndBlock { 96000.0, 4096 }));
+
+/** The lag at which the output best matches the input, found by cross-correlation over a window of lags. */
+int measureLag (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int maxLag)
+{
+    int bestLag = 0;
+    double best = -1.0e30;
+
+    for (int lag = 0; lag <= maxLag; ++lag)
+    {
+        double sum = 0.0;
+
+        for (int i = 0; i + lag < in.getNumSamples(); ++i)
+            sum += (double) in.getSample (0, i) * out.getSample (0, i + lag);
+
+        if (sum > best)
+        {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+
+    return bestLag;
+}
+
+struct LatencyCase
+{
+    double sampleRate;
+    int quality;
+    int mode;
+};
+
+class HostLatency : public ::testing::TestWithParam<LatencyCase>
+{
+};
+
+TEST_P (HostLatency, MeasuredLatencyEqualsReported)
+{
+    const auto [sampleRate, qualityIndex, modeIndex] = GetParam();
+    auto plugin = host::loadPlugin (sampleRate, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    auto* quality = host::findParameter (*plugin, "oversampling");
+    auto* mode = host::findParameter (*plugin, "mode");
+    ASSERT_NE (quality, nullptr);
+    ASSERT_NE (mode, nullptr);
+    quality->setValueNotifyingHost ((float) qualityIndex / 4.0f);
+    mode->setValueNotifyingHost ((float) modeIndex);
+
+    // Dry only, so the measurement sees the latency and not the tape's colour.
+    if (auto* mix = host::findParameter (*plugin, "mix"))
+        mix->setValueNotifyingHost (0.0f);
+
+    plugin->prepareToPlay (sampleRate, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (silence, midi);
+    host::pumpMessages (100);
+    const int reported = plugin->getLatencySamples();
+    EXPECT_GT (reported, 0);
+
+    // Band-limited noise: its correlation peak sits at the group delay the host compensates.
+    juce::Random random (1234);
+    juce::AudioBuffer<float> in (2, 16384);
+    float lowpass = 0.0f;
+    for (int i = 0; i < in.getNumSamples(); ++i)
+    {
+        lowpass += 0.2f * ((random.nextFloat() * 2.0f - 1.0f) - lowpass);
+        in.setSample (0, i, 0.25f * lowpass);
+        in.setSample (1, i, 0.25f * lowpass);
+    }
+
+    plugin->reset();
+    juce::AudioBuffer<float> out (in);
+    host::processInBlocks (*plugin, out, 512);
+    plugin->releaseResources();
+
+    EXPECT_EQ (measureLag (in, out, 2048), reported);
+}
+
+INSTANTIATE_TEST_SUITE_P (ModesQualitiesRates, HostLatency,
+                          ::testing::Values (LatencyCase { 44100.0, 0, 0 }, LatencyCase { 44100.0, 2, 0 },
+                                             LatencyCase { 44100.0, 0, 1 }, LatencyCase { 48000.0, 0, 0 },
+                                             LatencyCase { 48000.0, 1, 0 }, LatencyCase { 48000.0, 2, 0 },
+                                             LatencyCase { 48000.0, 3, 0 }, LatencyCase { 48000.0, 4, 0 },
+                                             LatencyCase { 48000.0, 2, 1 }, LatencyCase { 96000.0, 0, 0 },
+                                             LatencyCase { 96000.0, 4, 0 }, LatencyCase { 96000.0, 1, 1 }));
+
+TEST (HostState, RestoresIntoAFreshInstance)
+{
+    juce::MemoryBlock state;
+
+    {
+        auto plugin = host::loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        host::findParameter (*plugin, "input")->setValueNotifyingHost (0.75f);
+        host::findParameter (*plugin, "speed")->setValueNotifyingHost (1.0f);
+        host::findParameter (*plugin, "hiss")->setValueNotifyingHost (0.4f);
+        plugin->getStateInformation (state);
+    }
+
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = host::loadPlugin();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    host::pumpMessages (50);
+
+    EXPECT_NEAR (host::findParameter (*restored, "input")->getValue(), 0.75f, 1.0e-4f);
+    EXPECT_NEAR (host::findParameter (*restored, "speed")->getValue(), 1.0f, 1.0e-4f);
+    EXPECT_NEAR (host::findParameter (*restored, "hiss")->getValue(), 0.4f, 1.0e-4f);
+    EXPECT_NEAR (host::findParameter (*restored, "mix")->getValue(), 1.0f, 1.0e-4f);
+}
+
+TEST (HostState, IgnoresBrokenBlobs)
+{
+    auto plugin = host::loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    host::findParameter (*plugin, "input")->setValueNotifyingHost (0.25f);
+
+    const char garbage[] = "not a plug-in state at all";
+    plugin->setStateInformation (garbage, (int) sizeof (garbage));
+    plugin->setStateInformation (garbage, 0);
+    host::pumpMessages (50);
+
+    EXPECT_NEAR (host::findParameter (*plugin, "input")->getValue(), 0.25f, 1.0e-4f);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+namespace host
+{
+
+juce::File pluginBundle()
+{
+    return juce::File (QUARN_PLUGIN_BUNDLE);
+}
+
+juce::PluginDescription describePlugin()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, pluginBundle().getFullPathName());
+    EXPECT_EQ (types.size(), 1) << "no plug-in class found in " << pluginBundle().getFullPathName();
+    return types.isEmpty() ? juce::PluginDescription {} : *types[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
+{
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new juce::VST3PluginFormat());
+
+    juce::String error;
+    auto instance = manager.createPluginInstance (describePlugin(), sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (withId->getParameterID() == id)
+                return parameter;
+
+    return nullptr;
+}
+
+void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
+        plugin.processBlock (block, midi);
+    }
+}
+
+} // namespace host

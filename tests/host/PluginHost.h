@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace host
+{
+
+/** Path of the built VST 3 bundle under test. */
+juce::File pluginBundle();
+
+/** Loads the built module through JUCE's VST 3 hosting, the way a host does. Fails the test on error. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512);
+
+/** The description of the module's one plug-in class. */
+juce::PluginDescription describePlugin();
+
+/** Runs the message loop for a while so that asynchronous host notifications (latency) arrive. */
+void pumpMessages (int milliseconds = 50);
+
+/** Finds a parameter of a hosted instance by its ID. */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id);
+
+/** Processes numSamples of the given buffer in host blocks of blockSize samples. */
+void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize);
+
+} // namespace host
