@@ -35,11 +35,18 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+juce::String vstParamIdFor (const juce::String& parameterId)
+{
+    return juce::String ((juce::uint32) parameterId.hashCode() & 0x7fffffffu);
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
+    const auto wanted = vstParamIdFor (id);
+
     for (auto* parameter : plugin.getParameters())
         if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (withId->getParameterID() == id)
+            if (withId->getParameterID() == wanted)
                 return parameter;
 
     return nullptr;

@@ -19,7 +19,10 @@ juce::PluginDescription describePlugin();
 /** Runs the message loop for a while so that asynchronous host notifications (latency) arrive. */
 void pumpMessages (int milliseconds = 50);
 
-/** Finds a parameter of a hosted instance by its ID. */
+/** The VST 3 parameter ID a host sees for a plug-in parameter ID (the wrapper hashes the text). */
+juce::String vstParamIdFor (const juce::String& parameterId);
+
+/** Finds a parameter of a hosted instance by the plug-in's parameter ID. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id);
 
 /** Processes numSamples of the given buffer in host blocks of blockSize samples. */
