@@ -5,6 +5,58 @@
 namespace tape
 {
 
+namespace
+{
+struct TapeTypeVoicing
+{
+    float asymmetryFactor, driveOffsetDb, hissOffsetDb, saturatorBlend;
+};
+
+constexpr TapeTypeVoicing tapeTypes[] = {
+    { 0.5f, -6.0f, -4.0f, 0.45f }, // Clean
+    { 1.0f, 0.0f, 0.0f, 0.6f },    // Warm
+    { 1.6f, 8.0f, 4.0f, 0.75f },   // Crushed
+};
+
+struct SpeedVoicing
+{
+    float driveOffsetDb, hissOffsetDb, saturatorLowpassHz, bumpGainPerUnitDb, bumpCentreHz, hfRangeLimitHz,
+        hfFloorHz;
+    double emphasisTimeConstant;
+};
+
+constexpr SpeedVoicing speeds[] = {
+    { 0.0f, 0.0f, 3500.0f, 6.0f, 75.0f, 22000.0f, 7000.0f, 35.0e-6 },    // 15 ips
+    { 0.0f, 3.0f, 2200.0f, 6.0f, 45.0f, 15000.0f, 3800.0f, 70.0e-6 },    // 7.5 ips
+    { -1.5f, -3.0f, 5600.0f, 3.3f, 140.0f, 22000.0f, 11000.0f, 17.5e-6 }, // 30 ips
+};
+
+const TapeTypeVoicing& voicingFor (int tapeTypeIndex) noexcept
+{
+    return tapeTypes[juce::jlimit (0, 2, tapeTypeIndex)];
+}
+
+const SpeedVoicing& voicingForSpeed (int speedIndex) noexcept
+{
+    return speeds[juce::jlimit (0, 2, speedIndex)];
+}
+
+float decibelsToGain (float dB) noexcept
+{
+    return std::pow (10.0f, dB / 20.0f);
+}
+
+template <typename Smoother>
+void setSmoothed (Smoother& smoother, float value, bool immediate) noexcept
+{
+    if (immediate)
+        smoother.setCurrentAndTargetValue (value);
+    else
+        smoother.setTargetValue (value);
+}
+} // namespace
+
+//==============================================================================
 void TapeEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -29,8 +81,10 @@ void TapeEngine::prepare (double newSampleRate)
         plainDryLines[c].prepare (delay + 515);
     }
 
-    const auto resetSmoother = [this] (auto& smoother, double seconds)
-    { smoother.reset (sampleRate, seconds); };
+    // stage: dc blocker (prepare)
+    prepareHiss();
+
+    const auto resetSmoother = [this] (auto& smoother, double seconds) { smoother.reset (sampleRate, seconds); };
 
     for (auto* s : { &inputGain, &makeupGain })
         resetSmoother (*s, 0.03);
@@ -45,14 +99,20 @@ void TapeEngine::prepare (double newSampleRate)
     resetSmoother (dryWobbleDepth, 0.25);
     resetSmoother (plainDryBlend, 0.02);
 
+    glideCoef = (float) (1.0 - std::exp (-1.0 / (0.05 * sampleRate)));
+    prepareAutoGain();
+    prepareWobble();
+
     int minimum = 4;
     for (int i = 0; i <= 3; ++i)
-        if (std::pow (2.0, i) * sampleRate >= 705000.0)
+        if (std::ldexp (sampleRate, i) >= 705000.0)
         {
             minimum = i;
             break;
         }
     vintageMinimumQuality.store (minimum, std::memory_order_relaxed);
+
+    // stage: vintage tables
 
     quality = -1;
     setQuality (0);
@@ -72,8 +132,18 @@ void TapeEngine::reset() noexcept
         plainDryLines[c].clear();
     }
 
+    // stage: dc blocker (reset)
+    resetHiss();
+    // stage: head bump (reset)
+    // stage: hf loss (reset)
+    resetModernSaturator();
+
     vintageOversampler.reset();
     vintageDryOversampler.reset();
+    // stage: vintage (reset)
+
+    clearEmphasisState();
+    resetAutoGain();
 
     modernActive = true;
     vintageActive = false;
@@ -81,6 +151,7 @@ void TapeEngine::reset() noexcept
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
+    resetWobble();
     lastWobbleOffset = 0.0f;
     wobbleDelayMs.store (0.0f, std::memory_order_relaxed);
 
@@ -98,6 +169,7 @@ void TapeEngine::setQuality (int index) noexcept
     latencyDirty = true;
     modernOversampler.setFactorIndex (i);
     modernDryOversampler.setFactorIndex (i);
+    setSaturatorRate (std::ldexp (sampleRate, i));
 
     const int v = juce::jmax (i, getVintageMinimumQuality());
 
@@ -105,6 +177,7 @@ void TapeEngine::setQuality (int index) noexcept
     {
         vintageOversampler.setFactorIndex (v);
         vintageDryOversampler.setFactorIndex (v);
+        seedHysteresis (vintageBias);
     }
 }
 
@@ -114,31 +187,572 @@ int TapeEngine::getLatencySamples() const noexcept
     return wet.getLatencySamples (wet.getFactorIndex()) + getBaseDelay();
 }
 
+//==============================================================================
 void TapeEngine::setParameters (const TapeSettings& s, bool immediate) noexcept
 {
-    juce::ignoreUnused (immediate);
     settings = s;
+
+    const auto& type = voicingFor (s.tapeTypeIndex);
+    const auto& speed = voicingForSpeed (s.speedIndex);
+    const float driveOffset = type.driveOffsetDb + speed.driveOffsetDb;
+    const float hissOffset = type.hissOffsetDb + speed.hissOffsetDb;
+    const float lowpassHz = speed.saturatorLowpassHz;
+    const float drive = s.inputDb + driveOffset;
+    const float a = type.asymmetryFactor * s.asymmetry;
+    const bool vintage = s.modeIndex == 1;
+
+    // Exact comparisons on purpose: NaN never equals, so it always re-estimates.
+    if (! (drive == modernMakeupKey.driveDb && a == modernMakeupKey.asymmetry
+           && lowpassHz == modernMakeupKey.lowpassHz && type.saturatorBlend == modernMakeupKey.blend))
+    {
+        modernMakeupKey = { drive, a, lowpassHz, type.saturatorBlend };
+        // stage: modern makeup
+        modernMakeup = 1.0f;
+    }
+
+    if (vintage && ! (drive == vintageMakeupKey.driveDb && a == vintageMakeupKey.asymmetry))
+    {
+        vintageMakeupKey = { drive, a };
+        // stage: vintage makeup
+        vintageMakeup = 1.0f;
+    }
+
+    const float offsetCompensation = driveOffset == 0.0f ? 1.0f : decibelsToGain (-driveOffset);
+
+    setSmoothed (inputGain, decibelsToGain (drive), immediate);
+    setSmoothed (makeupGain, s.autoGain ? (vintage ? vintageMakeup : modernMakeup) : offsetCompensation, immediate);
+    setSmoothed (saturatorBlend, type.saturatorBlend, immediate);
+    setSmoothed (emphasisAmount, juce::jlimit (0.0f, 1.0f, s.emphasis), immediate);
+    setSmoothed (emphasisCorner,
+                 (float) (1.0 / (juce::MathConstants<double>::twoPi * speed.emphasisTimeConstant)), immediate);
+    setSmoothed (vintageWeight, vintage ? 1.0f : 0.0f, immediate);
+    setSmoothed (outputGain, decibelsToGain (s.outputDb), immediate);
+    setSmoothed (asymmetryAmount, a, immediate);
+    setSmoothed (mixAmount, s.mix, immediate);
+    setSmoothed (dryWobbleDepth, juce::jlimit (0.0f, 1.0f, s.mix * 10.0f), immediate);
+
+    if (immediate)
+    {
+        plainDryBlend.setCurrentAndTargetValue (s.mix <= 0.0f ? 1.0f : 0.0f);
+        latencyDirty = true;
+    }
+
+    setSmoothed (bumpGainDb, s.headBump * speed.bumpGainPerUnitDb, immediate);
+    setSmoothed (bumpFrequency, speed.bumpCentreHz, immediate);
+
+    const float rangeJ = juce::jmin (speed.hfRangeLimitHz, 0.46f * (float) sampleRate);
+    const float h = juce::jlimit (0.0f, 1.0f, s.hfLoss);
+    setSmoothed (hfCutoff, rangeJ * std::pow (speed.hfFloorHz / rangeJ, h), immediate);
+    setSmoothed (hfBlend, juce::jlimit (0.0f, 1.0f, s.hfLoss / 0.05f), immediate);
+
+    setSmoothed (wowDepth, s.wow, immediate);
+    setSmoothed (flutterDepth, s.flutter, immediate);
+    setSmoothed (driftDepth, s.drift, immediate);
+    setSmoothed (rateFactor, std::pow (2.0f, (s.rate - 0.5f) * 2.0f), immediate);
+    setSmoothed (spreadSquared, s.spread * s.spread, immediate);
+
+    const float hiss = s.hiss > 0.0f
+                           ? decibelsToGain (24.0f * s.hiss - 66.0f + hissOffset) * juce::jmin (25.0f * s.hiss, 1.0f)
+                           : 0.0f;
+    setSmoothed (hissLevel, hiss, immediate);
 }
 
+//==============================================================================
 void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels, int startSample,
                                int numSamples) noexcept
 {
-    // The stages come later: for now the wet path runs through the active oversampler and the fixed delay,
-    // so the signal leaves unchanged but with its real latency.
-    for (int c = 0; c < 2; ++c)
-        wetBuffer.copyFrom (c, 0, buffer, juce::jmin (c, numChannels - 1), startSample, numSamples);
+    const int n = juce::jlimit (0, maxChunk, numSamples);
+    const int C = juce::jlimit (1, 2, numChannels);
 
-    auto& wet = settings.modeIndex == 1 ? vintageOversampler : modernOversampler;
-    wet.processUpDown (wetBuffer, 2, numSamples);
+    if (n == 0)
+        return;
 
-    const auto delay = (float) getBaseDelay();
+    // Chunk set-up.
+    const bool bumpMoving = bumpGainDb.isSmoothing() || bumpFrequency.isSmoothing();
+    const bool hfMoving = hfCutoff.isSmoothing();
 
-    for (int i = 0; i < numSamples; ++i)
-        for (int c = 0; c < numChannels; ++c)
+    asymmetryAmount.skip (n);
+    const float a = asymmetryAmount.getCurrentValue();
+    saturatorBlend.skip (n);
+    const float blend = saturatorBlend.getCurrentValue();
+
+    if (! bumpMoving)
+        designHeadBump (bumpGainDb.getCurrentValue(), bumpFrequency.getCurrentValue());
+    if (! hfMoving)
+        designHfLoss (hfCutoff.getCurrentValue());
+
+    const float lowpassHz = voicingForSpeed (settings.speedIndex).saturatorLowpassHz;
+    if (lowpassHz != lastLowpassHz)
+        redesignSaturatorLowpass (lowpassHz);
+
+    const float au = 1.2f * a + 1.0f;
+    const float bias = 0.15f * a;
+
+    // Input. The oversamplers always run both channels; for mono the second carries silence.
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = inputGain.getNextValue();
+
+        for (int c = 0; c < C; ++c)
         {
-            wobbleLines[c].write (wetBuffer.getSample (c, i));
-            buffer.setSample (c, startSample + i, wobbleLines[c].read (delay));
+            const float x = buffer.getSample (c, startSample + i);
+            dryBuffer.setSample (c, i, x);
+            wetBuffer.setSample (c, i, g * x);
         }
+    }
+
+    if (C == 1)
+    {
+        dryBuffer.clear (1, 0, n);
+        wetBuffer.clear (1, 0, n);
+    }
+
+    const bool emphasisOn = emphasisAmount.isSmoothing() || emphasisAmount.getTargetValue() > 0.0f;
+
+    if (emphasisOn)
+    {
+        updateEmphasisCoefficients (n);
+        applyPreEmphasis (wetBuffer, C, n);
+    }
+    else
+    {
+        emphasisCorner.skip (n);
+
+        if (emphasisWasActive)
+            clearEmphasisState();
+    }
+
+    emphasisWasActive = emphasisOn;
+
+    // Which saturation paths run in this chunk.
+    for (int i = 0; i < n; ++i)
+        vintageWeights[i] = vintageWeight.getNextValue();
+
+    const float first = vintageWeights[0], last = vintageWeights[n - 1];
+    const bool modernNeeded = juce::jmin (first, last) < 1.0f;
+    const bool vintageNeeded = juce::jmax (first, last) > 0.0f;
+    const bool vintageDryNeeded = vintageNeeded && (mixAmount.isSmoothing() || mixAmount.getCurrentValue() < 1.0f);
+
+    // A path that starts again is brought up to date by replaying the recent input through it.
+    if (modernNeeded && ! modernActive)
+    {
+        modernOversampler.reset();
+        modernDryOversampler.reset();
+        resetModernSaturator();
+        primeModernPath (au, blend);
+        primeModernDryTwin();
+    }
+
+    if (vintageNeeded && ! vintageActive)
+    {
+        vintageOversampler.reset();
+        vintageBias = bias;
+        seedHysteresis (vintageBias);
+        primeVintagePath();
+    }
+
+    if (vintageDryNeeded && ! vintageDryActive)
+    {
+        vintageDryOversampler.reset();
+        primeVintageDryTwin();
+    }
+
+    modernActive = modernNeeded;
+    vintageActive = vintageNeeded;
+    vintageDryActive = vintageDryNeeded;
+
+    wetHistory.write (wetBuffer, C, n);
+    dryHistory.write (dryBuffer, C, n);
+
+    // Saturation.
+    if (vintageNeeded)
+        for (int c = 0; c < 2; ++c)
+            vintageBuffer.copyFrom (c, 0, wetBuffer, c, 0, n);
+
+    if (modernNeeded)
+        processModern (wetBuffer, C, n, au, blend);
+
+    if (vintageNeeded)
+    {
+        processVintage (vintageBuffer, C, n, bias);
+
+        for (int c = 0; c < C; ++c)
+        {
+            auto* wet = wetBuffer.getWritePointer (c);
+            const auto* vin = vintageBuffer.getReadPointer (c);
+
+            if (modernNeeded)
+                for (int i = 0; i < n; ++i)
+                    wet[i] += (vin[i] - wet[i]) * vintageWeights[i];
+            else
+                juce::FloatVectorOperations::copy (wet, vin, n);
+        }
+    }
+
+    if (emphasisOn)
+        applyDeEmphasis (wetBuffer, C, n);
+
+    // Dry twins: the dry through the same oversampler filters, so dry and wet keep one latency and band.
+    if (modernNeeded)
+    {
+        for (int c = 0; c < 2; ++c)
+            dryTwinBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
+        modernDryOversampler.processUpDown (dryTwinBuffer, 2, n);
+    }
+
+    if (vintageNeeded)
+    {
+        if (vintageDryNeeded)
+        {
+            for (int c = 0; c < 2; ++c)
+                vintageDryBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
+            vintageDryOversampler.processUpDown (vintageDryBuffer, 2, n);
+        }
+        else if (! (vintageDryBuffer.hasBeenCleared() && n == maxChunk))
+        {
+            if (n == maxChunk)
+                vintageDryBuffer.clear();
+            else
+                for (int c = 0; c < 2; ++c)
+                    vintageDryBuffer.clear (c, 0, n);
+        }
+
+        for (int c = 0; c < C; ++c)
+        {
+            auto* twin = dryTwinBuffer.getWritePointer (c);
+            const auto* vin = vintageDryBuffer.getReadPointer (c);
+
+            if (modernNeeded)
+                for (int i = 0; i < n; ++i)
+                    twin[i] += (vin[i] - twin[i]) * vintageWeights[i];
+            else
+                juce::FloatVectorOperations::copy (twin, vin, n);
+        }
+    }
+
+    // Automatic gain.
+    const float limit = 2.0f + 2.0f * juce::jmax (last, emphasisAmount.getCurrentValue());
+    float correctionTarget = 1.0f;
+    bool correctionOn;
+
+    if (settings.autoGain)
+    {
+        correctionTarget = juce::jmin (limit, correction);
+        correctionOn = true;
+    }
+    else
+    {
+        correctionOn = applied != 1.0f;
+    }
+
+    // The plain dry replaces the dry twin once the mix has settled at 0 with nothing moving.
+    const bool plainSettled = mixAmount.getTargetValue() <= 0.0f && ! mixAmount.isSmoothing()
+                              && dryWobbleDepth.getCurrentValue() <= 0.0f && ! dryWobbleDepth.isSmoothing()
+                              && ! vintageWeight.isSmoothing();
+    plainDryBlend.setTargetValue (plainSettled ? 1.0f : 0.0f);
+
+    if (plainDryBlend.getCurrentValue() <= 0.0f || latencyDirty)
+    {
+        plainDryDelay = (float) getLatencySamples();
+        latencyDirty = false;
+    }
+
+    const bool writePlain = mixAmount.getCurrentValue() < 0.1f || mixAmount.getTargetValue() <= 0.0f
+                            || plainDryBlend.getCurrentValue() > 0.0f;
+
+    const float delay = (float) getBaseDelay();
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (hfMoving)
+        {
+            const float cutoff = hfCutoff.getNextValue();
+            if ((i & 7) == 0)
+                designHfLoss (cutoff);
+        }
+
+        if (bumpMoving)
+        {
+            const float gainDb = bumpGainDb.getNextValue();
+            const float frequency = bumpFrequency.getNextValue();
+            if ((i & 7) == 0)
+                designHeadBump (gainDb, frequency);
+        }
+
+        const float B = hfBlend.getNextValue();
+        const float m = makeupGain.getNextValue();
+
+        if (correctionOn)
+        {
+            applied += (correctionTarget - applied) * glideCoef;
+
+            if (correctionTarget == 1.0f && std::abs (applied - 1.0f) < 1.0e-6f)
+                applied = 1.0f;
+        }
+
+        const float e = applied;
+        const float mix = mixAmount.getNextValue();
+        const float depth = dryWobbleDepth.getNextValue();
+        const float p = plainDryBlend.getNextValue();
+        const float out = outputGain.getNextValue();
+        const float h = hissLevel.getNextValue();
+        const float wow = wowDepth.getNextValue();
+        const float flutter = flutterDepth.getNextValue();
+        const float drift = driftDepth.getNextValue();
+        const float rate = rateFactor.getNextValue();
+        const float spread2 = spreadSquared.getNextValue();
+
+        float offsets[2] = { 0.0f, 0.0f };
+        nextWobbleDelays (offsets, wow, flutter, drift, rate, spread2);
+
+        float wobbled[2] = { 0.0f, 0.0f };
+
+        for (int c = 0; c < C; ++c)
+        {
+            float y = dcBlock (c, wetBuffer.getSample (c, i));
+            detectLevels (dryBuffer.getSample (c, i), y * m);
+            y = processHeadBump (c, y);
+
+            const double hf = processHfLoss (c, y);
+            y = B < 1.0f ? (float) (y + (hf - y) * B) : (float) hf;
+
+            y *= m;
+            if (correctionOn)
+                y *= e;
+
+            wobbleLines[c].write (y);
+            wobbled[c] = wobbleLines[c].read (delay + offsets[c]);
+        }
+
+        if (h > 0.0f)
+        {
+            if (C == 1)
+                wobbled[1] = wobbled[0];
+
+            processHiss (h, wobbled[0], wobbled[1]);
+        }
+
+        for (int c = 0; c < C; ++c)
+        {
+            const float twin = dryTwinBuffer.getSample (c, i);
+            dryLines[c].write (twin);
+
+            if (writePlain)
+                plainDryLines[c].write (dryBuffer.getSample (c, i));
+
+            float s = dryLines[c].read (delay + depth * offsets[c]);
+
+            if (p > 0.0f)
+            {
+                const float q = plainDryLines[c].read (plainDryDelay);
+                s = p >= 1.0f ? q : s + (q - s) * p;
+            }
+
+            buffer.setSample (c, startSample + i, (s + (wobbled[c] - s) * mix) * out);
+        }
+
+        lastWobbleOffset = offsets[0];
+
+        if (++samplesSinceUpdate >= 64)
+        {
+            samplesSinceUpdate = 0;
+            updateAutoGain (64);
+
+            if (settings.autoGain)
+                correctionTarget = juce::jmin (limit, correction);
+        }
+    }
+
+    wobbleDelayMs.store ((float) (lastWobbleOffset / sampleRate * 1000.0), std::memory_order_relaxed);
+}
+
+//==============================================================================
+template <typename PathFunction>
+void TapeEngine::replay (const HistoryRing& ring, int numChannels, PathFunction&& path) noexcept
+{
+    int index = (ring.writeIndex - ring.fillCount) & (HistoryRing::length - 1);
+    int remaining = ring.fillCount;
+
+    while (remaining > 0)
+    {
+        const int k = juce::jmin (remaining, maxChunk);
+
+        for (int i = 0; i < k; ++i)
+        {
+            for (int c = 0; c < numChannels; ++c)
+                scratchBuffer.setSample (c, i, ring.samples[c][index]);
+
+            index = (index + 1) & (HistoryRing::length - 1);
+        }
+
+        path (scratchBuffer, k);
+        remaining -= k;
+    }
+}
+
+void TapeEngine::primeModernPath (float au, float blend) noexcept
+{
+    replay (wetHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { processModern (b, 2, k, au, blend); });
+}
+
+void TapeEngine::primeModernDryTwin() noexcept
+{
+    replay (dryHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { modernDryOversampler.processUpDown (b, 2, k); });
+}
+
+void TapeEngine::primeVintagePath() noexcept
+{
+    replay (wetHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { processVintage (b, 2, k, vintageBias); });
+}
+
+void TapeEngine::primeVintageDryTwin() noexcept
+{
+    replay (dryHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { vintageDryOversampler.processUpDown (b, 2, k); });
+}
+
+//==============================================================================
+// Stages. Each stub below passes the signal through until its stage is built.
+
+// stage: modern
+void TapeEngine::redesignSaturatorLowpass (float cutoffHz) noexcept
+{
+    lastLowpassHz = cutoffHz;
+}
+
+// stage: modern
+void TapeEngine::setSaturatorRate (double oversampledRate) noexcept
+{
+    juce::ignoreUnused (oversampledRate);
+    lastLowpassHz = -1.0f;
+}
+
+// stage: modern
+void TapeEngine::resetModernSaturator() noexcept {}
+
+// stage: modern
+void TapeEngine::processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
+                                float blend) noexcept
+{
+    juce::ignoreUnused (numChannels, au, blend);
+    modernOversampler.processUpDown (buffer, 2, numSamples);
+}
+
+// stage: vintage
+void TapeEngine::seedHysteresis (float bias) noexcept
+{
+    juce::ignoreUnused (bias);
+}
+
+// stage: vintage
+void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples,
+                                 float bias) noexcept
+{
+    juce::ignoreUnused (numChannels, bias);
+    vintageOversampler.processUpDown (buffer, 2, numSamples);
+}
+
+// stage: emphasis
+void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
+{
+    emphasisAmount.skip (numSamples);
+    emphasisCorner.skip (numSamples);
+}
+
+// stage: emphasis
+void TapeEngine::applyPreEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    juce::ignoreUnused (buffer, numChannels, numSamples);
+}
+
+// stage: emphasis
+void TapeEngine::applyDeEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    juce::ignoreUnused (buffer, numChannels, numSamples);
+}
+
+// stage: emphasis
+void TapeEngine::clearEmphasisState() noexcept {}
+
+// stage: dc blocker
+float TapeEngine::dcBlock (int channel, float x) noexcept
+{
+    juce::ignoreUnused (channel);
+    return x;
+}
+
+// stage: head bump
+void TapeEngine::designHeadBump (float gainDb, float frequencyHz) noexcept
+{
+    juce::ignoreUnused (gainDb, frequencyHz);
+}
+
+// stage: head bump
+float TapeEngine::processHeadBump (int channel, float x) noexcept
+{
+    juce::ignoreUnused (channel);
+    return x;
+}
+
+// stage: hf loss
+void TapeEngine::designHfLoss (float cutoffHz) noexcept
+{
+    juce::ignoreUnused (cutoffHz);
+}
+
+// stage: hf loss
+double TapeEngine::processHfLoss (int channel, float x) noexcept
+{
+    juce::ignoreUnused (channel);
+    return x;
+}
+
+// stage: wobble
+void TapeEngine::prepareWobble() noexcept {}
+
+// stage: wobble
+void TapeEngine::resetWobble() noexcept {}
+
+// stage: wobble
+void TapeEngine::nextWobbleDelays (float* offsets, float wow, float flutter, float drift, float rate,
+                                   float spread2) noexcept
+{
+    juce::ignoreUnused (wow, flutter, drift, rate, spread2);
+    offsets[0] = offsets[1] = 0.0f;
+}
+
+// stage: hiss
+void TapeEngine::prepareHiss() noexcept {}
+
+// stage: hiss
+void TapeEngine::resetHiss() noexcept {}
+
+// stage: hiss
+void TapeEngine::processHiss (float level, float& left, float& right) noexcept
+{
+    juce::ignoreUnused (level, left, right);
+}
+
+// stage: auto gain
+void TapeEngine::prepareAutoGain() noexcept {}
+
+// stage: auto gain
+void TapeEngine::resetAutoGain() noexcept
+{
+    samplesSinceUpdate = 0;
+    correction = 1.0f;
+    applied = 1.0f;
+}
+
+// stage: auto gain
+void TapeEngine::detectLevels (float dry, float wetTimesMakeup) noexcept
+{
+    juce::ignoreUnused (dry, wetTimesMakeup);
+}
+
+// stage: auto gain
+void TapeEngine::updateAutoGain (int numSamples) noexcept
+{
+    juce::ignoreUnused (numSamples);
 }
 
 } // namespace tape

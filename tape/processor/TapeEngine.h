@@ -42,6 +42,48 @@ public:
     int getVintageLatency (int k) const noexcept { return vintageOversampler.getLatencySamples (k); }
 
 private:
+    //==============================================================================
+    // The chain, one short function per stage, in the order of the signal.
+    void redesignSaturatorLowpass (float cutoffHz) noexcept;
+    void setSaturatorRate (double oversampledRate) noexcept;
+    void resetModernSaturator() noexcept;
+    void processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
+                        float blend) noexcept;
+    void seedHysteresis (float bias) noexcept;
+    void processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float bias) noexcept;
+
+    void updateEmphasisCoefficients (int numSamples) noexcept;
+    void applyPreEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    void applyDeEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    void clearEmphasisState() noexcept;
+
+    float dcBlock (int channel, float x) noexcept;
+    void designHeadBump (float gainDb, float frequencyHz) noexcept;
+    float processHeadBump (int channel, float x) noexcept;
+    void designHfLoss (float cutoffHz) noexcept;
+    double processHfLoss (int channel, float x) noexcept;
+
+    void prepareWobble() noexcept;
+    void resetWobble() noexcept;
+    void nextWobbleDelays (float* offsets, float wow, float flutter, float drift, float rate,
+                           float spread2) noexcept;
+
+    void prepareHiss() noexcept;
+    void resetHiss() noexcept;
+    void processHiss (float level, float& left, float& right) noexcept;
+
+    void prepareAutoGain() noexcept;
+    void resetAutoGain() noexcept;
+    void detectLevels (float dry, float wetTimesMakeup) noexcept;
+    void updateAutoGain (int numSamples) noexcept;
+
+    void primeModernPath (float au, float blend) noexcept;
+    void primeModernDryTwin() noexcept;
+    void primeVintagePath() noexcept;
+    void primeVintageDryTwin() noexcept;
+    template <typename PathFunction>
+    void replay (const HistoryRing& ring, int numChannels, PathFunction&& path) noexcept;
+
     using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Multiplicative = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
 
@@ -71,6 +113,7 @@ private:
     Linear emphasisAmount;
     Linear vintageWeight;
     Multiplicative emphasisCorner;
+    bool emphasisWasActive = false;
 
     SwitchableOversampler vintageOversampler, vintageDryOversampler;
     juce::AudioBuffer<float> vintageBuffer, vintageDryBuffer;
@@ -82,6 +125,23 @@ private:
     bool modernActive = true, vintageActive = false, vintageDryActive = false;
     HistoryRing wetHistory, dryHistory;
     juce::AudioBuffer<float> scratchBuffer;
+
+    // Automatic gain: the flow applies `correction` through the glide; the detector fills the rest.
+    float correction = 1.0f, applied = 1.0f, glideCoef = 0.0f;
+    int samplesSinceUpdate = 0;
+
+    // Inputs the makeup gains were last estimated for; a change in any member re-estimates.
+    struct ModernMakeupKey
+    {
+        float driveDb = -1000.0f, asymmetry = -1.0f, lowpassHz = -1.0f, blend = -1.0f;
+    } modernMakeupKey;
+    float modernMakeup = 1.0f;
+    struct VintageMakeupKey
+    {
+        float driveDb = -1000.0f, asymmetry = -1.0f;
+    } vintageMakeupKey;
+    float vintageMakeup = 1.0f;
+    float lastLowpassHz = -1.0f;
 
     float lastWobbleOffset = 0.0f;
     std::atomic<float> wobbleDelayMs { 0.0f };
