@@ -1,0 +1,123 @@
+#include "framework/processor/Snapshot.h"
+
+#include "framework/processor/StateIDs.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vorn
+{
+
+namespace
+{
+constexpr float writeThreshold = 1.0e-7f;
+constexpr float releaseAtStart = 1.0e-4f;
+constexpr float autoReleaseOn = 0.5f;
+
+const juce::String releaseId{"release"};
+const juce::String autoReleaseId{"autoRelease"};
+
+bool isBypass (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.getParameterID() == StateIDs::bypass.toString();
+}
+
+/** The normalised value a real value lands on: a stepped parameter snaps to a legal step. */
+float legalNormalised (const juce::RangedAudioParameter& parameter, float realValue)
+{
+    return parameter.convertTo0to1 (realValue);
+}
+
+float defaultNormalised (const juce::RangedAudioParameter& parameter)
+{
+    return legalNormalised (parameter, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+}
+
+/** Writes one parameter as a complete change gesture, unless it is already there. */
+void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised)
+{
+    if (std::abs (normalised - parameter.getValue()) < writeThreshold)
+        return;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+}
+
+/** A snapshot's "value" as the normalised value to write; a missing value reads as 0. */
+float normalisedFromChild (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
+{
+    const auto realValue = static_cast<double> (child.getProperty (StateIDs::value, 0.0));
+
+    if (!std::isfinite (realValue))
+        return defaultNormalised (parameter);
+
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+    return legalNormalised (parameter, static_cast<float> (juce::jlimit (-largest, largest, realValue)));
+}
+} // namespace
+
+//==============================================================================
+juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state)
+{
+    juce::ValueTree snapshot (StateIDs::snapshot);
+
+    for (auto* each : state.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+
+        if (parameter == nullptr || isBypass (*parameter))
+            continue;
+
+        juce::ValueTree child (StateIDs::param);
+        child.setProperty (StateIDs::id, parameter->getParameterID(), nullptr);
+        child.setProperty (StateIDs::value,
+                           static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
+        snapshot.appendChild (child, nullptr);
+    }
+
+    // Products with an automatic release store the switch as it follows from the release knob.
+    auto* release = state.getParameter (releaseId);
+
+    if (release != nullptr && state.getParameter (autoReleaseId) != nullptr)
+    {
+        const double autoRelease = release->getValue() <= releaseAtStart ? 1.0 : 0.0;
+
+        for (auto child : snapshot)
+            if (child.getProperty (StateIDs::id).toString() == autoReleaseId)
+                child.setProperty (StateIDs::value, autoRelease, nullptr);
+    }
+
+    return snapshot;
+}
+
+void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot)
+{
+    for (const auto& child : snapshot)
+    {
+        auto* parameter = state.getParameter (child.getProperty (StateIDs::id).toString());
+
+        if (parameter == nullptr || isBypass (*parameter))
+            continue;
+
+        writeWithGesture (*parameter, normalisedFromChild (*parameter, child));
+    }
+
+    // With the automatic release engaged, the release knob rests at the start of its range.
+    auto* autoRelease = state.getParameter (autoReleaseId);
+    auto* release = state.getParameter (releaseId);
+
+    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn &&
+        release->getValue() > releaseAtStart)
+        writeWithGesture (*release, legalNormalised (*release, release->convertFrom0to1 (0.0f)));
+}
+
+void resetToDefaults (juce::AudioProcessorValueTreeState& state)
+{
+    for (auto* each : state.processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+            parameter != nullptr && !isBypass (*parameter))
+            writeWithGesture (*parameter, defaultNormalised (*parameter));
+}
+
+} // namespace vorn

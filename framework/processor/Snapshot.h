@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vorn
+{
+
+/** Bulk moves of parameter values through snapshots: a "SNAPSHOT" tree with one "PARAM" child ("id",
+    "value" in real units) per ranged parameter but "bypass". The same format backs the preset files, the
+    A/B slots and the inactive slot in the saved state.
+
+    All of these run on the message thread. Writes are change gestures, one per parameter, and a parameter
+    whose normalised value would move by less than 1e-7 is left alone, so the host sees no gesture for it.
+*/
+
+/** A new snapshot of every ranged parameter but "bypass", in the processor's parameter order. */
+juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state);
+
+/** Writes a snapshot's values to the parameters. Children naming no parameter, or "bypass", are skipped;
+    values outside a parameter's range land on the nearest end; a value that is not a finite number gives
+    the parameter its default. */
+void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot);
+
+/** Returns every ranged parameter but "bypass" to its default. */
+void resetToDefaults (juce::AudioProcessorValueTreeState& state);
+
+} // namespace vorn
