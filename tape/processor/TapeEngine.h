@@ -42,6 +42,8 @@ public:
     int getVintageLatency (int k) const noexcept { return vintageOversampler.getLatencySamples (k); }
 
 private:
+    friend struct TapeEngineProbe; // tests read the smoothed targets through it
+
     //==============================================================================
     // The chain, one short function per stage, in the order of the signal.
     void redesignSaturatorLowpass (float cutoffHz) noexcept;

@@ -1,0 +1,57 @@
+#include "framework/processor/ParameterMakers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST (ParameterMakers, DecibelTextForms)
+{
+    struct Case
+    {
+        float value;
+        bool plusSign;
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { 4.0f, true, "+4.0 dB" },   { 0.04f, true, "0.0 dB" },  { -0.04f, true, "0.0 dB" },
+        { -12.5f, true, "-12.5 dB" }, { 4.0f, false, "4.0 dB" }, { 0.05f, true, "+0.1 dB" },
+        { 150.0f, true, "+150 dB" },  { 0.0f, true, "0.0 dB" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (vorn::decibelsToText (c.value, c.plusSign), c.text) << c.value;
+}
+
+TEST (ParameterMakers, PercentTextRoundsHalvesToEven)
+{
+    EXPECT_EQ (vorn::percentToText (50.0f), "50%");
+    EXPECT_EQ (vorn::percentToText (2.5f), "2%");
+    EXPECT_EQ (vorn::percentToText (3.5f), "4%");
+    EXPECT_EQ (vorn::percentToText (99.6f), "100%");
+}
+
+TEST (ParameterMakers, TypedTextIsReadLeniently)
+{
+    EXPECT_FLOAT_EQ (vorn::textToValue ("+3,5 dB"), 3.5f);
+    EXPECT_FLOAT_EQ (vorn::textToValue ("  -12.25dB "), -12.25f);
+    EXPECT_FLOAT_EQ (vorn::textToValue ("75%"), 75.0f);
+    EXPECT_FLOAT_EQ (vorn::textToValue ("loud"), 0.0f);
+}
+
+TEST (ParameterMakers, MakersBuildContinuousParametersWithTheirTexts)
+{
+    auto gain = vorn::params::decibels ("gain", "Gain", -12.0f, 24.0f, 4.0f, 0.0f);
+    EXPECT_EQ (gain->getParameterID(), "gain");
+    EXPECT_EQ (gain->getVersionHint(), 1);
+    EXPECT_FLOAT_EQ (gain->get(), 4.0f);
+    EXPECT_EQ (gain->getCurrentValueAsText(), "+4.0 dB");
+    EXPECT_NEAR (gain->getValueForText ("+3,5 dB"), gain->convertTo0to1 (3.5f), 1.0e-6f);
+
+    auto amount = vorn::params::percent ("amount", "Amount", 0.0f, 100.0f, 100.0f);
+    EXPECT_EQ (amount->getCurrentValueAsText(), "100%");
+    EXPECT_FLOAT_EQ (amount->getNormalisableRange().interval, 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "framework/processor/ParameterMakers.h"
+#include "framework/processor/VornProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+/** The smallest product: two parameters, no processing of its own. */
+class BareProduct : public vorn::VornProcessor
+{
+public:
+    explicit BareProduct (Options options = {})
+        : vorn::VornProcessor (makeLayout(), "Bare", {}, options)
+    {
+    }
+
+    static std::vector<std::unique_ptr<juce::RangedAudioParameter>> makeLayout()
+    {
+        std::vector<std::unique_ptr<juce::RangedAudioParameter>> layout;
+        layout.push_back (vorn::params::decibels ("gain", "Gain", -12.0f, 12.0f, 0.0f, 0.0f));
+        layout.push_back (vorn::params::percent ("amount", "Amount", 0.0f, 100.0f, 50.0f));
+        return layout;
+    }
+
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    void prepareDsp (double, int) override {}
+    void processDsp (juce::AudioBuffer<float>&, juce::AudioBuffer<float>*) override {}
+};
+
+struct BusCase
+{
+    const char* label;
+    bool sidechain;
+    bool monoToStereo;
+    juce::AudioChannelSet in, out, side;
+    bool accepted;
+};
+
+TEST (VornProcessor, BusRules)
+{
+    using Set = juce::AudioChannelSet;
+    const BusCase cases[] = {
+        { "stereo", false, false, Set::stereo(), Set::stereo(), {}, true },
+        { "mono", false, false, Set::mono(), Set::mono(), {}, true },
+        { "stereo in, mono out", false, false, Set::stereo(), Set::mono(), {}, false },
+        { "mono in, stereo out", false, false, Set::mono(), Set::stereo(), {}, false },
+        { "mono in, stereo out with monoToStereo", false, true, Set::mono(), Set::stereo(), {}, true },
+        { "stereo in, mono out with monoToStereo", false, true, Set::stereo(), Set::mono(), {}, false },
+        { "5.1", false, false, Set::create5point1(), Set::create5point1(), {}, false },
+        { "mono sidechain", true, false, Set::stereo(), Set::stereo(), Set::mono(), true },
+        { "stereo sidechain", true, false, Set::stereo(), Set::stereo(), Set::stereo(), true },
+        { "5.1 sidechain", true, false, Set::stereo(), Set::stereo(), Set::create5point1(), false },
+        { "disabled 5.1 sidechain", true, false, Set::stereo(), Set::stereo(), Set::disabled(), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        BareProduct product ({ c.sidechain, c.monoToStereo });
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+
+        if (c.sidechain)
+            layout.inputBuses.add (c.side);
+
+        EXPECT_EQ (product.checkBusesLayoutSupported (layout), c.accepted) << c.label;
+    }
+}
+
+TEST (VornProcessor, BuildsItsBusesAndAppendsBypass)
+{
+    BareProduct product ({ true, false });
+    EXPECT_EQ (product.getBusCount (true), 2);
+    EXPECT_EQ (product.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (product.getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE (product.getBus (true, 1)->isEnabledByDefault());
+    EXPECT_EQ (product.getBus (false, 0)->getName(), "Output");
+
+    const auto& parameters = product.getParameters();
+    ASSERT_EQ (parameters.size(), 3);
+    auto* bypass = dynamic_cast<juce::AudioParameterBool*> (parameters.getLast());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getParameterID(), "bypass");
+    EXPECT_EQ (bypass->getName (100), "Bypass");
+    EXPECT_EQ (product.getBypassParameter(), bypass);
+    EXPECT_EQ (product.valueTreeState.state.getType().toString(), "VORN_STATE");
+    EXPECT_EQ (product.getName(), "Quarn Tape Machine");
+    EXPECT_EQ (product.getProgramName (0), "Default");
+    EXPECT_DOUBLE_EQ (product.getTailLengthSeconds(), 0.0);
+}
+
+class GestureUndo : public ::testing::Test
+{
+protected:
+    BareProduct product;
+    juce::RangedAudioParameter& gain = *product.valueTreeState.getParameter ("gain");
+    juce::RangedAudioParameter& amount = *product.valueTreeState.getParameter ("amount");
+
+    float stored (const char* id)
+    {
+        return product.valueTreeState.state.getChildWithProperty ("id", id).getProperty ("value");
+    }
+};
+
+TEST_F (GestureUndo, OverlappingGesturesShareOneTransaction)
+{
+    product.undoManager.clearUndoHistory();
+
+    gain.beginChangeGesture();
+    gain.setValueNotifyingHost (gain.convertTo0to1 (6.0f));
+    amount.beginChangeGesture();
+    amount.setValueNotifyingHost (amount.convertTo0to1 (80.0f));
+    gain.endChangeGesture();
+    amount.endChangeGesture();
+
+    EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 2);
+    EXPECT_FLOAT_EQ (stored ("gain"), 6.0f);
+    EXPECT_FLOAT_EQ (stored ("amount"), 80.0f);
+
+    ASSERT_TRUE (product.undoManager.undo());
+    EXPECT_FALSE (product.undoManager.canUndo());
+    EXPECT_NEAR (gain.convertFrom0to1 (gain.getValue()), 0.0f, 1.0e-4f);
+    EXPECT_NEAR (amount.convertFrom0to1 (amount.getValue()), 50.0f, 1.0e-3f);
+}
+
+TEST_F (GestureUndo, GestureBegunAgainOnAnOpenParameterStartsANewTransaction)
+{
+    product.undoManager.clearUndoHistory();
+
+    gain.beginChangeGesture();
+    gain.setValueNotifyingHost (gain.convertTo0to1 (3.0f));
+    // The end of this gesture was lost; the next begin must not merge into it.
+    gain.beginChangeGesture();
+    gain.setValueNotifyingHost (gain.convertTo0to1 (9.0f));
+    gain.endChangeGesture();
+
+    ASSERT_TRUE (product.undoManager.undo());
+    EXPECT_FLOAT_EQ (stored ("gain"), 3.0f);
+    EXPECT_TRUE (product.undoManager.canUndo());
+}
+
+TEST_F (GestureUndo, AutomationOutsideAGestureRecordsNothing)
+{
+    product.undoManager.clearUndoHistory();
+    gain.setValueNotifyingHost (gain.convertTo0to1 (-6.0f));
+    EXPECT_FALSE (product.undoManager.canUndo());
+    EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 0);
+}
+
+TEST (VornProcessor, MatchBypassTogglesBackToTheUsersMatch)
+{
+    BareProduct product;
+    auto* bypass = product.getBypassParameter();
+
+    for (const bool matchWasOn : { false, true })
+    {
+        product.levelMatchEnabled = matchWasOn;
+        EXPECT_TRUE (product.toggleMatchBypass());
+        EXPECT_TRUE (product.levelMatchEnabled.load());
+        EXPECT_GE (bypass->getValue(), 0.5f);
+
+        EXPECT_FALSE (product.toggleMatchBypass());
+        EXPECT_EQ (product.levelMatchEnabled.load(), matchWasOn);
+        EXPECT_LT (bypass->getValue(), 0.5f);
+        EXPECT_FALSE (product.matchBypassActive);
+    }
+}
+
+TEST (VornProcessor, UiScaleLivesInTheStateTree)
+{
+    BareProduct product;
+    EXPECT_FLOAT_EQ (product.getUiScale(), 1.0f);
+    product.setUiScale (1.5f);
+    EXPECT_FLOAT_EQ (product.getUiScale(), 1.5f);
+    EXPECT_FALSE (product.undoManager.canUndo());
+}
+
+} // namespace

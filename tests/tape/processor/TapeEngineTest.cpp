@@ -1,0 +1,382 @@
+#include "TapeEngineProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using tape::TapeEngine;
+using tape::TapeEngineProbe;
+using tape::TapeSettings;
+
+struct RateCase
+{
+    double sampleRate;
+    int baseDelay;
+    int vintageMinimum;
+};
+
+TEST (TapeEngine, BaseDelayAndVintageMinimumPerRate)
+{
+    const RateCase cases[] = { { 44100.0, 110, 4 }, { 48000.0, 120, 4 }, { 88200.0, 220, 3 },
+                               { 96000.0, 240, 3 }, { 192000.0, 480, 2 }, { 352800.0, 882, 1 },
+                               { 705600.0, 1764, 0 } };
+
+    for (const auto& c : cases)
+    {
+        TapeEngine engine;
+        engine.prepare (c.sampleRate);
+        EXPECT_EQ (engine.getBaseDelay(), c.baseDelay) << c.sampleRate;
+        EXPECT_EQ (engine.getVintageMinimumQuality(), c.vintageMinimum) << c.sampleRate;
+        EXPECT_EQ (engine.getQuality(), 0);
+        EXPECT_EQ (engine.getLatencySamples(), c.baseDelay);
+    }
+}
+
+TEST (TapeEngine, QualityIsClampedAndLatencyFollowsTheMode)
+{
+    TapeEngine engine;
+    engine.prepare (48000.0);
+
+    engine.setQuality (7);
+    EXPECT_EQ (engine.getQuality(), 4);
+    engine.setQuality (-3);
+    EXPECT_EQ (engine.getQuality(), 0);
+
+    for (int q = 0; q <= 4; ++q)
+    {
+        engine.setQuality (q);
+        TapeSettings modern;
+        engine.setParameters (modern, true);
+        EXPECT_EQ (engine.getLatencySamples(), engine.getModernLatency (q) + 120) << q;
+
+        TapeSettings vintage;
+        vintage.modeIndex = 1;
+        engine.setParameters (vintage, true);
+        // At 48 kHz the Vintage path always runs at 16x.
+        EXPECT_EQ (engine.getLatencySamples(), engine.getVintageLatency (4) + 120) << q;
+    }
+}
+
+TEST (TapeEngine, AfterResetModernIsActiveAndTheHistoryIsEmpty)
+{
+    TapeEngine engine;
+    engine.prepare (48000.0);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    engine.processBlock (buffer, 2, 0, 64);
+    TapeEngineProbe probe { engine };
+    EXPECT_EQ (probe.historyFill(), 64);
+
+    engine.reset();
+    EXPECT_TRUE (probe.modernActive());
+    EXPECT_FALSE (probe.vintageActive());
+    EXPECT_EQ (probe.historyFill(), 0);
+}
+
+//==============================================================================
+struct MappingCase
+{
+    int tapeType, speed;
+    float inputGainDb, bumpCentre, bumpGainAtFull, hfFloor, emphasisCorner, hissAtFullDb, blend;
+};
+
+TEST (TapeEngine, TapeTypeAndSpeedMapToTheirTargets)
+{
+    // Input 4 dB, Auto Gain off, Head Bump, HF Loss and Hiss at 100 %.
+    const MappingCase cases[] = {
+        { 0, 0, -2.0f, 75.0f, 6.0f, 7000.0f, 4547.28f, -46.0f, 0.45f },
+        { 1, 0, 4.0f, 75.0f, 6.0f, 7000.0f, 4547.28f, -42.0f, 0.6f },
+        { 2, 0, 12.0f, 75.0f, 6.0f, 7000.0f, 4547.28f, -38.0f, 0.75f },
+        { 1, 1, 4.0f, 45.0f, 6.0f, 3800.0f, 2273.64f, -39.0f, 0.6f },
+        { 1, 2, 2.5f, 140.0f, 3.3f, 11000.0f, 9094.57f, -45.0f, 0.6f },
+        { 2, 2, 10.5f, 140.0f, 3.3f, 11000.0f, 9094.57f, -41.0f, 0.75f },
+        { 0, 1, -2.0f, 45.0f, 6.0f, 3800.0f, 2273.64f, -43.0f, 0.45f },
+    };
+
+    TapeEngine engine;
+    engine.prepare (48000.0);
+    TapeEngineProbe probe { engine };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "type " << c.tapeType << ", speed " << c.speed);
+        TapeSettings s;
+        s.autoGain = false;
+        s.tapeTypeIndex = c.tapeType;
+        s.speedIndex = c.speed;
+        s.headBump = 1.0f;
+        s.hfLoss = 1.0f;
+        s.hiss = 1.0f;
+        engine.setParameters (s, true);
+
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (probe.inputGain()), c.inputGainDb, 1.0e-4f);
+        // Without Auto Gain the makeup undoes the voicing's drive offset exactly.
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (probe.makeupGain()), 4.0f - c.inputGainDb, 1.0e-4f);
+        EXPECT_FLOAT_EQ (probe.bumpFrequency(), c.bumpCentre);
+        EXPECT_FLOAT_EQ (probe.bumpGainDb(), c.bumpGainAtFull);
+        EXPECT_NEAR (probe.hfCutoff(), c.hfFloor, 0.05f);
+        EXPECT_NEAR (probe.emphasisCorner(), c.emphasisCorner, 0.01f);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (probe.hissLevel()), c.hissAtFullDb, 1.0e-4f);
+        EXPECT_FLOAT_EQ (probe.saturatorBlend(), c.blend);
+    }
+}
+
+TEST (TapeEngine, HfLossAndHissEdges)
+{
+    TapeEngine engine;
+    engine.prepare (44100.0);
+    TapeEngineProbe probe { engine };
+
+    TapeSettings s;
+    s.hfLoss = 0.0f;
+    s.hiss = 0.0f;
+    engine.setParameters (s, true);
+    EXPECT_NEAR (probe.hfCutoff(), 0.46f * 44100.0f, 0.01f); // 20286 Hz at 44.1 kHz
+    EXPECT_EQ (probe.hfBlend(), 0.0f);
+    EXPECT_EQ (probe.hissLevel(), 0.0f);
+
+    s.hfLoss = 0.025f;
+    s.hiss = 0.02f;
+    engine.setParameters (s, true);
+    EXPECT_FLOAT_EQ (probe.hfBlend(), 0.5f);
+    EXPECT_NEAR (probe.hissLevel(), std::pow (10.0f, (24.0f * 0.02f - 66.0f) / 20.0f) * 0.5f, 1.0e-9f);
+
+    s.rate = 0.0f;
+    engine.setParameters (s, true);
+    EXPECT_FLOAT_EQ (probe.rateFactor(), 0.5f);
+    s.rate = 1.0f;
+    engine.setParameters (s, true);
+    EXPECT_FLOAT_EQ (probe.rateFactor(), 2.0f);
+}
+
+TEST (TapeEngine, SameSettingsTwiceStartNoRamp)
+{
+    TapeEngine engine;
+    engine.prepare (48000.0);
+    TapeEngineProbe probe { engine };
+
+    TapeSettings s;
+    s.inputDb = 9.0f;
+    s.mix = 0.5f;
+    engine.setParameters (s, true);
+    engine.setParameters (s, false);
+    engine.setParameters (s, false);
+    EXPECT_FALSE (probe.anyRamp());
+
+    s.inputDb = 10.0f;
+    engine.setParameters (s, false);
+    EXPECT_TRUE (probe.anyRamp());
+}
+
+TEST (TapeEngine, OutOfRangeChoicesNeverIndexOutsideTheTables)
+{
+    TapeEngine engine;
+    engine.prepare (48000.0);
+    TapeEngineProbe probe { engine };
+
+    TapeSettings s;
+    s.speedIndex = 17;
+    s.tapeTypeIndex = -4;
+    engine.setParameters (s, true);
+    EXPECT_FLOAT_EQ (probe.bumpFrequency(), 140.0f);
+    EXPECT_FLOAT_EQ (probe.saturatorBlend(), 0.45f);
+}
+
+//==============================================================================
+juce::AudioBuffer<float> makeSine (int numSamples, double sampleRate, double frequency, float level)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto v = level * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, 0.5f * v);
+    }
+
+    return buffer;
+}
+
+void runEngine (TapeEngine& engine, juce::AudioBuffer<float>& audio, int blockSize)
+{
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
+
+        for (int offset = 0; offset < n; offset += TapeEngine::maxChunk)
+            engine.processBlock (audio, audio.getNumChannels(), start + offset,
+                                 juce::jmin (TapeEngine::maxChunk, n - offset));
+    }
+}
+
+TEST (TapeEngine, MixZeroIsTheInputDelayedByTheLatencyTimesTheOutputGain)
+{
+    for (const int quality : { 0, 2, 4 })
+    {
+        TapeEngine engine;
+        engine.prepare (48000.0);
+        engine.setQuality (quality);
+
+        TapeSettings s;
+        s.mix = 0.0f;
+        s.outputDb = -6.0f;
+        s.wow = 0.5f;
+        s.hiss = 0.5f;
+        engine.setParameters (s, true);
+
+        const int latency = engine.getLatencySamples();
+        auto input = makeSine (4096, 48000.0, 997.0, 0.8f);
+        juce::AudioBuffer<float> output (input);
+        runEngine (engine, output, 512);
+
+        const float gain = std::pow (10.0f, -6.0f / 20.0f);
+        for (int c = 0; c < 2; ++c)
+            for (int i = latency; i < 4096; ++i)
+                ASSERT_EQ (output.getSample (c, i), input.getSample (c, i - latency) * gain)
+                    << "quality " << quality << ", channel " << c << ", sample " << i;
+    }
+}
+
+TEST (TapeEngine, OutputIsTheSameForEveryHostBlockSize)
+{
+    TapeSettings s;
+    s.wow = 0.3f;
+    s.flutter = 0.2f;
+    s.drift = 0.2f;
+    s.hiss = 0.3f;
+    s.mix = 0.7f;
+    s.emphasis = 0.5f;
+
+    auto input = makeSine (6000, 48000.0, 220.0, 0.7f);
+    juce::AudioBuffer<float> reference (input);
+    {
+        TapeEngine engine;
+        engine.prepare (48000.0);
+        engine.setQuality (2);
+        engine.setParameters (s, true);
+        runEngine (engine, reference, 64);
+    }
+
+    for (const int blockSize : { 1, 17, 100, 512 })
+    {
+        TapeEngine engine;
+        engine.prepare (48000.0);
+        engine.setQuality (2);
+        engine.setParameters (s, true);
+        juce::AudioBuffer<float> output (input);
+        runEngine (engine, output, blockSize);
+
+        float worst = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                worst = juce::jmax (worst, std::abs (output.getSample (c, i) - reference.getSample (c, i)));
+
+        EXPECT_LT (worst, 1.0e-6f) << "block size " << blockSize;
+    }
+}
+
+float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+{
+    float worst = 0.0f;
+    for (int i = juce::jmax (1, start); i < end; ++i)
+        worst = juce::jmax (worst, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
+    return worst;
+}
+
+TEST (TapeEngine, ModeSwitchesDoNotClickAndThePrimedPathCatchesUp)
+{
+    const double fs = 48000.0;
+    auto input = makeSine (48000, fs, 110.0, 0.5f);
+
+    TapeEngine switching, vintageAllAlong;
+    for (auto* engine : { &switching, &vintageAllAlong })
+    {
+        engine->prepare (fs);
+        engine->setQuality (2);
+    }
+
+    TapeSettings modern, vintage;
+    vintage.modeIndex = 1;
+    switching.setParameters (modern, true);
+    vintageAllAlong.setParameters (vintage, true);
+
+    juce::AudioBuffer<float> out (input), reference (input);
+    const int switchAt = 12000, backAt = 30000;
+
+    for (int start = 0; start < input.getNumSamples(); start += 64)
+    {
+        if (start == switchAt)
+            switching.setParameters (vintage, false);
+        if (start == backAt)
+            switching.setParameters (modern, false);
+
+        switching.processBlock (out, 2, start, 64);
+        vintageAllAlong.processBlock (reference, 2, start, 64);
+    }
+
+    const float steady = largestStep (out, 0, 4000, switchAt);
+    EXPECT_LT (largestStep (out, 0, switchAt, switchAt + 4000), steady * 1.5f + 1.0e-3f);
+    EXPECT_LT (largestStep (out, 0, backAt, backAt + 4000), steady * 1.5f + 1.0e-3f);
+
+    // Once the crossfade to Vintage is over, the primed path sounds like one that ran all along.
+    float worst = 0.0f;
+    for (int i = switchAt + 4000; i < backAt; ++i)
+        worst = juce::jmax (worst, std::abs (out.getSample (0, i) - reference.getSample (0, i)));
+    EXPECT_LT (worst, 1.0e-3f);
+}
+
+TEST (TapeEngine, WetAndDryAreAlignedSoHalfMixDoesNotComb)
+{
+    const double fs = 48000.0;
+
+    auto levelAt = [fs] (float mix, double frequency)
+    {
+        TapeEngine engine;
+        engine.prepare (fs);
+        engine.setQuality (2);
+        TapeSettings s;
+        s.mix = mix;
+        s.inputDb = -12.0f;
+        s.autoGain = false;
+        s.headBump = 0.0f;
+        s.hfLoss = 0.0f;
+        engine.setParameters (s, true);
+
+        auto audio = makeSine (9600, fs, frequency, 0.1f);
+        runEngine (engine, audio, 64);
+        return audio.getRMSLevel (0, 4800, 4800);
+    };
+
+    for (const double frequency : { 200.0, 1000.0, 5000.0, 12000.0 })
+    {
+        const float wet = levelAt (1.0f, frequency);
+        const float dry = levelAt (0.0f, frequency);
+        const float half = levelAt (0.5f, frequency);
+        EXPECT_GT (half, 0.97f * 0.5f * (wet + dry)) << frequency << " Hz";
+    }
+}
+
+TEST (TapeEngine, MonoProcessesOnlyTheFirstChannel)
+{
+    TapeEngine engine;
+    engine.prepare (48000.0);
+    TapeSettings s;
+    s.hiss = 1.0f;
+    engine.setParameters (s, true);
+
+    auto audio = makeSine (2048, 48000.0, 440.0, 0.5f);
+    juce::AudioBuffer<float> original (audio);
+
+    for (int start = 0; start < 2048; start += 64)
+        engine.processBlock (audio, 1, start, 64);
+
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ (audio.getSample (1, i), original.getSample (1, i));
+    EXPECT_GT (audio.getRMSLevel (0, 1024, 1024), 0.1f);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "AllocationCounter.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void setReal (tape::TapeProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.valueTreeState.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+TEST (TapeProcessorAllocation, ProcessBlockNeverAllocates)
+{
+    tape::TapeProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+
+    // Every move happens between blocks, as a host's parameter changes do; only processBlock is counted.
+    const std::vector<std::pair<const char*, float>> moves = {
+        { "input", 18.0f },     { "mode", 1.0f },     { "oversampling", 4.0f }, { "wow", 60.0f },
+        { "flutter", 40.0f },   { "drift", 70.0f },   { "hiss", 80.0f },        { "emphasis", 100.0f },
+        { "headBump", 90.0f },  { "hfLoss", 100.0f }, { "mix", 0.0f },          { "oversampling", 0.0f },
+        { "mode", 0.0f },       { "speed", 1.0f },    { "tapeType", 2.0f },     { "mix", 50.0f },
+        { "autoGain", 0.0f },   { "output", -12.0f }, { "bypass", 1.0f },       { "bypass", 0.0f },
+        { "oversampling", 2.0f }, { "speed", 2.0f },  { "mode", 1.0f },         { "mix", 100.0f },
+    };
+
+    std::size_t allocations = 0;
+
+    for (const auto& [id, value] : moves)
+    {
+        setReal (processor, id, value);
+
+        for (int b = 0; b < 12; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+            testing_support::ScopedAllocationCounter counter;
+            processor.processBlock (block, midi);
+            allocations += counter.getCount();
+        }
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
+} // namespace

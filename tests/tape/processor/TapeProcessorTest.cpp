@@ -1,0 +1,225 @@
+#include "tape/processor/TapeParameters.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using tape::TapeProcessor;
+
+void setReal (TapeProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.valueTreeState.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+TEST (TapeProcessor, ParametersInTheirOrderWithBypassLast)
+{
+    TapeProcessor processor;
+    const char* ids[] = { "input", "output", "autoGain", "asymmetry", "speed", "headBump", "hfLoss",
+                          "wow", "flutter", "drift", "rate", "spread", "hiss", "mix",
+                          "oversampling", "emphasis", "mode", "tapeType", "bypass" };
+
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 19);
+
+    for (int i = 0; i < 19; ++i)
+    {
+        auto* withId = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->getParameterID(), ids[i]);
+        EXPECT_EQ (withId->isAutomatable(), juce::String (ids[i]) != "oversampling") << ids[i];
+    }
+
+    EXPECT_EQ (processor.valueTreeState.getParameter ("input")->getCurrentValueAsText(), "+4.0 dB");
+    EXPECT_EQ (processor.valueTreeState.getParameter ("mix")->getCurrentValueAsText(), "100%");
+    EXPECT_EQ (processor.valueTreeState.getParameter ("oversampling")->getCurrentValueAsText(), "4x");
+    EXPECT_EQ (processor.valueTreeState.getParameter ("tapeType")->getCurrentValueAsText(), "Warm");
+}
+
+TEST (TapeProcessor, DefaultSettingsAreTheParameterDefaults)
+{
+    TapeProcessor processor;
+    const auto s = processor.readSettings();
+    const tape::TapeSettings defaults;
+
+    EXPECT_FLOAT_EQ (s.inputDb, defaults.inputDb);
+    EXPECT_FLOAT_EQ (s.outputDb, defaults.outputDb);
+    EXPECT_EQ (s.autoGain, defaults.autoGain);
+    EXPECT_FLOAT_EQ (s.asymmetry, defaults.asymmetry);
+    EXPECT_EQ (s.speedIndex, defaults.speedIndex);
+    EXPECT_FLOAT_EQ (s.headBump, defaults.headBump);
+    EXPECT_FLOAT_EQ (s.hfLoss, defaults.hfLoss);
+    EXPECT_FLOAT_EQ (s.rate, defaults.rate);
+    EXPECT_FLOAT_EQ (s.spread, defaults.spread);
+    EXPECT_FLOAT_EQ (s.mix, defaults.mix);
+    EXPECT_EQ (s.modeIndex, defaults.modeIndex);
+    EXPECT_EQ (s.tapeTypeIndex, defaults.tapeTypeIndex);
+}
+
+TEST (TapeProcessor, FactoryPresets)
+{
+    const auto presets = tape::createFactoryPresets();
+    ASSERT_EQ (presets.size(), 9u);
+
+    const char* names[] = { "Subtle Glue",  "Warm Bus",             "Master Polish",  "70s Drums", "Vocal Warmth",
+                            "Bass Weight", "Parallel Tape Crunch", "Lo-Fi Cassette", "Worn Reel" };
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        EXPECT_EQ (presets[i].name, names[i]);
+        EXPECT_FALSE (presets[i].values.empty());
+
+        for (const auto& v : presets[i].values)
+            for (const char* never : { "autoGain", "oversampling", "emphasis", "mode", "tapeType", "bypass" })
+                EXPECT_NE (v.parameterId, never) << presets[i].name;
+    }
+
+    const auto& bass = presets[5];
+    EXPECT_EQ (bass.category, "Bass");
+    ASSERT_EQ (bass.values.size(), 8u);
+    EXPECT_EQ (bass.values.back().parameterId, "output");
+    EXPECT_FLOAT_EQ (bass.values.back().value, -2.5f);
+    EXPECT_TRUE (presets[3].description.startsWith ("Hot, dark 7.5 ips tape"));
+    EXPECT_TRUE (presets[0].description.isEmpty());
+}
+
+struct LatencyCase
+{
+    double sampleRate;
+    int quality, mode, expectedBaseDelay;
+};
+
+TEST (TapeProcessor, LatencyPerModeQualityAndRate)
+{
+    const LatencyCase cases[] = { { 44100.0, 0, 0, 110 }, { 44100.0, 4, 0, 110 }, { 44100.0, 0, 1, 110 },
+                                  { 48000.0, 1, 0, 120 }, { 48000.0, 2, 1, 120 }, { 96000.0, 0, 1, 240 },
+                                  { 96000.0, 4, 1, 240 }, { 192000.0, 1, 1, 480 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, quality " << c.quality << ", mode " << c.mode);
+        TapeProcessor processor;
+        setReal (processor, "oversampling", (float) c.quality);
+        setReal (processor, "mode", (float) c.mode);
+        processor.prepareToPlay (c.sampleRate, 512);
+
+        const auto& engine = processor.getEngine();
+        const int wet = c.mode == 1 ? engine.getVintageLatency (juce::jmax (c.quality, engine.getVintageMinimumQuality()))
+                                    : engine.getModernLatency (c.quality);
+        EXPECT_EQ (processor.getDspLatencySamples(), wet + c.expectedBaseDelay);
+        EXPECT_EQ (processor.getLatencySamples(), processor.getDspLatencySamples());
+        EXPECT_EQ (engine.getLatencySamples(), processor.getDspLatencySamples());
+    }
+}
+
+TEST (TapeProcessor, ChannelsPastTheSecondAreLeftAlone)
+{
+    TapeProcessor processor;
+    processor.prepareToPlay (48000.0, 100);
+
+    juce::AudioBuffer<float> buffer (3, 100);
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 100; ++i)
+            buffer.setSample (c, i, 0.25f * std::sin (0.05f * (float) (i + 7 * c)));
+
+    juce::AudioBuffer<float> original (buffer);
+    processor.processDsp (buffer, nullptr);
+
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ (buffer.getSample (2, i), original.getSample (2, i));
+}
+
+TEST (TapeProcessor, AnEmptyBlockStillFeedsTheDeck)
+{
+    TapeProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> loud (2, 64);
+    loud.clear();
+    loud.setSample (0, 3, -0.75f);
+    processor.processDsp (loud, nullptr);
+    EXPECT_FLOAT_EQ (processor.getInputPeak(), 0.75f);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    processor.processDsp (empty, nullptr);
+    EXPECT_EQ (processor.getInputPeak(), 0.0f);
+    EXPECT_NE (processor.getInputPeakTimeMs(), 0u);
+}
+
+TEST (TapeProcessor, QualityChangeFadesOutHoldsSilenceAndFadesIn)
+{
+    TapeProcessor processor;
+    setReal (processor, "mix", 0.0f); // the plain dry: a constant input stays constant
+    processor.prepareToPlay (48000.0, 64);
+
+    auto runBlock = [&processor]
+    {
+        juce::AudioBuffer<float> block (2, 64);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 64);
+        processor.processDsp (block, nullptr);
+        return block;
+    };
+
+    for (int i = 0; i < 40; ++i)
+        runBlock();
+    ASSERT_FLOAT_EQ (runBlock().getSample (0, 63), 0.5f);
+
+    setReal (processor, "oversampling", 4.0f);
+    std::vector<float> gains;
+    for (int i = 0; i < 40; ++i)
+    {
+        auto block = runBlock();
+        for (int j = 0; j < 64; ++j)
+            gains.push_back (block.getSample (0, j) / 0.5f);
+    }
+
+    // 384 samples of linear fade out at the old factor...
+    EXPECT_NEAR (gains[0], 1.0f - 1.0f / 384.0f, 1.0e-4f);
+    EXPECT_NEAR (gains[383], 0.0f, 1.0e-5f);
+    EXPECT_EQ (processor.getEngine().getQuality(), 4);
+
+    // ...then silence for the new latency + 128 samples, starting with the first block after the fade...
+    const int newLatency = processor.getEngine().getLatencySamples();
+    EXPECT_EQ (newLatency, processor.getEngine().getModernLatency (4) + 120);
+    const int silenceStart = 384;
+    for (int j = silenceStart; j < silenceStart + newLatency + 128; ++j)
+        ASSERT_EQ (gains[(size_t) j], 0.0f) << j;
+
+    // ...then a linear fade in over 384 samples.
+    const int fadeInStart = silenceStart + newLatency + 128;
+    EXPECT_GT (gains[(size_t) fadeInStart], 0.0f);
+    EXPECT_NEAR (gains[(size_t) fadeInStart + 191], 0.5f, 0.01f);
+    EXPECT_NEAR (gains[(size_t) fadeInStart + 400], 1.0f, 1.0e-5f);
+}
+
+TEST (TapeProcessor, QualityChangedBackDuringTheFadeTurnsAround)
+{
+    TapeProcessor processor;
+    setReal (processor, "mix", 0.0f);
+    processor.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> block (2, 64);
+    auto run = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 64);
+        processor.processDsp (block, nullptr);
+    };
+
+    for (int i = 0; i < 40; ++i)
+        run();
+
+    setReal (processor, "oversampling", 0.0f);
+    run();
+    run();
+    setReal (processor, "oversampling", 2.0f);
+    for (int i = 0; i < 20; ++i)
+        run();
+
+    EXPECT_EQ (processor.getEngine().getQuality(), 2);
+    EXPECT_FLOAT_EQ (block.getSample (0, 63), 0.5f);
+}
+
+} // namespace
