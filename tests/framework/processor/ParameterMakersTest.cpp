@@ -47,7 +47,8 @@ TEST (ParameterMakers, MakersBuildContinuousParametersWithTheirTexts)
     EXPECT_EQ (gain->getVersionHint(), 1);
     EXPECT_FLOAT_EQ (gain->get(), 4.0f);
     EXPECT_EQ (gain->getCurrentValueAsText(), "+4.0 dB");
-    EXPECT_NEAR (gain->getValueForText ("+3,5 dB"), gain->convertTo0to1 (3.5f), 1.0e-6f);
+    const juce::AudioProcessorParameter& asParameter = *gain;
+    EXPECT_NEAR (asParameter.getValueForText ("+3,5 dB"), gain->convertTo0to1 (3.5f), 1.0e-6f);
 
     auto amount = vorn::params::percent ("amount", "Amount", 0.0f, 100.0f, 100.0f);
     EXPECT_EQ (amount->getCurrentValueAsText(), "100%");

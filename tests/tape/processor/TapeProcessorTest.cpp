@@ -153,12 +153,13 @@ TEST (TapeProcessor, QualityChangeFadesOutHoldsSilenceAndFadesIn)
     setReal (processor, "mix", 0.0f); // the plain dry: a constant input stays constant
     processor.prepareToPlay (48000.0, 64);
 
-    auto runBlock = [&processor]
+    juce::MidiBuffer midi;
+    auto runBlock = [&processor, &midi]
     {
         juce::AudioBuffer<float> block (2, 64);
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 64);
-        processor.processDsp (block, nullptr);
+        processor.processBlock (block, midi);
         return block;
     };
 
@@ -201,11 +202,12 @@ TEST (TapeProcessor, QualityChangedBackDuringTheFadeTurnsAround)
     processor.prepareToPlay (48000.0, 64);
 
     juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
     auto run = [&]
     {
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 64);
-        processor.processDsp (block, nullptr);
+        processor.processBlock (block, midi);
     };
 
     for (int i = 0; i < 40; ++i)
