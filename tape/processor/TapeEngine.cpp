@@ -81,7 +81,8 @@ void TapeEngine::prepare (double newSampleRate)
         plainDryLines[c].prepare (delay + 515);
     }
 
-    // stage: dc blocker (prepare)
+    wetDcBlocker.prepare (sampleRate);
+    headBumpFilter.setSampleRate (sampleRate);
     prepareHiss();
 
     const auto resetSmoother = [this] (auto& smoother, double seconds) { smoother.reset (sampleRate, seconds); };
@@ -132,10 +133,10 @@ void TapeEngine::reset() noexcept
         plainDryLines[c].clear();
     }
 
-    // stage: dc blocker (reset)
+    wetDcBlocker.reset();
     resetHiss();
-    // stage: head bump (reset)
-    // stage: hf loss (reset)
+    headBumpFilter.reset();
+    hfLossFilter.reset();
     resetModernSaturator();
 
     vintageOversampler.reset();
@@ -654,70 +655,94 @@ void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChanne
 // stage: emphasis
 void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
 {
-    emphasisAmount.skip (numSamples);
-    emphasisCorner.skip (numSamples);
+    // At rest one design serves the whole chunk; while either glides every sample gets its own.
+    if (! emphasisAmount.isSmoothing() && ! emphasisCorner.isSmoothing())
+    {
+        emphasisAmount.skip (numSamples);
+        emphasisCorner.skip (numSamples);
+        emphasisFilter.fillRecords (
+            computeEmphasisShelf (emphasisAmount.getCurrentValue(), emphasisCorner.getCurrentValue(), sampleRate),
+            numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float amount = emphasisAmount.getNextValue();
+        const float corner = emphasisCorner.getNextValue();
+        emphasisFilter.setRecord (i, computeEmphasisShelf (amount, corner, sampleRate));
+    }
 }
 
 // stage: emphasis
 void TapeEngine::applyPreEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    juce::ignoreUnused (buffer, numChannels, numSamples);
+    emphasisFilter.processPre (buffer, numChannels, numSamples);
 }
 
 // stage: emphasis
 void TapeEngine::applyDeEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    juce::ignoreUnused (buffer, numChannels, numSamples);
+    emphasisFilter.processDe (buffer, numChannels, numSamples);
 }
 
 // stage: emphasis
-void TapeEngine::clearEmphasisState() noexcept {}
+void TapeEngine::clearEmphasisState() noexcept
+{
+    emphasisFilter.reset();
+}
 
 // stage: dc blocker
 float TapeEngine::dcBlock (int channel, float x) noexcept
 {
-    juce::ignoreUnused (channel);
-    return x;
+    return wetDcBlocker.processSample (channel, x);
 }
 
 // stage: head bump
 void TapeEngine::designHeadBump (float gainDb, float frequencyHz) noexcept
 {
-    juce::ignoreUnused (gainDb, frequencyHz);
+    // A non-finite input keeps the bell it has.
+    if (std::isfinite (gainDb) && std::isfinite (frequencyHz))
+        headBumpFilter.setCoefficients (designHeadBumpBell (gainDb, frequencyHz, sampleRate));
 }
 
 // stage: head bump
 float TapeEngine::processHeadBump (int channel, float x) noexcept
 {
-    juce::ignoreUnused (channel);
-    return x;
+    return headBumpFilter.processSample (channel, x);
 }
 
 // stage: hf loss
 void TapeEngine::designHfLoss (float cutoffHz) noexcept
 {
-    juce::ignoreUnused (cutoffHz);
+    // A non-finite cutoff keeps the low-pass it has.
+    if (std::isfinite (cutoffHz))
+        hfLossFilter.setCoefficients (designHfLossLowpass (cutoffHz, sampleRate));
 }
 
 // stage: hf loss
 double TapeEngine::processHfLoss (int channel, float x) noexcept
 {
-    juce::ignoreUnused (channel);
-    return x;
+    return hfLossFilter.processSample (channel, x);
 }
 
 // stage: wobble
-void TapeEngine::prepareWobble() noexcept {}
+void TapeEngine::prepareWobble() noexcept
+{
+    wobble.prepare (sampleRate);
+}
 
 // stage: wobble
-void TapeEngine::resetWobble() noexcept {}
+void TapeEngine::resetWobble() noexcept
+{
+    wobble.reset();
+}
 
 // stage: wobble
 void TapeEngine::nextWobbleDelays (float* offsets, float wow, float flutter, float drift, float rate,
                                    float spread2) noexcept
 {
-    juce::ignoreUnused (wow, flutter, drift, rate, spread2);
-    offsets[0] = offsets[1] = 0.0f;
+    wobble.next (offsets, wow, flutter, drift, rate, spread2);
 }
 
 // stage: hiss

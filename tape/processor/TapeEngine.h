@@ -1,6 +1,11 @@
 #pragma once
 
+#include "tape/processor/DcBlocker.h"
 #include "tape/processor/DelayLine.h"
+#include "tape/processor/Emphasis.h"
+#include "tape/processor/HfLossFilter.h"
+#include "tape/processor/Svf.h"
+#include "tape/processor/Wobble.h"
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/SwitchableOversampler.h"
 #include "tape/processor/TapeSettings.h"
@@ -96,6 +101,10 @@ private:
 
     SwitchableOversampler modernOversampler, modernDryOversampler;
 
+    DcBlocker wetDcBlocker;
+    Svf headBumpFilter;
+    HfLossFilter hfLossFilter;
+
     DelayLine wobbleLines[2], dryLines[2];
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
@@ -116,6 +125,7 @@ private:
     Linear vintageWeight;
     Multiplicative emphasisCorner;
     bool emphasisWasActive = false;
+    EmphasisFilter emphasisFilter;
 
     SwitchableOversampler vintageOversampler, vintageDryOversampler;
     juce::AudioBuffer<float> vintageBuffer, vintageDryBuffer;
@@ -145,6 +155,7 @@ private:
     float vintageMakeup = 1.0f;
     float lastLowpassHz = -1.0f;
 
+    Wobble wobble;
     float lastWobbleOffset = 0.0f;
     std::atomic<float> wobbleDelayMs { 0.0f };
 };

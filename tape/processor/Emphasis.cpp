@@ -1,0 +1,90 @@
+#include "tape/processor/Emphasis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tape
+{
+
+EmphasisCoefficients computeEmphasisShelf (float amount, float cornerHz, double sampleRate) noexcept
+{
+    // std::min (limit, NaN) keeps the limit, so a NaN amount or corner still gives a finite shelf.
+    amount = amount < 0.0f ? 0.0f : std::min (1.0f, amount);
+
+    constexpr double twoPi = 6.283185307179586476925;
+    const double fs = sampleRate;
+    const double fc = std::min (0.245 * fs, (double)cornerHz);
+    const double c = std::exp (-twoPi * fc / fs);
+    const double ratio = std::max (22000.0 / fc, 1.0);
+    const double fr = std::min (0.49 * fs, fc * std::pow (ratio, (double)amount));
+    const double r = std::exp (-twoPi * fr / fs);
+
+    EmphasisCoefficients k;
+    k.gain = (float)((1.0 - r) / (1.0 - c));
+    k.inverseGain = 1.0f / k.gain;
+    k.cornerCoef = (float)c;
+    k.raisedCornerCoef = (float)r;
+    return k;
+}
+
+void EmphasisFilter::fillRecords (const EmphasisCoefficients& record, int numSamples) noexcept
+{
+    std::fill (records, records + numSamples, record);
+}
+
+void EmphasisFilter::processPre (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        auto [x1, y1] = pre[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& k = records[i];
+            const float x = data[i];
+            const float y = k.gain * (x - k.cornerCoef * x1) + k.raisedCornerCoef * y1;
+            x1 = x;
+            y1 = y;
+            data[i] = y;
+        }
+
+        pre[ch] = {x1, y1};
+    }
+}
+
+void EmphasisFilter::processDe (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        auto [x1, y1] = de[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& k = records[i];
+            const float x = data[i];
+            const float y = k.inverseGain * (x - k.raisedCornerCoef * x1) + k.cornerCoef * y1;
+            x1 = x;
+            y1 = y;
+            data[i] = y;
+        }
+
+        de[ch] = {x1, y1};
+    }
+
+    // The states decay towards denormals in silence: flush them once per chunk.
+    for (auto* states : {pre, de})
+        for (int ch = 0; ch < maxChannels; ++ch)
+            for (auto* s : {&states[ch].x1, &states[ch].y1})
+                if (std::abs (*s) < 1.0e-20f)
+                    *s = 0.0f;
+}
+
+void EmphasisFilter::reset() noexcept
+{
+    for (int ch = 0; ch < maxChannels; ++ch)
+        pre[ch] = de[ch] = {};
+}
+
+} // namespace tape

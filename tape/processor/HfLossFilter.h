@@ -1,0 +1,71 @@
+#pragma once
+
+namespace tape
+{
+
+/** Digital biquad (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2); the defaults pass the signal. */
+struct BiquadCoefficients
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+/** Analogue prototype (b2 s^2 + b1 s + b0) / (s^2 + a1 s + a0), s normalised to the cutoff. */
+struct AnalogBiquad
+{
+    double b2 = 0.0, b1 = 0.0, b0 = 1.0, a1 = 1.0, a0 = 1.0;
+
+    /** |H(j x)|^2. */
+    double magnitudeSquared (double x) const noexcept;
+};
+
+/** Writes a1 and a2 for the impulse-invariant pole pair of natural frequency w (radians per sample) and
+    damping zeta. */
+void placePolePair (BiquadCoefficients& coefficients, double w, double zeta) noexcept;
+
+/** Matched second-order design: impulse-invariant poles, numerator matched in magnitude to the
+    prototype at DC, at Nyquist and at matchHz. */
+BiquadCoefficients designMatchedSecondOrder (const AnalogBiquad& prototype, double cutoffHz,
+                                             double sampleRate, double matchHz) noexcept;
+
+/** The HF-loss low-pass: -3 dB at cutoffHz and unity at DC. Up to 0.2 fs it is the matched design;
+    from 0.24 fs a correction table keeps the -3 dB point where the matched design would drift near
+    Nyquist; in between the two are blended. A non-finite cutoff or sample rate gives the
+    pass-through. */
+BiquadCoefficients designHfLossLowpass (float cutoffHz, double sampleRate) noexcept;
+
+/** The HF-loss low-pass itself: a transposed direct form II biquad for up to two channels, with
+    coefficients and states in double precision.
+
+    processSample is noexcept and allocates nothing. Built as the pass-through.
+*/
+class HfLossFilter
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    void setCoefficients (const BiquadCoefficients& newCoefficients) noexcept
+    {
+        coefficients = newCoefficients;
+    }
+    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
+
+    /** Clears both channels' states; the coefficients are kept. */
+    void reset() noexcept;
+
+    float processSample (int channel, float input) noexcept
+    {
+        const auto& k = coefficients;
+        auto& s = state[channel];
+        const auto x = (double)input;
+        const double y = k.b0 * x + s[0];
+        s[0] = k.b1 * x - k.a1 * y + s[1];
+        s[1] = k.b2 * x - k.a2 * y;
+        return (float)y;
+    }
+
+private:
+    BiquadCoefficients coefficients;
+    double state[maxChannels][2]{};
+};
+
+} // namespace tape

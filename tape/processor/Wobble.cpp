@@ -1,0 +1,112 @@
+#include "tape/processor/Wobble.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace tape
+{
+
+namespace
+{
+constexpr float frequencies[Wobble::numOscillators] = {0.7f, 1.9f, 6.3f, 9.7f, 13.1f};
+constexpr float channelOneOffsets[Wobble::numOscillators] = {0.5f, 0.37f, 0.5f, 0.31f, 0.43f};
+
+constexpr float wowMs = 1.2f, flutterMs = 0.12f, driftMs = 0.8f;
+constexpr std::uint32_t seeds[2] = {0x9e3779b9u, 0x24234424u};
+} // namespace
+
+void Wobble::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    fs = (float)sampleRate;
+    inverseFs = 1.0f / fs;
+    dcCoef = (float)(1.0 - std::exp (-1.0 / sampleRate));
+}
+
+void Wobble::reset() noexcept
+{
+    std::fill (std::begin (phase), std::end (phase), 0.0f);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        drift[c] = {};
+        drift[c].seed = seeds[c];
+    }
+}
+
+float Wobble::nextDrift (DriftSource& source, int period, float smoothing) noexcept
+{
+    if (--source.countdown <= 0)
+    {
+        source.countdown = std::max (1, period);
+
+        auto x = source.seed;
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        source.seed = x;
+        source.target = (float)(x >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    }
+
+    source.slow1 += (source.target - source.slow1) * smoothing;
+    source.slow2 += (source.slow1 - source.slow2) * smoothing;
+    source.dcState += (source.slow2 - source.dcState) * dcCoef;
+
+    float v = source.slow2 - source.dcState;
+    const float magnitude = std::abs (v);
+
+    // Soft limit above 0.8, so the drift never reaches 1.
+    if (magnitude > 0.8f)
+        v = std::copysign (0.8f + 0.2f * std::tanh (5.0f * (magnitude - 0.8f)), v);
+
+    return v;
+}
+
+void Wobble::next (float* out, float wow, float flutter, float drift, float rateFactor, float spread) noexcept
+{
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        phase[k] += rateFactor * frequencies[k] * inverseFs;
+        if (phase[k] >= 1.0f)
+            phase[k] -= 1.0f;
+    }
+
+    if (wow + flutter + drift < 1.0e-6f)
+    {
+        out[0] = out[1] = 0.0f;
+        return;
+    }
+
+    // About three random targets a second at rate 1. The range check keeps a wild rate from
+    // overflowing the conversion to int.
+    const double samplesPerTarget = sampleRate / ((double)rateFactor * 3.0);
+    const int period = !(samplesPerTarget >= 1.0) ? 1
+                       : samplesPerTarget < 1.0e9 ? (int)samplesPerTarget
+                                                  : 1000000000;
+    const float smoothing = 1.0f - std::exp (-24.001768f * rateFactor * inverseFs);
+
+    const float d0 = nextDrift (this->drift[0], period, smoothing);
+    const float d1 = nextDrift (this->drift[1], period, smoothing);
+    const float driftPerChannel[2] = {d0, d0 + (d1 - d0) * spread};
+
+    const float samplesPerMs = fs * 0.001f;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        float s[numOscillators];
+
+        for (int k = 0; k < numOscillators; ++k)
+        {
+            const float p = phase[k] + (c == 0 ? 0.0f : spread * channelOneOffsets[k]);
+            s[k] = std::sin (6.2831855f * (p - std::floor (p)));
+        }
+
+        const float W = 0.7f * s[0] + 0.3f * s[1];
+        const float F = 0.5f * s[2] + 0.3f * s[3] + 0.2f * s[4];
+        out[c] =
+            (F * flutter * flutterMs + W * wow * wowMs + drift * driftPerChannel[c] * driftMs) * samplesPerMs;
+    }
+}
+
+} // namespace tape
