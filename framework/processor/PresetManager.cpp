@@ -1,15 +1,842 @@
 #include "framework/processor/PresetManager.h"
 
+#include "framework/platform/RegularFileReader.h"
+#include "framework/processor/Snapshot.h"
+#include "framework/processor/StateIDs.h"
+#include "framework/processor/VornProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace vorn
 {
 
+namespace
+{
+const juce::String initName{"Init"};
+const juce::String defaultName{"Default"};
+const juce::String userCategory{"User"};
+const juce::String presetExtension{".vornpreset"};
+const juce::String makerFolderName{"Corvane Engineering"};
+
+const juce::Identifier pluginAttribute{"plugin"};
+const juce::Identifier formatVersionAttribute{"formatVersion"};
+const juce::Identifier descriptionAttribute{"description"};
+
+constexpr float writeThreshold = 1.0e-7f;
+constexpr float editedTolerance = 5.0e-4f;
+constexpr float releaseAtStart = 1.0e-4f;
+constexpr float autoReleaseOn = 0.5f;
+constexpr juce::int64 maxFavouritesFileBytes = 1024 * 1024;
+
+bool isSpecialName (const juce::String& name)
+{
+    return name == initName || name == defaultName;
+}
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0);
+}
+
+bool hasControlCharacters (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (isControlCharacter (p.getAndAdvance()))
+            return true;
+
+    return false;
+}
+
+bool isBypass (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.getParameterID() == StateIDs::bypass.toString();
+}
+
+/** Writes one parameter as a complete change gesture, unless it is already there. */
+void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised)
+{
+    if (std::abs (normalised - parameter.getValue()) < writeThreshold)
+        return;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+}
+
+/** Products with an automatic release keep the release knob at the start of its range while it is on. */
+void applyAutoReleaseRule (juce::AudioProcessorValueTreeState& state)
+{
+    auto* autoRelease = state.getParameter ("autoRelease");
+    auto* release = state.getParameter ("release");
+
+    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn &&
+        release->getValue() > releaseAtStart)
+        release->setValueNotifyingHost (0.0f);
+}
+
+/** The values of a preset document's children that carry an "id", in real units, the last one winning. */
+std::map<juce::String, float> valuesOf (const juce::XmlElement& document)
+{
+    std::map<juce::String, float> values;
+
+    for (auto* child : document.getChildIterator())
+    {
+        if (!child->hasAttribute (StateIDs::id.toString()))
+            continue;
+
+        const auto value = child->getDoubleAttribute (StateIDs::value.toString());
+
+        // Loading gives such a parameter its default, and so does the comparison without an entry.
+        if (std::isfinite (value))
+            values[child->getStringAttribute (StateIDs::id.toString())] = static_cast<float> (value);
+        else
+            values.erase (child->getStringAttribute (StateIDs::id.toString()));
+    }
+
+    return values;
+}
+
+/** The snapshot in a preset document: its children that carry an "id", flat, as they stand. */
+juce::ValueTree snapshotOf (const juce::XmlElement& document)
+{
+    juce::ValueTree snapshot (StateIDs::snapshot);
+
+    for (auto* child : document.getChildIterator())
+    {
+        if (!child->hasAttribute (StateIDs::id.toString()))
+            continue;
+
+        juce::ValueTree param (StateIDs::param);
+        param.setProperty (StateIDs::id, child->getStringAttribute (StateIDs::id.toString()), nullptr);
+
+        if (child->hasAttribute (StateIDs::value.toString()))
+            param.setProperty (StateIDs::value, child->getStringAttribute (StateIDs::value.toString()),
+                               nullptr);
+
+        snapshot.appendChild (param, nullptr);
+    }
+
+    return snapshot;
+}
+} // namespace
+
+//==============================================================================
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& word,
-                              std::vector<FactoryPreset> presets)
+                              std::vector<FactoryPreset> presets, PresetPlatform platformToUse)
     : valueTreeState (state)
     , productWord (word)
     , factoryPresets (std::move (presets))
+    , platform (platformToUse.complete())
 {
-    juce::ignoreUnused (valueTreeState);
+    rescan();
+    loadFavourites();
+
+    if (hasDefaultPreset())
+    {
+        applyDefaultPresetFile();
+
+        if (auto* undo = getUndoManager())
+            undo->clearUndoHistory();
+    }
+}
+
+//==============================================================================
+juce::File PresetManager::getRootFolder() const
+{
+    return platform.documents->getFolder().getChildFile (makerFolderName).getChildFile (productWord);
+}
+
+juce::File PresetManager::getPresetsFolder() const
+{
+    return getRootFolder().getChildFile ("Presets");
+}
+
+juce::File PresetManager::getDefaultPresetFile() const
+{
+    return getRootFolder().getChildFile (defaultName + presetExtension);
+}
+
+juce::File PresetManager::getFavouritesFile() const
+{
+    return getRootFolder().getChildFile ("Favourites.txt");
+}
+
+bool PresetManager::hasDefaultPreset() const
+{
+    return getDefaultPresetFile().existsAsFile();
+}
+
+bool PresetManager::showPresetsFolder()
+{
+    const auto folder = getPresetsFolder();
+    return folder.createDirectory().wasOk() && platform.folderOpener->openFolder (folder);
+}
+
+//==============================================================================
+void PresetManager::rescan()
+{
+    const auto name = getCurrentPresetName();
+
+    // A loaded factory preset stays current even when a user preset of the same name turns up.
+    int keptFactoryIndex = -1;
+
+    if (juce::isPositiveAndBelow (currentIndex, static_cast<int> (entries.size())))
+        if (const auto& current = entries[(size_t)currentIndex]; current.isFactory && current.name == name)
+            keptFactoryIndex = current.factoryIndex;
+
+    entries.clear();
+    referenceValid = false;
+
+    for (size_t i = 0; i < factoryPresets.size(); ++i)
+    {
+        const auto& preset = factoryPresets[i];
+        entries.push_back (
+            {preset.name, preset.category, true, static_cast<int> (i), {}, preset.description});
+    }
+
+    const auto folder = getPresetsFolder();
+
+    if (folder.isDirectory())
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
+
+        std::sort (files.begin(), files.end(),
+                   [] (const juce::File& a, const juce::File& b)
+                   {
+                       const auto order = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
+                       return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
+                   });
+
+        for (const auto& file : files)
+        {
+            juce::String description;
+
+            if (auto document = readPresetFile (file))
+                description = document->getStringAttribute (descriptionAttribute);
+
+            entries.push_back (
+                {file.getFileNameWithoutExtension(), userCategory, false, -1, file, description});
+        }
+    }
+
+    currentIndex = -1;
+
+    if (isSpecialName (name) && specialNameCurrent)
+        currentIndex = -1;
+    else if (keptFactoryIndex >= 0 && keptFactoryIndex < static_cast<int> (factoryPresets.size()))
+        currentIndex = keptFactoryIndex;
+    else
+        for (int i = static_cast<int> (entries.size()); --i >= 0;)
+            if (entries[(size_t)i].name == name)
+            {
+                currentIndex = i;
+                break;
+            }
+
+    sendChangeMessage();
+}
+
+//==============================================================================
+juce::String PresetManager::favouriteKey (int index) const
+{
+    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
+        return {};
+
+    const auto& entry = entries[(size_t)index];
+    return (entry.isFactory ? "F:" : "U:") + entry.name;
+}
+
+bool PresetManager::isFavourite (int index) const
+{
+    const auto key = favouriteKey (index);
+    return key.isNotEmpty() && favourites.contains (key);
+}
+
+void PresetManager::setFavourite (int index, bool shouldBeFavourite)
+{
+    const auto key = favouriteKey (index);
+
+    // A line break in a key would split its line in the favourites file.
+    if (key.isEmpty() || hasControlCharacters (key) || shouldBeFavourite == isFavourite (index))
+        return;
+
+    if (shouldBeFavourite)
+        favourites.add (key);
+    else
+        favourites.removeString (key);
+
+    saveFavourites();
+    sendChangeMessage();
+}
+
+void PresetManager::loadFavourites()
+{
+    favourites.clear();
+
+    const auto text = readRegularFileAsText (getFavouritesFile(), maxFavouritesFileBytes);
+
+    if (!text.has_value())
+        return;
+
+    // Lines end at LF, CR or CR LF; blank lines go, every other line is kept exactly as written.
+    auto p = text->getCharPointer();
+    auto lineStart = p;
+
+    auto addLine = [this] (juce::String::CharPointerType start, juce::String::CharPointerType end)
+    {
+        const juce::String line (start, end);
+
+        if (line.trim().isNotEmpty())
+            favourites.add (line);
+    };
+
+    for (;;)
+    {
+        const auto here = p;
+        const auto c = p.getAndAdvance();
+
+        if (c == 0)
+        {
+            addLine (lineStart, here);
+            break;
+        }
+
+        if (c == '\n' || c == '\r')
+        {
+            addLine (lineStart, here);
+
+            if (c == '\r' && *p == '\n')
+                ++p;
+
+            lineStart = p;
+        }
+    }
+}
+
+void PresetManager::saveFavourites()
+{
+    const auto root = getRootFolder();
+
+    if (!root.createDirectory().wasOk())
+        return;
+
+    getFavouritesFile().replaceWithText (favourites.joinIntoString ("\n") + "\n", false, false, "\r\n");
+}
+
+juce::String PresetManager::categoryOf (const PresetEntry& entry)
+{
+    return entry.category.isNotEmpty() ? entry.category : juce::String ("Factory");
+}
+
+std::vector<int> PresetManager::search (const juce::String& query) const
+{
+    const auto trimmed = query.trim();
+
+    if (trimmed.isEmpty())
+        return {};
+
+    juce::StringArray tokens;
+    tokens.addTokens (trimmed, " ", "\"");
+
+    std::vector<int> hits;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& entry = entries[i];
+        const auto text = entry.name + " " + entry.category + " " + entry.description;
+
+        if (std::all_of (tokens.begin(), tokens.end(),
+                         [&text] (const juce::String& token) { return text.containsIgnoreCase (token); }))
+            hits.push_back (static_cast<int> (i));
+    }
+
+    return hits;
+}
+
+std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce::String& query) const
+{
+    std::vector<BrowserRow> rows;
+    auto addPreset = [this, &rows] (int index)
+    {
+        rows.push_back ({false, entries[(size_t)index].name, index});
+    };
+
+    if (query.trim().isNotEmpty())
+    {
+        auto hits = search (query);
+        std::stable_partition (hits.begin(), hits.end(), [this] (int index) { return isFavourite (index); });
+
+        const auto count = static_cast<int> (hits.size());
+        rows.push_back ({true,
+                         count == 0 ? juce::String ("No presets match")
+                                    : juce::String (count) + (count == 1 ? " preset" : " presets"),
+                         -1});
+
+        for (auto index : hits)
+            addPreset (index);
+
+        return rows;
+    }
+
+    const auto numEntries = static_cast<int> (entries.size());
+    bool anyFavourite = false;
+
+    for (int i = 0; i < numEntries; ++i)
+    {
+        if (!isFavourite (i))
+            continue;
+
+        if (!anyFavourite)
+            rows.push_back ({true, "Favourites", -1});
+
+        anyFavourite = true;
+        addPreset (i);
+    }
+
+    juce::StringArray categories;
+
+    for (const auto& entry : entries)
+        categories.addIfNotAlreadyThere (categoryOf (entry));
+
+    for (const auto& category : categories)
+    {
+        rows.push_back ({true, category, -1});
+
+        for (int i = 0; i < numEntries; ++i)
+            if (categoryOf (entries[(size_t)i]) == category)
+                addPreset (i);
+    }
+
+    return rows;
+}
+
+juce::String PresetManager::getCurrentPresetName() const
+{
+    const auto& state = valueTreeState.state;
+    return state.hasProperty (StateIDs::presetName) ? state.getProperty (StateIDs::presetName).toString()
+                                                    : defaultName;
+}
+
+void PresetManager::setCurrent (int index, const PresetEntry& entry)
+{
+    currentIndex = index;
+    specialNameCurrent = false;
+    writePresetName (entry.name);
+    sendChangeMessage();
+}
+
+//==============================================================================
+void PresetManager::loadPreset (int index)
+{
+    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
+        return;
+
+    const auto entry = entries[(size_t)index];
+
+    beginTransaction ("Load preset");
+    const auto kept = collectKeptValues (valueTreeState, productWord, true);
+
+    if (entry.isFactory)
+    {
+        if (juce::isPositiveAndBelow (entry.factoryIndex, static_cast<int> (factoryPresets.size())))
+            applyFactoryPreset (factoryPresets[(size_t)entry.factoryIndex]);
+    }
+    else if (auto document = readPresetFile (entry.file))
+    {
+        resetToDefaults (valueTreeState);
+        applySnapshot (valueTreeState, snapshotOf (*document));
+    }
+
+    applyAutoReleaseRule (valueTreeState);
+    restoreKeptValues (kept);
+    setCurrent (index, entry);
+}
+
+void PresetManager::loadDefault()
+{
+    beginTransaction ("Load default");
+    const auto kept = collectKeptValues (valueTreeState, productWord, false);
+    applyDefaultPresetFile();
+    restoreKeptValues (kept);
+
+    currentIndex = -1;
+    specialNameCurrent = true;
+    writePresetName (defaultName);
+    sendChangeMessage();
+}
+
+void PresetManager::loadInit()
+{
+    beginTransaction ("Load init");
+    const auto kept = collectKeptValues (valueTreeState, productWord, false);
+    resetToDefaults (valueTreeState);
+    restoreKeptValues (kept);
+
+    currentIndex = -1;
+    specialNameCurrent = true;
+    writePresetName (initName);
+    sendChangeMessage();
+}
+
+void PresetManager::applyDefaultPresetFile()
+{
+    resetToDefaults (valueTreeState);
+
+    if (auto document = readPresetFile (getDefaultPresetFile()))
+        applySnapshot (valueTreeState, snapshotOf (*document));
+}
+
+void PresetManager::reloadCurrent()
+{
+    const auto name = getCurrentPresetName();
+    const auto source = sourceFor (name);
+
+    if (source == bySpecialName)
+    {
+        if (name == initName)
+            loadInit();
+        else
+            loadDefault();
+
+        return;
+    }
+
+    if (source >= 0)
+    {
+        loadPreset (source);
+        return;
+    }
+
+    if (const auto first = findFirstEntry (name); first >= 0)
+        loadPreset (first);
+    else if (name == initName)
+        loadInit();
+    else
+        loadDefault();
+}
+
+void PresetManager::step (int delta)
+{
+    const auto count = static_cast<int> (entries.size());
+
+    if (count == 0)
+        return;
+
+    if (!juce::isPositiveAndBelow (currentIndex, count))
+    {
+        loadPreset (delta <= 0 ? count - 1 : 0);
+        return;
+    }
+
+    // Widened so that no delta can overflow on its way round.
+    const auto target = (static_cast<juce::int64> (currentIndex) + delta) % count;
+    loadPreset (static_cast<int> (target < 0 ? target + count : target));
+}
+
+//==============================================================================
+bool PresetManager::saveUserPreset (const juce::String& name, const juce::String& description)
+{
+    const auto fileName = makeLegalPresetName (name);
+
+    if (fileName.isEmpty())
+        return false;
+
+    const auto folder = getPresetsFolder();
+
+    if (!folder.createDirectory().wasOk())
+        return false;
+
+    if (!writeSnapshotFile (folder.getChildFile (fileName + presetExtension), description))
+        return false;
+
+    // The new file is what the name stands for now, whatever else carries it.
+    currentIndex = -1;
+    specialNameCurrent = false;
+    writePresetName (fileName);
+    rescan();
+    return true;
+}
+
+bool PresetManager::saveDefaultPreset()
+{
+    if (!getRootFolder().createDirectory().wasOk())
+        return false;
+
+    if (!writeSnapshotFile (getDefaultPresetFile(), {}))
+        return false;
+
+    referenceValid = false;
+    return true;
+}
+
+bool PresetManager::deleteDefaultPreset()
+{
+    referenceValid = false;
+    return platform.trash->moveToTrash (getDefaultPresetFile());
+}
+
+bool PresetManager::renameUserPreset (int index, const juce::String& newName)
+{
+    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) ||
+        entries[(size_t)index].isFactory)
+        return false;
+
+    const auto entry = entries[(size_t)index];
+    const auto fileName = makeLegalPresetName (newName);
+
+    if (fileName.isEmpty())
+        return false;
+
+    const auto target = entry.file.getSiblingFile (fileName + presetExtension);
+
+    if (target.exists() || target.isSymbolicLink() || !entry.file.moveFileTo (target))
+        return false;
+
+    const auto oldKey = "U:" + entry.name;
+
+    if (const auto position = favourites.indexOf (oldKey); position >= 0)
+    {
+        favourites.set (position, "U:" + fileName);
+        saveFavourites();
+    }
+
+    // The name follows only when it stood for this very preset, not for a special entry or a factory
+    // preset of the same name.
+    const auto name = getCurrentPresetName();
+
+    if (name == entry.name && sourceFor (name) != bySpecialName &&
+        (currentIndex < 0 || currentIndex == index))
+    {
+        currentIndex = -1;
+        writePresetName (fileName);
+    }
+
+    rescan();
+    return true;
+}
+
+bool PresetManager::deleteUserPreset (int index)
+{
+    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) ||
+        entries[(size_t)index].isFactory)
+        return false;
+
+    const auto entry = entries[(size_t)index];
+    const bool moved = platform.trash->moveToTrash (entry.file);
+
+    if (moved && favourites.contains ("U:" + entry.name))
+    {
+        favourites.removeString ("U:" + entry.name);
+        saveFavourites();
+    }
+
+    rescan();
+    return moved;
+}
+
+//==============================================================================
+bool PresetManager::buildReference (const juce::String& name)
+{
+    referenceName = name;
+    referenceValues.clear();
+    referenceValid = false;
+    referenceSource = sourceFor (name);
+
+    if (referenceSource == bySpecialName)
+    {
+        // Without a default file the default is every parameter at its default.
+        if (name == defaultName)
+            if (auto document = readPresetFile (getDefaultPresetFile()))
+                referenceValues = valuesOf (*document);
+
+        referenceValid = true;
+        return true;
+    }
+
+    if (referenceSource >= 0)
+    {
+        referenceValid = readEntryValues (entries[(size_t)referenceSource], referenceValues);
+        return referenceValid;
+    }
+
+    for (const auto& entry : entries)
+    {
+        if (entry.name == name && readEntryValues (entry, referenceValues))
+        {
+            referenceValid = true;
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool PresetManager::isEdited()
+{
+    const auto name = getCurrentPresetName();
+
+    if (name != referenceName || !referenceValid || sourceFor (name) != referenceSource)
+        if (!buildReference (name))
+            return false;
+
+    for (auto* each : valueTreeState.processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+
+        if (parameter == nullptr || isBypass (*parameter))
+            continue;
+
+        const auto found = referenceValues.find (parameter->getParameterID());
+        const auto reference = found != referenceValues.end() ? parameter->convertTo0to1 (found->second)
+                                                              : parameter->getDefaultValue();
+
+        if (std::abs (parameter->getValue() - reference) > editedTolerance)
+            return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+PresetManager::KeptValues PresetManager::collectKeptValues (juce::AudioProcessorValueTreeState& state,
+                                                            const juce::String& word, bool keepMix)
+{
+    // The family's products that keep "mix" across loads are not this one; the tape machine keeps only
+    // its automatic gain.
+    juce::ignoreUnused (word, keepMix);
+
+    KeptValues kept;
+
+    for (const auto* id : {"autoGain", "levelMatch"})
+        if (auto* parameter = state.getParameter (id))
+            kept.emplace_back (parameter, parameter->getValue());
+
+    return kept;
+}
+
+void PresetManager::restoreKeptValues (const KeptValues& kept)
+{
+    for (const auto& [parameter, value] : kept)
+        if (parameter->getValue() != value)
+            parameter->setValueNotifyingHost (value);
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::File& file)
+{
+    const auto text = readRegularFileAsText (file, maxPresetFileBytes);
+
+    // Our files never carry a document type definition; the parser's handling of one can read other
+    // files and recurse without end on entities that name themselves.
+    if (!text.has_value() || text->containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+
+    return juce::parseXML (*text);
+}
+
+juce::String PresetManager::makeLegalPresetName (const juce::String& name)
+{
+    juce::String withoutControls;
+
+    for (auto p = name.getCharPointer(); !p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); !isControlCharacter (c))
+            withoutControls << juce::String::charToString (c);
+
+    return juce::File::createLegalFileName (withoutControls.trim());
+}
+
+//==============================================================================
+int PresetManager::sourceFor (const juce::String& name) const
+{
+    if (isSpecialName (name) && specialNameCurrent)
+        return bySpecialName;
+
+    if (juce::isPositiveAndBelow (currentIndex, static_cast<int> (entries.size())) &&
+        entries[(size_t)currentIndex].name == name)
+        return currentIndex;
+
+    return isSpecialName (name) && findFirstEntry (name) < 0 ? bySpecialName : byName;
+}
+
+juce::UndoManager* PresetManager::getUndoManager() const
+{
+    if (valueTreeState.undoManager != nullptr)
+        return valueTreeState.undoManager;
+
+    // The framework's tree keeps no undo manager of its own (it would record host automation); the
+    // processor's history is the one a load belongs in.
+    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
+        return &processor->undoManager;
+
+    return nullptr;
+}
+
+void PresetManager::beginTransaction (const juce::String& name) const
+{
+    if (auto* undo = getUndoManager())
+        undo->beginNewTransaction (name);
+}
+
+void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
+{
+    resetToDefaults (valueTreeState);
+
+    for (const auto& value : preset.values)
+        if (auto* parameter = valueTreeState.getParameter (value.parameterId))
+            writeWithGesture (*parameter, parameter->convertTo0to1 (value.value));
+}
+
+void PresetManager::writePresetName (const juce::String& name)
+{
+    valueTreeState.state.setProperty (StateIDs::presetName, name, nullptr);
+}
+
+bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const
+{
+    values.clear();
+
+    if (entry.isFactory)
+    {
+        if (!juce::isPositiveAndBelow (entry.factoryIndex, static_cast<int> (factoryPresets.size())))
+            return false;
+
+        for (const auto& value : factoryPresets[(size_t)entry.factoryIndex].values)
+            values[value.parameterId] = value.value;
+
+        return true;
+    }
+
+    auto document = readPresetFile (entry.file);
+
+    if (document == nullptr)
+        return false;
+
+    values = valuesOf (*document);
+    return true;
+}
+
+bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::String& description) const
+{
+    auto snapshot = captureSnapshot (valueTreeState);
+    snapshot.setProperty (pluginAttribute, productWord, nullptr);
+    snapshot.setProperty (formatVersionAttribute, 1, nullptr);
+
+    if (description.isNotEmpty())
+        snapshot.setProperty (descriptionAttribute, description, nullptr);
+
+    snapshot.setProperty (StateIDs::savedBy, JucePlugin_VersionString, nullptr);
+
+    auto document = snapshot.createXml();
+    return document != nullptr && document->writeTo (file);
+}
+
+int PresetManager::findFirstEntry (const juce::String& name) const
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == name)
+            return static_cast<int> (i);
+
+    return -1;
 }
 
 } // namespace vorn

@@ -1,26 +1,172 @@
 #pragma once
 
+#include "framework/platform/PresetPlatform.h"
 #include "framework/processor/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace vorn
 {
 
-/** The presets an instance can load: the product's factory presets and the user's preset files. */
+/** One preset the browser lists: a factory preset or a user's preset file. */
+struct PresetEntry
+{
+    juce::String name;
+    juce::String category;
+    bool isFactory = false;
+    int factoryIndex = -1; // position in the factory list; -1 for user presets
+    juce::File file;       // empty for factory presets
+    juce::String description;
+};
+
+/** The presets an instance can load: the product's factory presets and the user's ".vornpreset" files,
+    the user's favourites and default preset, search and the browser's rows; loading, saving, renaming and
+    deleting presets, and the edited mark.
+
+    The user's files live in Documents / "Corvane Engineering" / product word: "Presets" holds the user
+    presets, "Default.vornpreset" the default preset, "Favourites.txt" the favourites. Preset files come
+    from anywhere (users share them), so they are read only when they are regular files of modest size and
+    parsed from their text without a document type definition: nothing they name outside themselves is
+    ever read.
+
+    "presetName" in the parameter-state tree is the name shown. The two special names "Init" and "Default"
+    may also be the names of user presets; the manager remembers whether the name it wrote last stands for
+    the special setting or for a preset, so Revert and the edited mark act on what was really loaded.
+
+    Message thread only. Every change is announced through the change broadcaster (asynchronously). */
 class PresetManager : public juce::ChangeBroadcaster
 {
 public:
-    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& productWord,
-                   std::vector<FactoryPreset> factoryPresets);
+    /** One row of the preset browser: a header, or a preset (an index into the entries). */
+    struct BrowserRow
+    {
+        bool isHeader = false;
+        juce::String text;
+        int presetIndex = -1;
+    };
 
+    /** Parameter values that survive a preset load, as (parameter, normalised value) pairs. */
+    using KeptValues = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
+
+    /** Lists the presets, reads the favourites and, when the user has a default preset, applies it and
+        clears the processor's undo history. */
+    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& productWord,
+                   std::vector<FactoryPreset> factoryPresets,
+                   PresetPlatform platform = PresetPlatform::getDefault());
+
+    //==============================================================================
+    juce::File getRootFolder() const;
+    juce::File getPresetsFolder() const;
+    juce::File getDefaultPresetFile() const;
+    juce::File getFavouritesFile() const;
+    bool hasDefaultPreset() const;
+
+    /** Creates the presets folder if needed and shows it in the desktop's file browser. */
+    bool showPresetsFolder();
+
+    //==============================================================================
+    /** Lists the factory presets and the user's preset files anew and finds the current one. */
+    void rescan();
+
+    const std::vector<PresetEntry>& getEntries() const noexcept { return entries; }
+    int getCurrentIndex() const noexcept { return currentIndex; }
     const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
     const juce::String& getProductWord() const noexcept { return productWord; }
+    const juce::StringArray& getFavourites() const noexcept { return favourites; }
+
+    /** "F:" or "U:" followed by the entry's name; empty for an index outside the entries. */
+    juce::String favouriteKey (int index) const;
+    bool isFavourite (int index) const;
+    void setFavourite (int index, bool shouldBeFavourite);
+    void loadFavourites();
+    void saveFavourites();
+
+    /** The category shown for an entry: its own, or "Factory" when it has none. */
+    static juce::String categoryOf (const PresetEntry& entry);
+
+    /** The entries (indices in entry order) whose name, category and description hold every token of the
+        query, ignoring case. Tokens are split at spaces; a double-quoted run stays one token. */
+    std::vector<int> search (const juce::String& query) const;
+
+    /** The browser's rows: favourites and categories for an empty query, else a count and the hits with
+        the favourites first. */
+    std::vector<BrowserRow> getBrowserRows (const juce::String& query) const;
+
+    /** The tree's "presetName", "Default" when it has none. */
+    juce::String getCurrentPresetName() const;
+    void setCurrent (int index, const PresetEntry& entry);
+
+    //==============================================================================
+    void loadPreset (int index);
+    void loadDefault();
+    void loadInit();
+    void applyDefaultPresetFile();
+    /** Discards edits: loads again what the current name stands for. */
+    void reloadCurrent();
+    /** Loads the previous (-1) or next (+1) entry, wrapping round. */
+    void step (int delta);
+
+    bool saveUserPreset (const juce::String& name, const juce::String& description);
+    bool saveDefaultPreset();
+    bool deleteDefaultPreset();
+    bool renameUserPreset (int index, const juce::String& newName);
+    bool deleteUserPreset (int index);
+
+    /** Finds the values the edited mark compares with for the preset of that name. */
+    bool buildReference (const juce::String& name);
+    /** True when a parameter has moved off the current preset's value by more than 5e-4 (normalised). */
+    bool isEdited();
+
+    //==============================================================================
+    /** The values a load must not change: "autoGain" and "levelMatch" where the product has them. */
+    static KeptValues collectKeptValues (juce::AudioProcessorValueTreeState& state,
+                                         const juce::String& productWord, bool keepMix);
+    /** Puts kept values back without change gestures, only where they moved. */
+    static void restoreKeptValues (const KeptValues& kept);
+
+    /** A preset file's document: only from a regular file of at most maxPresetFileBytes, parsed from its
+        text; a document with a type definition is refused. Null when any of that fails. */
+    static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
+
+    /** The file name a preset name is saved under: control characters and characters no file name may
+        hold are removed, blanks trimmed. Empty when nothing is left. */
+    static juce::String makeLegalPresetName (const juce::String& name);
+
+    static constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
 
 private:
+    /** What a name stands for: the special setting, the current entry (its index), or the first entry
+        found by that name. */
+    static constexpr int bySpecialName = -2;
+    static constexpr int byName = -1;
+    int sourceFor (const juce::String& name) const;
+
+    juce::UndoManager* getUndoManager() const;
+    void beginTransaction (const juce::String& name) const;
+    void applyFactoryPreset (const FactoryPreset& preset);
+    void writePresetName (const juce::String& name);
+    bool readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const;
+    bool writeSnapshotFile (const juce::File& file, const juce::String& description) const;
+    int findFirstEntry (const juce::String& name) const;
+
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::String productWord;
+    juce::String referenceName;
+    bool referenceValid = false;
+    std::map<juce::String, float> referenceValues;
     std::vector<FactoryPreset> factoryPresets;
+    std::vector<PresetEntry> entries;
+    juce::StringArray favourites;
+    int currentIndex = -1;
+
+    PresetPlatform platform;
+    int referenceSource = byName;
+    bool specialNameCurrent = true; // "presetName" (or its absence) stands for "Init" / "Default" themselves
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

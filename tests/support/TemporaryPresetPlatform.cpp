@@ -1,0 +1,62 @@
+#include "TemporaryPresetPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport
+{
+
+namespace
+{
+juce::File makeUniqueFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("quarn-presets-", "", false);
+    folder.createDirectory();
+    return folder;
+}
+
+/** Keeps the whole test program away from the real documents folder and trash: every processor made
+    outside a TemporaryPresetPlatform of its own still lands in a temporary folder. */
+class IsolatedDocumentsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { platform = std::make_unique<TemporaryPresetPlatform>(); }
+    void TearDown() override { platform.reset(); }
+
+private:
+    std::unique_ptr<TemporaryPresetPlatform> platform;
+};
+
+[[maybe_unused]] auto* const isolatedDocuments =
+    ::testing::AddGlobalTestEnvironment (new IsolatedDocumentsEnvironment);
+} // namespace
+
+TemporaryPresetPlatform::TemporaryPresetPlatform()
+    : root (makeUniqueFolder())
+    , documents (root.getChildFile ("Documents"))
+    , trashFolder (root.getChildFile ("share/Trash"))
+    , opener (std::make_shared<RecordingFolderOpener>())
+    , platform{std::make_shared<vorn::FixedDocumentsFolder> (documents),
+               std::make_shared<vorn::FreedesktopTrash> (trashFolder), opener}
+    , previous (vorn::PresetPlatform::getDefault())
+{
+    vorn::PresetPlatform::setDefault (platform);
+}
+
+TemporaryPresetPlatform::~TemporaryPresetPlatform()
+{
+    vorn::PresetPlatform::setDefault (previous);
+    root.deleteRecursively();
+}
+
+juce::File TemporaryPresetPlatform::productFolder() const
+{
+    return documents.getChildFile ("Corvane Engineering").getChildFile ("Tape");
+}
+
+juce::File TemporaryPresetPlatform::presetsFolder() const
+{
+    return productFolder().getChildFile ("Presets");
+}
+
+} // namespace testsupport
