@@ -92,6 +92,7 @@ struct LatencyCase
     double sampleRate;
     int quality;
     int mode;
+    bool wet = false;
 };
 
 class HostLatency : public ::testing::TestWithParam<LatencyCase>
@@ -100,7 +101,7 @@ class HostLatency : public ::testing::TestWithParam<LatencyCase>
 
 TEST_P (HostLatency, MeasuredLatencyEqualsReported)
 {
-    const auto [sampleRate, qualityIndex, modeIndex] = GetParam();
+    const auto [sampleRate, qualityIndex, modeIndex, wet] = GetParam();
     auto plugin = host::loadPlugin (sampleRate, 512);
     ASSERT_NE (plugin, nullptr);
 
@@ -111,9 +112,20 @@ TEST_P (HostLatency, MeasuredLatencyEqualsReported)
     quality->setValueNotifyingHost ((float) qualityIndex / 4.0f);
     mode->setValueNotifyingHost ((float) modeIndex);
 
-    // Dry only, so the measurement sees the latency and not the tape's colour.
-    if (auto* mix = host::findParameter (*plugin, "mix"))
-        mix->setValueNotifyingHost (0.0f);
+    // Dry only measures the aligned dry path; wet measures the tape path through its oversampler,
+    // kept quiet and clean so it stays close to linear.
+    if (wet)
+    {
+        host::findParameter (*plugin, "input")->setValueNotifyingHost (0.0f);
+        host::findParameter (*plugin, "autoGain")->setValueNotifyingHost (0.0f);
+        host::findParameter (*plugin, "tapeType")->setValueNotifyingHost (0.0f);
+        host::findParameter (*plugin, "headBump")->setValueNotifyingHost (0.0f);
+        host::findParameter (*plugin, "hfLoss")->setValueNotifyingHost (0.0f);
+    }
+    else
+    {
+        host::findParameter (*plugin, "mix")->setValueNotifyingHost (0.0f);
+    }
 
     plugin->prepareToPlay (sampleRate, 512);
     juce::AudioBuffer<float> silence (2, 512);
@@ -149,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P (ModesQualitiesRates, HostLatency,
                                              LatencyCase { 48000.0, 1, 0 }, LatencyCase { 48000.0, 2, 0 },
                                              LatencyCase { 48000.0, 3, 0 }, LatencyCase { 48000.0, 4, 0 },
                                              LatencyCase { 48000.0, 2, 1 }, LatencyCase { 96000.0, 0, 0 },
-                                             LatencyCase { 96000.0, 4, 0 }, LatencyCase { 96000.0, 1, 1 }));
+                                             LatencyCase { 96000.0, 4, 0 }, LatencyCase { 96000.0, 1, 1 },
+                                             LatencyCase { 44100.0, 0, 0, true }, LatencyCase { 48000.0, 1, 0, true },
+                                             LatencyCase { 48000.0, 2, 0, true }, LatencyCase { 48000.0, 4, 0, true },
+                                             LatencyCase { 48000.0, 2, 1, true }, LatencyCase { 96000.0, 3, 1, true }));
 
 TEST (HostState, RestoresIntoAFreshInstance)
 {
