@@ -20,7 +20,9 @@ public:
 
     float processSample (int channel, float x) noexcept
     {
-        const float y = r * y1[channel] + x - x1[channel];
+        // The difference first: added last, a large constant would round away the decaying tail and
+        // leave a small offset standing.
+        const float y = r * y1[channel] + (x - x1[channel]);
         x1[channel] = x;
         y1[channel] = y;
         return y;
