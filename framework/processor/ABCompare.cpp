@@ -1,5 +1,11 @@
 #include "framework/processor/ABCompare.h"
 
+#include "framework/processor/Snapshot.h"
+#include "framework/processor/StateIDs.h"
+#include "framework/processor/VornProcessor.h"
+
+#include <cmath>
+
 namespace vorn
 {
 
@@ -9,6 +15,111 @@ int ABCompare::getActive() const
 {
     const juce::ScopedLock sl (lock);
     return active;
+}
+
+juce::UndoManager* ABCompare::findUndoManager() const
+{
+    if (valueTreeState->undoManager != nullptr)
+        return valueTreeState->undoManager;
+
+    // The framework's tree keeps no undo manager of its own; the processor's history takes the steps.
+    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState->processor))
+        return &processor->undoManager;
+
+    return nullptr;
+}
+
+void ABCompare::setActive (int index)
+{
+    index = juce::jlimit (0, 1, index);
+    juce::ValueTree target;
+    std::uint64_t restoresBefore = 0;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (index == active)
+            return;
+
+        slots[active] = captureSnapshot (*valueTreeState);
+
+        if (!slots[index].isValid())
+            slots[index] = slots[active].createCopy();
+
+        target = slots[index];
+        restoresBefore = restoreCount;
+    }
+
+    if (auto* undo = findUndoManager())
+        undo->beginNewTransaction ("A/B switch");
+
+    applySnapshot (*valueTreeState, target);
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        // A restore in the meantime has set both slots and the active index from the host's state.
+        if (restoreCount == restoresBefore)
+            active = index;
+    }
+
+    sendChangeMessage();
+}
+
+void ABCompare::copyToOther()
+{
+    std::uint64_t restoresBefore = 0;
+
+    {
+        const juce::ScopedLock sl (lock);
+        restoresBefore = restoreCount;
+    }
+
+    auto snapshot = captureSnapshot (*valueTreeState);
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (restoreCount == restoresBefore)
+            slots[1 - active] = std::move (snapshot);
+    }
+
+    sendChangeMessage();
+}
+
+void ABCompare::restoreFromState (const juce::ValueTree& tree)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        ++restoreCount;
+        slots[0] = {};
+        slots[1] = {};
+        active = 0;
+
+        if (tree.hasType (StateIDs::abCompare))
+        {
+            // Read as a number rather than an int, so no stored text can overflow on the way to 0..1.
+            const auto stored = static_cast<double> (tree.getProperty (StateIDs::active, 0));
+            active = std::isfinite (stored) && stored >= 1.0 ? 1 : 0;
+
+            if (tree.getNumChildren() > 0)
+                slots[1 - active] = tree.getChild (0).createCopy();
+        }
+    }
+
+    sendChangeMessage();
+}
+
+juce::ValueTree ABCompare::createStateTree() const
+{
+    juce::ValueTree tree (StateIDs::abCompare);
+    const juce::ScopedLock sl (lock);
+    tree.setProperty (StateIDs::active, active, nullptr);
+
+    if (slots[1 - active].isValid())
+        tree.appendChild (slots[1 - active].createCopy(), nullptr);
+
+    return tree;
 }
 
 } // namespace vorn

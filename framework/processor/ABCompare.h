@@ -2,22 +2,53 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
+
 namespace vorn
 {
 
-/** Two settings of the effect, A and B, to switch between. */
+/** Two settings of the effect, A and B, to switch between and compare.
+
+    The setting in use is the current parameter values; the other one is kept as a snapshot. A switch
+    stores the slot it leaves, fills an empty target with the same setting (so the first switch changes
+    nothing audible) and applies the target as one undo step "A/B switch". Bypass is never touched.
+
+    setActive and copyToOther run on the message thread; restoreFromState and createStateTree run on
+    whichever thread the host uses for the state. The lock guards the slots and the active index only:
+    the target is applied outside it, and a state restore that lands meanwhile wins over the switch.
+    Change messages reach listeners asynchronously.
+*/
 class ABCompare : public juce::ChangeBroadcaster
 {
 public:
     explicit ABCompare (juce::AudioProcessorValueTreeState& state);
 
+    /** The slot in use: 0 (A) or 1 (B). */
     int getActive() const;
 
+    /** Switches to slot A (0) or B (1); other indices are clamped. Does nothing for the active slot. */
+    void setActive (int index);
+
+    /** Copies the current setting into the slot that is not active; the parameters do not change. */
+    void copyToOther();
+
+    /** Takes the A/B part of a restored state: an "AB_COMPARE" tree, or an invalid tree for none. */
+    void restoreFromState (const juce::ValueTree& tree);
+
+    /** The A/B part of the saved state: an "AB_COMPARE" tree with the active index and a copy of the
+        inactive slot's snapshot, when there is one. */
+    juce::ValueTree createStateTree() const;
+
 private:
+    juce::UndoManager* findUndoManager() const;
+
     juce::AudioProcessorValueTreeState* valueTreeState;
     juce::ValueTree slots[2];
     int active = 0;
     juce::CriticalSection lock;
+
+    // Counts the state restores, so a switch or copy can tell that one landed while it worked unlocked.
+    std::uint64_t restoreCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ABCompare)
 };

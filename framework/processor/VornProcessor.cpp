@@ -1,5 +1,7 @@
 #include "framework/processor/VornProcessor.h"
 
+#include "framework/processor/SavedState.h"
+
 namespace vorn
 {
 
@@ -119,16 +121,12 @@ const juce::String VornProcessor::getProgramName (int)
 
 void VornProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = valueTreeState.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    writeSavedState (*this, destData);
 }
 
 void VornProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase ("VORN_STATE"))
-        valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    readSavedState (*this, data, sizeInBytes);
 }
 
 bool VornProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

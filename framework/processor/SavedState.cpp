@@ -1,0 +1,185 @@
+#include "framework/processor/SavedState.h"
+
+#include "framework/processor/StateIDs.h"
+#include "framework/processor/VornProcessor.h"
+
+#include <cmath>
+
+namespace vorn
+{
+
+namespace
+{
+constexpr float releaseAtStart = 1.0e-4f;
+const juce::String releaseId{"release"};
+const juce::String autoReleaseId{"autoRelease"};
+const juce::String stateType{"VORN_STATE"};
+
+double realDefault (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+
+juce::ValueTree findParamChild (const juce::ValueTree& tree, const juce::String& id)
+{
+    for (const auto& child : tree)
+        if (child.hasType (StateIDs::param) && child.getProperty (StateIDs::id).toString() == id)
+            return child;
+
+    return {};
+}
+
+/** Gives every parameter the tree lacks a "PARAM" child at its default, in the processor's order, and
+    puts any stored value that is no finite number back to the default too. */
+void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
+{
+    for (auto* each : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto id = parameter->getParameterID();
+        bool found = false;
+
+        for (auto child : tree)
+        {
+            if (!child.hasType (StateIDs::param) || child.getProperty (StateIDs::id).toString() != id)
+                continue;
+
+            found = true;
+
+            if (child.hasProperty (StateIDs::value) &&
+                !std::isfinite (static_cast<double> (child.getProperty (StateIDs::value))))
+                child.setProperty (StateIDs::value, realDefault (*parameter), nullptr);
+        }
+
+        if (!found)
+        {
+            juce::ValueTree child (StateIDs::param);
+            child.setProperty (StateIDs::id, id, nullptr);
+            child.setProperty (StateIDs::value, realDefault (*parameter), nullptr);
+            tree.appendChild (child, nullptr);
+        }
+    }
+}
+
+/** The first version a block must be migrated from; a corrupt version counts as 0. */
+int firstVersionToMigrate (const juce::ValueTree& tree)
+{
+    const auto stored = static_cast<double> (tree.getProperty (StateIDs::stateVersion, 0));
+
+    if (!std::isfinite (stored) || stored < 0.0)
+        return 0;
+
+    return stored >= currentStateVersion ? currentStateVersion : static_cast<int> (stored);
+}
+
+// Products with an automatic release save the switch as it follows from the release knob ...
+void storeAutoRelease (juce::AudioProcessorValueTreeState& state, juce::ValueTree& copy)
+{
+    auto* release = state.getParameter (releaseId);
+
+    if (release == nullptr || state.getParameter (autoReleaseId) == nullptr)
+        return;
+
+    auto child = findParamChild (copy, autoReleaseId);
+
+    if (child.isValid())
+        child.setProperty (StateIDs::value, release->getValue() <= releaseAtStart ? 1.0 : 0.0, nullptr);
+}
+
+// ... and, with the switch on, bring the knob back to the start of its range.
+void restoreAutoRelease (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+{
+    auto* release = state.getParameter (releaseId);
+
+    if (release == nullptr || state.getParameter (autoReleaseId) == nullptr)
+        return;
+
+    auto releaseChild = findParamChild (tree, releaseId);
+    auto autoReleaseChild = findParamChild (tree, autoReleaseId);
+
+    if (!releaseChild.isValid() || !autoReleaseChild.isValid())
+        return;
+
+    const auto releaseValue = static_cast<float> (releaseChild.getProperty (StateIDs::value));
+
+    if (static_cast<double> (autoReleaseChild.getProperty (StateIDs::value)) >= 0.5 &&
+        release->convertTo0to1 (releaseValue) > releaseAtStart)
+        releaseChild.setProperty (StateIDs::value, static_cast<double> (release->convertFrom0to1 (0.0f)),
+                                  nullptr);
+}
+
+/** Takes every "AB_COMPARE" child out of the tree and returns the first (invalid when there is none), so
+    a stale one can never travel on in the live tree. */
+juce::ValueTree detachABCompare (juce::ValueTree& tree)
+{
+    juce::ValueTree first;
+
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        if (tree.getChild (i).hasType (StateIDs::abCompare))
+        {
+            first = tree.getChild (i);
+            tree.removeChild (i, nullptr);
+        }
+    }
+
+    return first;
+}
+} // namespace
+
+//==============================================================================
+void writeSavedState (VornProcessor& processor, juce::MemoryBlock& destination)
+{
+    auto& state = processor.valueTreeState;
+    auto copy = state.copyState();
+
+    storeAutoRelease (state, copy);
+    copy.appendChild (processor.abCompare.createStateTree(), nullptr);
+    copy.setProperty (StateIDs::stateVersion, currentStateVersion, nullptr);
+    copy.setProperty (StateIDs::savedBy, JucePlugin_VersionString, nullptr);
+
+    if (auto xml = copy.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return false;
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (stateType))
+        return false;
+
+    // The live tree keeps its own type whatever case the block was written in.
+    xml->setTagName (stateType);
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (!tree.isValid())
+        return false;
+
+    for (int version = firstVersionToMigrate (tree); version < currentStateVersion; ++version)
+        processor.migrateState (tree, version);
+
+    auto& state = processor.valueTreeState;
+    completeParameters (processor, tree);
+    restoreAutoRelease (state, tree);
+
+    tree.removeProperty (StateIDs::stateVersion, nullptr);
+    tree.removeProperty (StateIDs::savedBy, nullptr);
+    const auto abTree = detachABCompare (tree);
+
+    state.replaceState (tree);
+    // Steps recorded against the replaced tree could no longer undo anything.
+    processor.undoManager.clearUndoHistory();
+
+    processor.abCompare.restoreFromState (abTree);
+    return true;
+}
+
+} // namespace vorn

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vorn
+{
+
+class VornProcessor;
+
+/** The version of the saved state this build writes; older blocks are migrated up to it when read. */
+constexpr int currentStateVersion = 1;
+
+/** Writes the processor's saved state: a copy of its "VORN_STATE" tree with "stateVersion", "savedBy"
+    and the "AB_COMPARE" part added, as JUCE's binary XML block. Safe on the host's state thread: it
+    touches no undo history and holds the A/B lock only while that part is built. */
+void writeSavedState (VornProcessor& processor, juce::MemoryBlock& destination);
+
+/** Restores a block written by writeSavedState (or an older version of it). A block that does not parse,
+    or whose root is not "VORN_STATE" (in any case), changes nothing and returns false. Parameters the
+    block lacks, or holds as no finite number, take their defaults. */
+bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes);
+
+} // namespace vorn

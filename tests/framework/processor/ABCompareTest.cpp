@@ -1,0 +1,268 @@
+#include "framework/processor/ABCompare.h"
+#include "framework/processor/Snapshot.h"
+
+#include "support/ParameterProbe.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using testing_support::GestureCounter;
+using testing_support::realValue;
+using testing_support::setRealValue;
+
+namespace
+{
+struct ChangeCounter : juce::ChangeListener
+{
+    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b)
+    {
+        broadcaster.addChangeListener (this);
+    }
+    ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+
+    int drain()
+    {
+        broadcaster.dispatchPendingMessages();
+        return count;
+    }
+
+    juce::ChangeBroadcaster& broadcaster;
+    int count = 0;
+};
+
+struct ABCompareTest : ::testing::Test
+{
+    tape::TapeProcessor processor;
+    juce::AudioProcessorValueTreeState& state = processor.valueTreeState;
+    vorn::ABCompare& ab = processor.abCompare;
+
+    float value (const char* id) { return realValue (state, id); }
+    void set (const char* id, float v) { setRealValue (state, id, v); }
+
+    /** The inactive slot as the state writer sees it (invalid when empty). */
+    juce::ValueTree inactiveSlot() { return ab.createStateTree().getChild (0); }
+};
+} // namespace
+
+TEST_F (ABCompareTest, FirstSwitchToBChangesNothingAndFillsBothSlotsWithTheSameSetting)
+{
+    set ("input", 9.0f);
+    set ("hiss", 20.0f);
+    const auto before = vorn::captureSnapshot (state);
+
+    GestureCounter gestures (processor);
+    ChangeCounter changes (ab);
+    ab.setActive (1);
+
+    EXPECT_EQ (ab.getActive(), 1);
+    EXPECT_EQ (gestures.total(), 0);
+    EXPECT_EQ (changes.drain(), 1);
+    EXPECT_TRUE (inactiveSlot().isEquivalentTo (before));
+
+    ab.setActive (0);
+    EXPECT_EQ (gestures.total(), 0);
+    EXPECT_TRUE (inactiveSlot().isEquivalentTo (before));
+}
+
+TEST_F (ABCompareTest, EditsOnBSurviveARoundTripThroughA)
+{
+    set ("wow", 5.0f);
+    set ("mode", 0.0f);
+    ab.setActive (1);
+    set ("wow", 40.0f);
+    set ("mode", 1.0f);
+
+    GestureCounter gestures (processor);
+    ab.setActive (0);
+    EXPECT_FLOAT_EQ (value ("wow"), 5.0f);
+    EXPECT_FLOAT_EQ (value ("mode"), 0.0f);
+    EXPECT_EQ (gestures.total(), 2);
+    EXPECT_EQ (gestures.ends, gestures.begins);
+
+    ab.setActive (1);
+    EXPECT_FLOAT_EQ (value ("wow"), 40.0f);
+    EXPECT_FLOAT_EQ (value ("mode"), 1.0f);
+}
+
+TEST_F (ABCompareTest, SwitchingToTheActiveSlotDoesNothing)
+{
+    ChangeCounter changes (ab);
+    GestureCounter gestures (processor);
+
+    ab.setActive (0);
+
+    EXPECT_EQ (changes.drain(), 0);
+    EXPECT_EQ (gestures.total(), 0);
+    EXPECT_FALSE (inactiveSlot().isValid());
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (ABCompareTest, IndicesAreClamped)
+{
+    const struct
+    {
+        int requested, expected;
+    } cases[] = {{5, 1}, {-3, 0}, {1, 1}, {1, 1}, {0, 0}, {99999, 1}};
+
+    for (auto c : cases)
+    {
+        ab.setActive (c.requested);
+        EXPECT_EQ (ab.getActive(), c.expected) << c.requested;
+    }
+}
+
+TEST_F (ABCompareTest, CopyThenSwitchKeepsTheParameters)
+{
+    set ("drift", 33.0f);
+    ChangeCounter changes (ab);
+    GestureCounter gestures (processor);
+
+    ab.copyToOther();
+    EXPECT_EQ (changes.drain(), 1);
+    EXPECT_EQ (ab.getActive(), 0);
+    EXPECT_TRUE (inactiveSlot().isEquivalentTo (vorn::captureSnapshot (state)));
+
+    ab.setActive (1);
+    EXPECT_FLOAT_EQ (value ("drift"), 33.0f);
+    EXPECT_EQ (gestures.total(), 0);
+}
+
+TEST_F (ABCompareTest, CopyOverwritesAnEditedOtherSlot)
+{
+    ab.setActive (1);
+    set ("spread", 70.0f);
+    ab.setActive (0); // B now holds spread 70
+    ab.copyToOther(); // ... and now A's setting again
+
+    ab.setActive (1);
+    EXPECT_FLOAT_EQ (value ("spread"), 30.0f);
+}
+
+TEST_F (ABCompareTest, ASwitchNeverChangesBypass)
+{
+    set ("bypass", 1.0f);
+    ab.setActive (1);
+    set ("input", -3.0f);
+    set ("bypass", 0.0f);
+
+    ab.setActive (0);
+    EXPECT_FLOAT_EQ (value ("bypass"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("input"), 4.0f);
+
+    set ("bypass", 1.0f);
+    ab.setActive (1);
+    EXPECT_FLOAT_EQ (value ("bypass"), 1.0f);
+    EXPECT_FALSE (inactiveSlot().getChildWithProperty ("id", "bypass").isValid());
+}
+
+TEST_F (ABCompareTest, ARestoredBMakesSwitchingToAApplyTheStoredSnapshot)
+{
+    set ("hfLoss", 60.0f);
+    auto stored = vorn::captureSnapshot (state);
+    stored.getChildWithProperty ("id", "hfLoss").setProperty ("value", 10.0, nullptr);
+
+    juce::ValueTree tree ("AB_COMPARE");
+    tree.setProperty ("active", 1, nullptr);
+    tree.appendChild (stored, nullptr);
+    ChangeCounter changes (ab);
+    ab.restoreFromState (tree);
+
+    EXPECT_EQ (changes.drain(), 1);
+    EXPECT_EQ (ab.getActive(), 1);
+    EXPECT_TRUE (inactiveSlot().isEquivalentTo (stored));
+
+    ab.setActive (0);
+    EXPECT_FLOAT_EQ (value ("hfLoss"), 10.0f);
+
+    ab.setActive (1);
+    EXPECT_FLOAT_EQ (value ("hfLoss"), 60.0f);
+}
+
+TEST_F (ABCompareTest, RestoreReadsTheActiveIndexLeniently)
+{
+    const struct
+    {
+        juce::var active;
+        int expected;
+    } cases[] = {
+        {juce::var(), 0},    {0, 0},     {1, 1},        {5, 1}, {-3, 0}, {"1", 1}, {"99999999999", 1},
+        {"-99999999999", 0}, {"nan", 0}, {"garbage", 0}};
+
+    for (auto& c : cases)
+    {
+        juce::ValueTree tree ("AB_COMPARE");
+
+        if (!c.active.isVoid())
+            tree.setProperty ("active", c.active, nullptr);
+
+        tree.appendChild (vorn::captureSnapshot (state), nullptr);
+        ab.restoreFromState (tree);
+        EXPECT_EQ (ab.getActive(), c.expected) << c.active.toString();
+        EXPECT_TRUE (inactiveSlot().isValid());
+    }
+}
+
+TEST_F (ABCompareTest, RestoreWithoutATreeEmptiesBothSlots)
+{
+    ab.setActive (1);
+    ab.restoreFromState ({});
+
+    EXPECT_EQ (ab.getActive(), 0);
+    EXPECT_FALSE (inactiveSlot().isValid());
+
+    ab.restoreFromState (juce::ValueTree ("SOMETHING_ELSE").setProperty ("active", 1, nullptr));
+    EXPECT_EQ (ab.getActive(), 0);
+    EXPECT_FALSE (inactiveSlot().isValid());
+}
+
+namespace
+{
+/** Lands a host state restore in the middle of a switch, while the switch writes its first parameter. */
+struct RestoreDuringSwitch : juce::AudioProcessorListener
+{
+    RestoreDuringSwitch (juce::AudioProcessor& p, juce::MemoryBlock b) : processor (p), block (std::move (b))
+    {
+        processor.addListener (this);
+    }
+    ~RestoreDuringSwitch() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        if (std::exchange (armed, false))
+            processor.setStateInformation (block.getData(), (int)block.getSize());
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::AudioProcessor& processor;
+    juce::MemoryBlock block;
+    bool armed = true;
+};
+} // namespace
+
+TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsSlotsAndActiveIndex)
+{
+    // The host's state: B active, with A holding emphasis 80.
+    tape::TapeProcessor source;
+    setRealValue (source.valueTreeState, "emphasis", 80.0f);
+    source.abCompare.setActive (1);
+    setRealValue (source.valueTreeState, "emphasis", 10.0f);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    // Here: B holds wow 50 and A is to be switched to.
+    ab.setActive (1);
+    set ("wow", 50.0f);
+
+    {
+        RestoreDuringSwitch restore (processor, block);
+        ab.setActive (0);
+        EXPECT_FALSE (restore.armed);
+    }
+
+    EXPECT_EQ (ab.getActive(), 1);
+    ASSERT_TRUE (inactiveSlot().isValid());
+    EXPECT_FLOAT_EQ ((float)inactiveSlot().getChildWithProperty ("id", "emphasis")["value"], 80.0f);
+}

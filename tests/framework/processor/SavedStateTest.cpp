@@ -1,0 +1,396 @@
+#include "framework/processor/SavedState.h"
+#include "framework/processor/Snapshot.h"
+
+#include "support/ParameterProbe.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testing_support::realValue;
+using testing_support::setRealValue;
+
+namespace
+{
+juce::MemoryBlock saveState (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+}
+
+juce::MemoryBlock blockOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int)block.getSize());
+}
+
+juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
+{
+    return root.getChildByAttribute ("id", id);
+}
+
+void expectNoSavedOnlyKeys (const juce::ValueTree& live)
+{
+    EXPECT_FALSE (live.hasProperty ("stateVersion"));
+    EXPECT_FALSE (live.hasProperty ("savedBy"));
+    EXPECT_FALSE (live.getChildWithName ("AB_COMPARE").isValid());
+}
+
+/** A tape processor with a setting in every field the state carries, B active and A stored. */
+void giveEveryField (tape::TapeProcessor& p)
+{
+    auto& state = p.valueTreeState;
+    setRealValue (state, "input", -7.25f);
+    setRealValue (state, "hiss", 12.0f);
+    setRealValue (state, "tapeType", 2.0f);
+    p.abCompare.setActive (1);
+    setRealValue (state, "input", 15.5f);
+    setRealValue (state, "speed", 1.0f);
+    setRealValue (state, "autoGain", 0.0f);
+    setRealValue (state, "bypass", 1.0f);
+    state.state.setProperty ("presetName", "Warm Bus", nullptr);
+    p.setUiScale (1.5f);
+    state.state.setProperty ("teskaFinish", 0, nullptr);
+}
+} // namespace
+
+TEST (SavedState, AFreshInstanceWritesVersionParametersAndAnEmptyABPart)
+{
+    tape::TapeProcessor processor;
+    const auto block = saveState (processor);
+
+    ASSERT_GT (block.getSize(), 8u);
+    EXPECT_EQ (juce::String (static_cast<const char*> (block.getData()), 4), "VC2!");
+
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "VORN_STATE");
+    ASSERT_EQ (xml->getNumAttributes(), 2);
+    EXPECT_EQ (xml->getAttributeName (0), "stateVersion");
+    EXPECT_EQ (xml->getAttributeValue (0), "1");
+    EXPECT_EQ (xml->getAttributeName (1), "savedBy");
+    EXPECT_EQ (xml->getAttributeValue (1), "1.0.12");
+
+    ASSERT_EQ (xml->getNumChildElements(), 20);
+    for (int i = 0; i < 19; ++i)
+        EXPECT_EQ (xml->getChildElement (i)->getTagName(), "PARAM");
+
+    for (auto* each : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+        auto* child = paramElement (*xml, parameter->getParameterID());
+        ASSERT_NE (child, nullptr) << parameter->getParameterID();
+        EXPECT_FLOAT_EQ ((float)child->getDoubleAttribute ("value"),
+                         parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    }
+
+    auto* ab = xml->getChildElement (19);
+    EXPECT_EQ (ab->getTagName(), "AB_COMPARE");
+    EXPECT_EQ (ab->getIntAttribute ("active", -1), 0);
+    EXPECT_EQ (ab->getNumChildElements(), 0);
+    expectNoSavedOnlyKeys (processor.valueTreeState.state);
+}
+
+TEST (SavedState, ARoundTripKeepsEveryFieldAndTheInactiveSlot)
+{
+    tape::TapeProcessor original;
+    giveEveryField (original);
+    const auto block = saveState (original);
+    expectNoSavedOnlyKeys (original.valueTreeState.state);
+
+    tape::TapeProcessor restored;
+    restore (restored, block);
+    auto& state = restored.valueTreeState;
+    expectNoSavedOnlyKeys (state.state);
+
+    for (auto* each : original.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+        EXPECT_FLOAT_EQ (realValue (state, parameter->getParameterID()),
+                         realValue (original.valueTreeState, parameter->getParameterID()))
+            << parameter->getParameterID();
+    }
+
+    EXPECT_EQ (state.state["presetName"].toString(), "Warm Bus");
+    EXPECT_FLOAT_EQ (restored.getUiScale(), 1.5f);
+    EXPECT_EQ ((int)state.state["teskaFinish"], 0);
+    EXPECT_TRUE (state.state.hasType ("VORN_STATE"));
+    EXPECT_EQ (restored.abCompare.getActive(), 1);
+
+    // Saving again writes the same block.
+    EXPECT_TRUE (xmlOf (saveState (restored))->isEquivalentTo (xmlOf (block).get(), false));
+
+    // The inactive slot came along: A's setting returns on a switch.
+    restored.abCompare.setActive (0);
+    EXPECT_FLOAT_EQ (realValue (state, "input"), -7.25f);
+    EXPECT_FLOAT_EQ (realValue (state, "hiss"), 12.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "speed"), 0.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "autoGain"), 1.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "bypass"), 1.0f);
+}
+
+TEST (SavedState, ARestoreClearsTheUndoHistory)
+{
+    tape::TapeProcessor processor;
+    auto* input = processor.valueTreeState.getParameter ("input");
+    input->beginChangeGesture();
+    input->setValueNotifyingHost (0.9f);
+    input->endChangeGesture();
+    ASSERT_TRUE (processor.undoManager.canUndo());
+
+    restore (processor, saveState (processor));
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST (SavedState, AMissingParamTakesItsDefaultNotTheCurrentValue)
+{
+    tape::TapeProcessor source;
+    auto xml = xmlOf (saveState (source));
+    xml->removeChildElement (paramElement (*xml, "input"), true);
+    xml->removeChildElement (paramElement (*xml, "bypass"), true);
+
+    tape::TapeProcessor processor;
+    setRealValue (processor.valueTreeState, "input", -10.0f);
+    setRealValue (processor.valueTreeState, "bypass", 1.0f);
+    restore (processor, blockOf (*xml));
+
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "input"), 4.0f);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "bypass"), 0.0f);
+    EXPECT_TRUE (processor.valueTreeState.state.getChildWithProperty ("id", "input").isValid());
+}
+
+TEST (SavedState, AValueThatIsNoFiniteNumberTakesTheDefault)
+{
+    const struct
+    {
+        const char* id;
+        const char* stored;
+        float expected;
+    } cases[] = {{"hiss", "nan", 0.0f},
+                 {"mix", "inf", 100.0f},
+                 {"input", "-inf", 4.0f},
+                 {"tapeType", "NaN", 1.0f},
+                 {"output", "1e999", 0.0f}};
+
+    for (auto& c : cases)
+    {
+        tape::TapeProcessor source;
+        auto xml = xmlOf (saveState (source));
+        paramElement (*xml, c.id)->setAttribute ("value", c.stored);
+
+        tape::TapeProcessor processor;
+        setRealValue (processor.valueTreeState, c.id,
+                      0.5f * (realValue (processor.valueTreeState, c.id) + 1.0f));
+        restore (processor, blockOf (*xml));
+        EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, c.id), c.expected) << c.id << " " << c.stored;
+    }
+}
+
+TEST (SavedState, AnOutOfRangeValueLandsOnTheNearestEnd)
+{
+    tape::TapeProcessor source;
+    auto xml = xmlOf (saveState (source));
+    paramElement (*xml, "input")->setAttribute ("value", 1000.0);
+    paramElement (*xml, "speed")->setAttribute ("value", -4.0);
+
+    tape::TapeProcessor processor;
+    setRealValue (processor.valueTreeState, "speed", 2.0f);
+    restore (processor, blockOf (*xml));
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "input"), 24.0f);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "speed"), 0.0f);
+}
+
+TEST (SavedState, ALowerCaseRootTagIsAccepted)
+{
+    tape::TapeProcessor source;
+    setRealValue (source.valueTreeState, "flutter", 44.0f);
+    auto xml = xmlOf (saveState (source));
+    xml->setTagName ("vorn_state");
+
+    tape::TapeProcessor processor;
+    restore (processor, blockOf (*xml));
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "flutter"), 44.0f);
+    EXPECT_TRUE (processor.valueTreeState.state.hasType ("VORN_STATE"));
+    EXPECT_EQ (xmlOf (saveState (processor))->getTagName(), "VORN_STATE");
+}
+
+TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
+{
+    tape::TapeProcessor processor;
+    giveEveryField (processor);
+    auto* input = processor.valueTreeState.getParameter ("input");
+    input->beginChangeGesture();
+    input->setValueNotifyingHost (0.25f);
+    input->endChangeGesture();
+
+    tape::TapeProcessor other;
+    setRealValue (other.valueTreeState, "input", -12.0f);
+    const auto good = saveState (other);
+
+    auto snapshotRoot = xmlOf (good);
+    snapshotRoot->setTagName ("SNAPSHOT");
+    auto otherRoot = xmlOf (good);
+    otherRoot->setTagName ("VORN_STATEX");
+
+    juce::MemoryBlock garbage;
+    for (int i = 0; i < 300; ++i)
+        garbage.append ("\x13\x7f\x00\xa5", 4);
+
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+    juce::MemoryBlock justTheHeader (good.getData(), 8);
+
+    juce::MemoryBlock plainText;
+    plainText.append ("<VORN_STATE/>", 13);
+
+    juce::MemoryBlock wrongLength (good);
+    static_cast<char*> (wrongLength.getData())[4] = 0;
+    static_cast<char*> (wrongLength.getData())[5] = 0;
+    static_cast<char*> (wrongLength.getData())[6] = 0;
+    static_cast<char*> (wrongLength.getData())[7] = (char)0x80; // negative length
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> blocks{
+        {"snapshot root", blockOf (*snapshotRoot)},
+        {"other root", blockOf (*otherRoot)},
+        {"garbage", garbage},
+        {"truncated", truncated},
+        {"header only", justTheHeader},
+        {"plain text", plainText},
+        {"negative length", wrongLength},
+        {"empty", {}},
+    };
+
+    const auto before = saveState (processor);
+    const auto undoBefore = processor.undoManager.canUndo();
+    ASSERT_TRUE (undoBefore);
+
+    for (auto& [name, block] : blocks)
+    {
+        restore (processor, block);
+        EXPECT_EQ (saveState (processor), before) << name;
+        EXPECT_EQ (processor.undoManager.canUndo(), undoBefore) << name;
+    }
+
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (saveState (processor), before);
+}
+
+namespace
+{
+struct MigratingTape : tape::TapeProcessor
+{
+    void migrateState (juce::ValueTree& state, int fromVersion) override
+    {
+        calls.push_back (fromVersion);
+        EXPECT_TRUE (state.hasType ("VORN_STATE"));
+    }
+
+    std::vector<int> calls;
+};
+} // namespace
+
+TEST (SavedState, TheMigrationHookRunsOnlyForOlderBlocks)
+{
+    const struct
+    {
+        const char* stored; // nullptr: no "stateVersion"
+        std::vector<int> calls;
+    } cases[] = {{nullptr, {0}},        {"0", {0}},          {"1", {}},        {"2", {}},
+                 {"1e300", {}},         {"99999999999", {}}, {"-5", {0}},      {"-1e300", {0}},
+                 {"-99999999999", {0}}, {"nan", {0}},        {"garbage", {0}}, {"0.5", {0}}};
+
+    tape::TapeProcessor source;
+    const auto block = saveState (source);
+
+    for (auto& c : cases)
+    {
+        auto xml = xmlOf (block);
+
+        if (c.stored == nullptr)
+            xml->removeAttribute ("stateVersion");
+        else
+            xml->setAttribute ("stateVersion", c.stored);
+
+        MigratingTape processor;
+        restore (processor, blockOf (*xml));
+        EXPECT_EQ (processor.calls, c.calls) << (c.stored == nullptr ? "absent" : c.stored);
+    }
+}
+
+TEST (SavedState, ActiveBAndASnapshotMakeBActiveWithTheSnapshotInA)
+{
+    tape::TapeProcessor source;
+    auto xml = xmlOf (saveState (source));
+    auto* ab = xml->getChildByName ("AB_COMPARE");
+    ab->setAttribute ("active", 1);
+    auto snapshot = vorn::captureSnapshot (source.valueTreeState);
+    snapshot.getChildWithProperty ("id", "rate").setProperty ("value", 90.0, nullptr);
+    ab->addChildElement (snapshot.createXml().release());
+
+    tape::TapeProcessor processor;
+    restore (processor, blockOf (*xml));
+    EXPECT_EQ (processor.abCompare.getActive(), 1);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "rate"), 50.0f);
+
+    processor.abCompare.setActive (0);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "rate"), 90.0f);
+}
+
+TEST (SavedState, WithoutAnABPartBothSlotsAreEmptied)
+{
+    tape::TapeProcessor source;
+    auto xml = xmlOf (saveState (source));
+    xml->removeChildElement (xml->getChildByName ("AB_COMPARE"), true);
+
+    tape::TapeProcessor processor;
+    processor.abCompare.setActive (1);
+    restore (processor, blockOf (*xml));
+
+    EXPECT_EQ (processor.abCompare.getActive(), 0);
+    EXPECT_EQ (xmlOf (saveState (processor))->getChildByName ("AB_COMPARE")->getNumChildElements(), 0);
+}
+
+TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
+{
+    tape::TapeProcessor source;
+    auto xml = xmlOf (saveState (source));
+    xml->setAttribute ("futureSetting", "kept");
+    auto* extra = xml->createNewChildElement ("FUTURE");
+    extra->setAttribute ("x", 3);
+    auto* unknownParam = xml->createNewChildElement ("PARAM");
+    unknownParam->setAttribute ("id", "noSuchParameter");
+    unknownParam->setAttribute ("value", 7.0);
+    auto* staleAB = xml->createNewChildElement ("AB_COMPARE");
+    staleAB->setAttribute ("active", 1);
+
+    tape::TapeProcessor processor;
+    restore (processor, blockOf (*xml));
+    const auto& live = processor.valueTreeState.state;
+    expectNoSavedOnlyKeys (live);
+    EXPECT_EQ (processor.abCompare.getActive(), 0); // the first AB_COMPARE counts
+    EXPECT_EQ (live["futureSetting"].toString(), "kept");
+    EXPECT_TRUE (live.getChildWithName ("FUTURE").isValid());
+    EXPECT_TRUE (live.getChildWithProperty ("id", "noSuchParameter").isValid());
+
+    const auto written = xmlOf (saveState (processor));
+    EXPECT_EQ (written->getStringAttribute ("futureSetting"), "kept");
+    EXPECT_NE (written->getChildByName ("FUTURE"), nullptr);
+    int abParts = 0;
+    for (auto* child : written->getChildIterator())
+        abParts += child->hasTagName ("AB_COMPARE") ? 1 : 0;
+    EXPECT_EQ (abParts, 1);
+    EXPECT_EQ (written->getChildElement (written->getNumChildElements() - 1)->getTagName(), "AB_COMPARE");
+    EXPECT_EQ (written->getAttributeName (written->getNumAttributes() - 1), "savedBy");
+}
