@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vorn
+{
+
+/** Where the maker's per-user settings live.
+
+    The family's products share one folder and one XML properties file in it. Code that keeps settings
+    from one run to the next asks this interface for the place, so that tests can point it at a
+    temporary folder. Neither call creates anything on disk.
+*/
+class AppDataFolder
+{
+public:
+    virtual ~AppDataFolder() = default;
+
+    /** The maker's folder; it need not exist yet. */
+    virtual juce::File getFolder() const = 0;
+
+    /** The properties file "settings" inside the maker's folder. */
+    juce::File getSettingsFile() const;
+
+    /** The name of the maker's folder. */
+    static constexpr const char* makerFolderName = "Corvane Engineering";
+};
+
+/** The current user's application-data folder for the maker.
+
+    On Linux that is $XDG_CONFIG_HOME (or ~/.config when it is unset or not an absolute path) followed by
+    the maker's folder name; on macOS ~/Library/Application Support, and on Windows the roaming
+    application-data folder.
+*/
+class UserAppDataFolder final : public AppDataFolder
+{
+public:
+    juce::File getFolder() const override;
+};
+
+} // namespace vorn
