@@ -80,7 +80,7 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
 
     // About three random targets a second at rate 1. The range check keeps a wild rate from
     // overflowing the conversion to int.
-    const double samplesPerTarget = sampleRate / ((double)rateFactor * 3.0);
+    const double samplesPerTarget = (double)fs / ((double)rateFactor * 3.0);
     const int period = !(samplesPerTarget >= 1.0) ? 1
                        : samplesPerTarget < 1.0e9 ? (int)samplesPerTarget
                                                   : 1000000000;
