@@ -3,6 +3,7 @@
 #include "framework/platform/RegularFileReader.h"
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
+#include "framework/processor/UntrustedXml.h"
 #include "framework/processor/VornProcessor.h"
 
 #include <algorithm>
@@ -725,13 +726,7 @@ void PresetManager::restoreKeptValues (const KeptValues& kept)
 std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::File& file)
 {
     const auto text = readRegularFileAsText (file, maxPresetFileBytes);
-
-    // Our files never carry a document type definition; the parser's handling of one can read other
-    // files and recurse without end on entities that name themselves.
-    if (!text.has_value() || text->containsIgnoreCase ("<!DOCTYPE"))
-        return nullptr;
-
-    return juce::parseXML (*text);
+    return text.has_value() ? parseUntrustedXml (*text) : nullptr;
 }
 
 juce::String PresetManager::makeLegalPresetName (const juce::String& name)

@@ -31,8 +31,8 @@ struct PresetEntry
     The user's files live in Documents / "Corvane Engineering" / product word: "Presets" holds the user
     presets, "Default.vornpreset" the default preset, "Favourites.txt" the favourites. Preset files come
     from anywhere (users share them), so they are read only when they are regular files of modest size and
-    parsed from their text without a document type definition: nothing they name outside themselves is
-    ever read.
+    parsed from their text as untrusted XML: nothing they name outside themselves is ever read, and no file
+    can make the editor wait or crash.
 
     "presetName" in the parameter-state tree is the name shown. The two special names "Init" and "Default"
     may also be the names of user presets; the manager remembers whether the name it wrote last stands for
@@ -130,7 +130,7 @@ public:
     static void restoreKeptValues (const KeptValues& kept);
 
     /** A preset file's document: only from a regular file of at most maxPresetFileBytes, parsed from its
-        text; a document with a type definition is refused. Null when any of that fails. */
+        text as untrusted XML (parseUntrustedXml). Null when any of that fails. */
     static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
     /** The file name a preset name is saved under: control characters and characters no file name may

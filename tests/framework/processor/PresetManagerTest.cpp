@@ -1,0 +1,776 @@
+#include "framework/processor/PresetManager.h"
+
+#include "support/TemporaryPresetPlatform.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+using Values = std::vector<std::pair<juce::String, double>>;
+
+/** A tape processor whose preset manager works in a temporary documents folder. */
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    testsupport::TemporaryPresetPlatform temporary;
+    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+
+    vorn::PresetManager& presets() { return processor->presetManager; }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        auto* p = processor->valueTreeState.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    float real (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+    void setReal (const juce::String& id, float value)
+    {
+        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
+    }
+    float defaultOf (const juce::String& id)
+    {
+        return parameter (id).convertFrom0to1 (parameter (id).getDefaultValue());
+    }
+
+    static juce::String presetText (const Values& values, const juce::String& description = {})
+    {
+        juce::XmlElement root ("SNAPSHOT");
+        root.setAttribute ("plugin", "Tape");
+        root.setAttribute ("formatVersion", 1);
+
+        if (description.isNotEmpty())
+            root.setAttribute ("description", description);
+
+        for (const auto& [id, value] : values)
+        {
+            auto* child = root.createNewChildElement ("PARAM");
+            child->setAttribute ("id", id);
+            child->setAttribute ("value", value);
+        }
+
+        return root.toString();
+    }
+
+    juce::File writeUserPreset (const juce::String& name, const juce::String& text)
+    {
+        const auto file = temporary.presetsFolder().getChildFile (name + ".vornpreset");
+        EXPECT_TRUE (temporary.presetsFolder().createDirectory().wasOk());
+        EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    int indexOf (const juce::String& name, bool factory)
+    {
+        const auto& entries = presets().getEntries();
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name && entries[i].isFactory == factory)
+                return static_cast<int> (i);
+
+        return -1;
+    }
+
+    std::vector<juce::String> userNames()
+    {
+        std::vector<juce::String> names;
+
+        for (const auto& entry : presets().getEntries())
+            if (!entry.isFactory)
+                names.push_back (entry.name);
+
+        return names;
+    }
+
+    juce::MemoryBlock favouritesBytes()
+    {
+        juce::MemoryBlock bytes;
+        presets().getFavouritesFile().loadFileAsData (bytes);
+        return bytes;
+    }
+
+    static juce::MemoryBlock bytesOf (const char* text) { return {text, std::strlen (text)}; }
+
+    std::vector<juce::String> rowTexts (const juce::String& query)
+    {
+        std::vector<juce::String> texts;
+
+        for (const auto& row : presets().getBrowserRows (query))
+            texts.push_back ((row.isHeader ? "# " : "") + row.text);
+
+        return texts;
+    }
+};
+
+//==============================================================================
+TEST_F (PresetManagerTest, ListsUserFilesByPathIgnoringCaseAfterTheFactoryPresets)
+{
+    for (const auto* name : {"c", "B", "a"})
+        writeUserPreset (name, presetText ({}));
+
+    presets().rescan();
+
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{"a", "B", "c"}));
+    EXPECT_EQ (presets().getEntries().size(), 12u);
+
+    const auto& first = presets().getEntries()[9];
+    EXPECT_EQ (first.category, "User");
+    EXPECT_EQ (first.factoryIndex, -1);
+    EXPECT_EQ (first.file, temporary.presetsFolder().getChildFile ("a.vornpreset"));
+}
+
+TEST_F (PresetManagerTest, WithoutAUserFolderGroupsTheFactoryCategoriesInFirstOccurrenceOrder)
+{
+    ASSERT_FALSE (temporary.presetsFolder().exists());
+
+    EXPECT_EQ (rowTexts ({}), (std::vector<juce::String>{
+                                  "# Mix", "Subtle Glue", "Warm Bus", "# Mastering", "Master Polish",
+                                  "# Drums", "70s Drums", "# Vocals", "Vocal Warmth", "# Bass", "Bass Weight",
+                                  "# Creative", "Parallel Tape Crunch", "Lo-Fi Cassette", "Worn Reel"}));
+    EXPECT_EQ (rowTexts ("   "), rowTexts ({}));
+}
+
+TEST_F (PresetManagerTest, ListsAUserPresetNamedLikeAFactoryPresetAndMakesItCurrent)
+{
+    writeUserPreset ("Warm Bus", presetText ({{"hiss", 40.0}}));
+    processor->valueTreeState.state.setProperty ("presetName", "Warm Bus", nullptr);
+    presets().rescan();
+
+    const auto factory = indexOf ("Warm Bus", true);
+    const auto user = indexOf ("Warm Bus", false);
+    ASSERT_GE (factory, 0);
+    ASSERT_GE (user, 0);
+    EXPECT_EQ (presets().favouriteKey (factory), "F:Warm Bus");
+    EXPECT_EQ (presets().favouriteKey (user), "U:Warm Bus");
+    EXPECT_EQ (presets().getCurrentIndex(), user);
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, WritesTheFavouritesFileWithCrLfLineEnds)
+{
+    writeUserPreset ("a", presetText ({}));
+    presets().rescan();
+
+    presets().setFavourite (indexOf ("Warm Bus", true), true);
+    presets().setFavourite (indexOf ("a", false), true);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Warm Bus\r\nU:a\r\n"));
+
+    presets().setFavourite (indexOf ("Warm Bus", true), false);
+    presets().setFavourite (indexOf ("a", false), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
+
+    presets().setFavourite (-1, true);
+    presets().setFavourite (99, true);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
+}
+
+struct FavouritesFileCase
+{
+    const char* content;
+    std::vector<juce::String> expected;
+};
+
+class FavouritesFileReading : public PresetManagerTest,
+                              public ::testing::WithParamInterface<FavouritesFileCase>
+{
+};
+
+TEST_P (FavouritesFileReading, SplitsAtAnyLineEndDropsBlankLinesAndTrimsNothing)
+{
+    ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
+    ASSERT_TRUE (
+        presets().getFavouritesFile().replaceWithData (GetParam().content, std::strlen (GetParam().content)));
+
+    presets().loadFavourites();
+
+    std::vector<juce::String> keys (presets().getFavourites().begin(), presets().getFavourites().end());
+    EXPECT_EQ (keys, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Contents, FavouritesFileReading,
+                          ::testing::Values (FavouritesFileCase{"F:Warm Bus\nU:a", {"F:Warm Bus", "U:a"}},
+                                             FavouritesFileCase{"F:Warm Bus\rU:a\r", {"F:Warm Bus", "U:a"}},
+                                             FavouritesFileCase{"F:Warm Bus\r\nU:a\r\n",
+                                                                {"F:Warm Bus", "U:a"}},
+                                             FavouritesFileCase{"\r\n\n \t \r\nU: a \n\r\r", {"U: a "}},
+                                             FavouritesFileCase{"\r\n", {}}, FavouritesFileCase{"", {}}));
+
+TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
+{
+    ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
+    ASSERT_TRUE (presets().getFavouritesFile().replaceWithText ("F:warm bus\r\n"));
+    presets().loadFavourites();
+
+    EXPECT_FALSE (presets().isFavourite (indexOf ("Warm Bus", true)));
+}
+
+TEST_F (PresetManagerTest, ANameWithALineBreakNeverReachesTheFavouritesFile)
+{
+    writeUserPreset ("two\nlines", presetText ({}));
+    presets().rescan();
+
+    const auto index = indexOf ("two\nlines", false);
+    ASSERT_GE (index, 0);
+    presets().setFavourite (index, true);
+
+    EXPECT_FALSE (presets().isFavourite (index));
+    EXPECT_FALSE (presets().getFavouritesFile().exists());
+}
+
+//==============================================================================
+struct SearchCase
+{
+    const char* query;
+    std::vector<juce::String> expected;
+};
+
+class PresetSearch : public PresetManagerTest, public ::testing::WithParamInterface<SearchCase>
+{
+};
+
+TEST_P (PresetSearch, MatchesEveryTokenInNameCategoryAndDescriptionWithFavouritesFirst)
+{
+    writeUserPreset ("Quoted", presetText ({}, "sounds like a \"warm bus\" tape"));
+    presets().rescan();
+    presets().setFavourite (indexOf ("Worn Reel", true), true);
+
+    EXPECT_EQ (rowTexts (GetParam().query), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Queries, PresetSearch,
+    ::testing::Values (SearchCase{"warm", {"# 3 presets", "Warm Bus", "Vocal Warmth", "Quoted"}},
+                       SearchCase{"BUS warm", {"# 2 presets", "Warm Bus", "Quoted"}},
+                       SearchCase{"\"warm bus\"", {"# 1 preset", "Quoted"}},
+                       SearchCase{"  mastering ", {"# 1 preset", "Master Polish"}},
+                       SearchCase{"creative",
+                                  {"# 3 presets", "Worn Reel", "Parallel Tape Crunch", "Lo-Fi Cassette"}},
+                       SearchCase{"drums  multi-miked", {"# 1 preset", "70s Drums"}},
+                       SearchCase{"zzz", {"# No presets match"}}));
+
+TEST_F (PresetManagerTest, AnEmptyQueryFindsNothingAndListsFavouritesTwice)
+{
+    presets().setFavourite (indexOf ("Worn Reel", true), true);
+    presets().setFavourite (indexOf ("Subtle Glue", true), true);
+
+    EXPECT_TRUE (presets().search (" ").empty());
+
+    const auto rows = rowTexts ({});
+    ASSERT_GE (rows.size(), 4u);
+    EXPECT_EQ ((std::vector<juce::String> (rows.begin(), rows.begin() + 4)),
+               (std::vector<juce::String>{"# Favourites", "Subtle Glue", "Worn Reel", "# Mix"}));
+    EXPECT_EQ (rows.back(), "Worn Reel");
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, LoadingAFactoryPresetSendsUnlistedParametersToTheirDefaults)
+{
+    setReal ("hiss", 55.0f);
+    setReal ("emphasis", 40.0f);
+    setReal ("mix", 20.0f);
+    setReal ("bypass", 1.0f);
+    setReal ("autoGain", 0.0f);
+
+    presets().loadPreset (indexOf ("Warm Bus", true));
+
+    for (const auto* id : {"hiss", "emphasis", "mix", "rate", "tapeType"})
+        EXPECT_FLOAT_EQ (real (id), defaultOf (id)) << id;
+
+    EXPECT_FLOAT_EQ (real ("input"), 6.0f);
+    EXPECT_FLOAT_EQ (real ("headBump"), 45.0f);
+    EXPECT_FLOAT_EQ (real ("bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (real ("autoGain"), 0.0f);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Warm Bus");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
+}
+
+struct EditedAfterLoadCase
+{
+    bool autoGainBefore;
+    bool userPreset;
+    bool expectedEdited;
+};
+
+class EditedMarkAfterLoad : public PresetManagerTest,
+                            public ::testing::WithParamInterface<EditedAfterLoadCase>
+{
+};
+
+TEST_P (EditedMarkAfterLoad, IsOffUnlessAutoGainDiffersFromThePreset)
+{
+    const auto& c = GetParam();
+    writeUserPreset ("Mine", presetText ({{"hiss", 30.0}, {"autoGain", 1.0}}));
+    presets().rescan();
+
+    setReal ("autoGain", c.autoGainBefore ? 1.0f : 0.0f);
+    setReal ("wow", 77.0f);
+    presets().loadPreset (c.userPreset ? indexOf ("Mine", false) : indexOf ("Lo-Fi Cassette", true));
+
+    EXPECT_EQ (presets().isEdited(), c.expectedEdited);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EditedMarkAfterLoad,
+                          ::testing::Values (EditedAfterLoadCase{true, false, false},
+                                             EditedAfterLoadCase{false, false, true},
+                                             EditedAfterLoadCase{true, true, false},
+                                             EditedAfterLoadCase{false, true, true}));
+
+TEST_F (PresetManagerTest, TheEditedMarkIgnoresMovesBelowItsTolerance)
+{
+    presets().loadPreset (indexOf ("Subtle Glue", true));
+    auto& hiss = parameter ("hiss");
+
+    hiss.setValueNotifyingHost (hiss.getValue() + 4.0e-4f);
+    EXPECT_FALSE (presets().isEdited());
+
+    hiss.setValueNotifyingHost (hiss.getValue() + 2.0e-3f);
+    EXPECT_TRUE (presets().isEdited());
+
+    presets().reloadCurrent();
+    EXPECT_FALSE (presets().isEdited());
+}
+
+//==============================================================================
+struct StepCase
+{
+    int start; // -1: no current preset
+    int delta;
+    int expected;
+};
+
+class PresetStep : public PresetManagerTest, public ::testing::WithParamInterface<StepCase>
+{
+};
+
+TEST_P (PresetStep, WrapsBothWaysAndStartsFromEitherEndWithoutACurrentPreset)
+{
+    const auto& c = GetParam();
+    const auto last = static_cast<int> (presets().getEntries().size()) - 1;
+    const auto resolve = [last] (int index)
+    {
+        return index == 99 ? last : index;
+    };
+
+    if (c.start >= 0)
+        presets().loadPreset (resolve (c.start));
+    else
+        presets().loadInit();
+
+    presets().step (c.delta);
+    EXPECT_EQ (presets().getCurrentIndex(), resolve (c.expected));
+    EXPECT_EQ (presets().getCurrentPresetName(), presets().getEntries()[(size_t)resolve (c.expected)].name);
+}
+
+// 99 stands for the last entry.
+INSTANTIATE_TEST_SUITE_P (Steps, PresetStep,
+                          ::testing::Values (StepCase{-1, 1, 0}, StepCase{-1, -1, 99}, StepCase{-1, 0, 99},
+                                             StepCase{99, 1, 0}, StepCase{0, -1, 99}, StepCase{3, 1, 4},
+                                             StepCase{3, -1, 2}, StepCase{3, 10, 4}));
+
+//==============================================================================
+TEST_F (PresetManagerTest, SavingTrimsTheNameAndMakesTheNewPresetCurrent)
+{
+    setReal ("hiss", 33.0f);
+
+    ASSERT_TRUE (presets().saveUserPreset ("  My Tape \t", {}));
+
+    const auto file = temporary.presetsFolder().getChildFile ("My Tape.vornpreset");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (presets().getCurrentPresetName(), "My Tape");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("My Tape", false));
+    EXPECT_FALSE (presets().isEdited());
+
+    const auto document = juce::parseXML (file);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getTagName(), "SNAPSHOT");
+    EXPECT_EQ (document->getStringAttribute ("plugin"), "Tape");
+    EXPECT_EQ (document->getIntAttribute ("formatVersion"), 1);
+    EXPECT_FALSE (document->hasAttribute ("description"));
+    EXPECT_EQ (document->getStringAttribute ("savedBy"), "1.0.12");
+    EXPECT_EQ (document->getNumChildElements(), 18);
+    EXPECT_EQ (document->getChildByAttribute ("id", "bypass"), nullptr);
+    EXPECT_NEAR (document->getChildByAttribute ("id", "hiss")->getDoubleAttribute ("value"), 33.0, 1.0e-4);
+}
+
+struct RefusedNameCase
+{
+    const char* name;
+};
+
+class RefusedPresetName : public PresetManagerTest, public ::testing::WithParamInterface<RefusedNameCase>
+{
+};
+
+TEST_P (RefusedPresetName, SavesNothing)
+{
+    processor->valueTreeState.state.setProperty ("presetName", "Before", nullptr);
+
+    EXPECT_FALSE (presets().saveUserPreset (GetParam().name, {}));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Before");
+    EXPECT_TRUE (userNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, RefusedPresetName,
+                          ::testing::Values (RefusedNameCase{""}, RefusedNameCase{"   "},
+                                             RefusedNameCase{"\"#@,;:<>*^|?\\/"}, RefusedNameCase{"\n\r\t"}));
+
+TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
+{
+    setReal ("hiss", 10.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Same", {}));
+    setReal ("hiss", 20.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Same", {}));
+
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{"Same"}));
+
+    setReal ("hiss", 0.0f);
+    presets().loadPreset (indexOf ("Same", false));
+    EXPECT_NEAR (real ("hiss"), 20.0f, 1.0e-3f);
+}
+
+TEST_F (PresetManagerTest, SavingDropsControlCharactersFromTheName)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("Two\nLines\x7f", {}));
+
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{"TwoLines"}));
+    EXPECT_EQ (presets().getCurrentPresetName(), "TwoLines");
+}
+
+TEST_F (PresetManagerTest, RenamingKeepsAFavouriteInItsPlace)
+{
+    for (const auto* name : {"a", "b"})
+        writeUserPreset (name, presetText ({}));
+
+    presets().rescan();
+    presets().setFavourite (indexOf ("a", false), true);
+    presets().setFavourite (indexOf ("Warm Bus", true), true);
+    presets().setFavourite (indexOf ("b", false), true);
+    presets().loadPreset (indexOf ("a", false));
+
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("a", false), " z "));
+
+    EXPECT_EQ (favouritesBytes(), bytesOf ("U:z\r\nF:Warm Bus\r\nU:b\r\n"));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{"b", "z"}));
+    EXPECT_EQ (presets().getCurrentPresetName(), "z");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("z", false));
+    EXPECT_TRUE (presets().isFavourite (indexOf ("z", false)));
+}
+
+TEST_F (PresetManagerTest, RefusesRenamesOntoTakenOrEmptyNamesAndOfFactoryPresets)
+{
+    for (const auto* name : {"a", "b"})
+        writeUserPreset (name, presetText ({}));
+
+    presets().rescan();
+    const auto a = indexOf ("a", false);
+
+    EXPECT_FALSE (presets().renameUserPreset (a, "a"));
+    EXPECT_FALSE (presets().renameUserPreset (a, "b"));
+    EXPECT_FALSE (presets().renameUserPreset (a, " ?* "));
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Warm Bus", true), "c"));
+    EXPECT_FALSE (presets().renameUserPreset (-1, "c"));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{"a", "b"}));
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, ADeletedPresetGoesToTheTrashWithItsInfoRecord)
+{
+    const auto file = writeUserPreset ("Gone", presetText ({{"hiss", 12.0}}));
+    presets().rescan();
+    presets().setFavourite (indexOf ("Gone", false), true);
+    presets().loadPreset (indexOf ("Gone", false));
+
+    ASSERT_TRUE (presets().deleteUserPreset (indexOf ("Gone", false)));
+
+    const auto trashFiles = temporary.trashFolder.getChildFile ("files");
+    const auto trashInfo = temporary.trashFolder.getChildFile ("info");
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (trashFiles.getChildFile ("Gone.vornpreset").existsAsFile());
+    EXPECT_TRUE (
+        trashInfo.getChildFile ("Gone.vornpreset.trashinfo")
+            .loadFileAsString()
+            .contains ("Path=" + vorn::FreedesktopTrash::escapePath (file.getFullPathName()) + "\n"));
+
+    EXPECT_TRUE (userNames().empty());
+    EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Gone");
+    EXPECT_EQ (presets().getCurrentIndex(), -1);
+    EXPECT_FALSE (presets().isEdited());
+
+    setReal ("hiss", 60.0f);
+    presets().reloadCurrent();
+    EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+
+    EXPECT_FALSE (presets().deleteUserPreset (indexOf ("Warm Bus", true)));
+}
+
+//==============================================================================
+struct MaliciousFileCase
+{
+    const char* name;
+    const char* text; // "SECRET" stands for the path of a file outside the presets folder
+};
+
+class MaliciousPresetFile : public PresetManagerTest, public ::testing::WithParamInterface<MaliciousFileCase>
+{
+};
+
+TEST_P (MaliciousPresetFile, LoadsNothingFromOutside)
+{
+    const auto secret = temporary.root.getChildFile ("secret.txt");
+    ASSERT_TRUE (secret.replaceWithText ("top secret words"));
+    const auto dtd = temporary.root.getChildFile ("evil.dtd");
+    ASSERT_TRUE (dtd.replaceWithText ("<!ENTITY leak SYSTEM \"" + secret.getFullPathName() + "\">"));
+
+    const auto text = juce::String (GetParam().text)
+                          .replace ("SECRET", secret.getFullPathName())
+                          .replace ("DTD", dtd.getFullPathName());
+    writeUserPreset ("Evil", text);
+    presets().rescan();
+
+    const auto index = indexOf ("Evil", false);
+    ASSERT_GE (index, 0);
+    EXPECT_FALSE (presets().getEntries()[(size_t)index].description.contains ("secret"));
+
+    setReal ("hiss", 5.0f);
+    presets().loadPreset (index);
+
+    EXPECT_FLOAT_EQ (real ("hiss"), 5.0f);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Evil");
+    EXPECT_FALSE (presets().isEdited());
+    EXPECT_TRUE (presets().search ("secret").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, MaliciousPresetFile,
+    ::testing::Values (MaliciousFileCase{"ExternalEntity",
+                                         "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT [<!ENTITY leak SYSTEM "
+                                         "\"SECRET\">]><SNAPSHOT description=\"&leak;\"><PARAM id=\"hiss\" "
+                                         "value=\"77\"/></SNAPSHOT>"},
+                       MaliciousFileCase{
+                           "ExternalDtd",
+                           "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT SYSTEM \"DTD\"><SNAPSHOT "
+                           "description=\"&leak;\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>"},
+                       MaliciousFileCase{"SelfNamingEntity",
+                                         "<!DOCTYPE S [<!ENTITY a \"&xa;\">]><SNAPSHOT description=\"&a;\">"
+                                         "<PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>"},
+                       MaliciousFileCase{"NotXml", "this is no preset"},
+                       MaliciousFileCase{"Truncated", "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\""}),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (PresetManagerTest, ADeeplyNestedFileIsListedAndLoadsNothing)
+{
+    juce::MemoryOutputStream text;
+    text << "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\"/>";
+
+    for (int i = 0; i < 100000; ++i)
+        text << "<a>";
+
+    writeUserPreset ("Deep", text.toString());
+    presets().rescan();
+    setReal ("hiss", 5.0f);
+    presets().loadPreset (indexOf ("Deep", false));
+
+    EXPECT_FLOAT_EQ (real ("hiss"), 5.0f);
+}
+
+TEST_F (PresetManagerTest, APipeOrAHugeFileInThePresetsFolderIsListedAndLoadsNothing)
+{
+    ASSERT_TRUE (temporary.presetsFolder().createDirectory().wasOk());
+    ASSERT_EQ (
+        ::mkfifo (temporary.presetsFolder().getChildFile ("Pipe.vornpreset").getFullPathName().toRawUTF8(),
+                  0600),
+        0);
+
+    juce::String padding;
+    padding = padding.paddedRight (' ', static_cast<int> (vorn::PresetManager::maxPresetFileBytes));
+    writeUserPreset ("Huge",
+                     "<SNAPSHOT description=\"big\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" + padding);
+
+    presets().rescan();
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{"Huge", "Pipe"}));
+
+    setReal ("hiss", 5.0f);
+    presets().loadPreset (indexOf ("Pipe", false));
+    presets().loadPreset (indexOf ("Huge", false));
+    EXPECT_FLOAT_EQ (real ("hiss"), 5.0f);
+    EXPECT_EQ (presets().getEntries()[(size_t)indexOf ("Huge", false)].description, "");
+}
+
+TEST_F (PresetManagerTest, AUserFileLoadsOnlyTheParametersItNamesOverDefaults)
+{
+    writeUserPreset ("Partial", presetText ({{"hiss", 25.0}, {"bypass", 1.0}, {"unknown", 3.0}}, "mine"));
+    presets().rescan();
+    setReal ("wow", 50.0f);
+
+    presets().loadPreset (indexOf ("Partial", false));
+
+    EXPECT_FLOAT_EQ (real ("hiss"), 25.0f);
+    EXPECT_FLOAT_EQ (real ("wow"), defaultOf ("wow"));
+    EXPECT_FLOAT_EQ (real ("bypass"), 0.0f);
+    EXPECT_EQ (presets().getEntries()[(size_t)indexOf ("Partial", false)].description, "mine");
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, UsingTheCurrentSettingsAsDefaultBringsThemBackAfterInit)
+{
+    setReal ("hiss", 44.0f);
+    ASSERT_TRUE (presets().saveDefaultPreset());
+    EXPECT_TRUE (presets().hasDefaultPreset());
+    presets().loadDefault();
+    EXPECT_FALSE (presets().isEdited());
+
+    presets().loadInit();
+    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Init");
+    EXPECT_FALSE (presets().isEdited());
+
+    presets().loadDefault();
+    EXPECT_NEAR (real ("hiss"), 44.0f, 1.0e-3f);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+
+    ASSERT_TRUE (presets().deleteDefaultPreset());
+    EXPECT_FALSE (presets().hasDefaultPreset());
+    EXPECT_TRUE (temporary.trashFolder.getChildFile ("info/Default.vornpreset.trashinfo").existsAsFile());
+    EXPECT_TRUE (presets().isEdited());
+
+    presets().loadDefault();
+    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+}
+
+TEST_F (PresetManagerTest, ANewInstanceStartsWithTheDefaultPresetAndNothingToUndo)
+{
+    ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
+    ASSERT_TRUE (temporary.productFolder()
+                     .getChildFile ("Default.vornpreset")
+                     .replaceWithText (presetText ({{"hiss", 21.0}, {"speed", 2.0}})));
+
+    processor = std::make_unique<tape::TapeProcessor>();
+
+    EXPECT_FLOAT_EQ (real ("hiss"), 21.0f);
+    EXPECT_FLOAT_EQ (real ("speed"), 2.0f);
+    EXPECT_FALSE (processor->undoManager.canUndo());
+    EXPECT_FALSE (processor->valueTreeState.state.hasProperty ("presetName"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+    EXPECT_FALSE (presets().isEdited());
+}
+
+TEST_F (PresetManagerTest, AFactoryLoadCanBeUndone)
+{
+    setReal ("hiss", 30.0f);
+    presets().loadPreset (indexOf ("Warm Bus", true));
+    ASSERT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+
+    while (processor->undoManager.canUndo())
+        processor->undoManager.undo();
+
+    EXPECT_FLOAT_EQ (real ("input"), defaultOf ("input"));
+}
+
+//==============================================================================
+struct SpecialNameCase
+{
+    const char* name;
+};
+
+class UserPresetWithASpecialName : public PresetManagerTest,
+                                   public ::testing::WithParamInterface<SpecialNameCase>
+{
+protected:
+    void loadSpecial()
+    {
+        if (juce::String (GetParam().name) == "Init")
+            presets().loadInit();
+        else
+            presets().loadDefault();
+    }
+};
+
+TEST_P (UserPresetWithASpecialName, DoesNotConfuseRevertOrTheEditedMark)
+{
+    const juce::String name (GetParam().name);
+    setReal ("hiss", 50.0f);
+    ASSERT_TRUE (presets().saveUserPreset (name, {}));
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf (name, false));
+    EXPECT_FALSE (presets().isEdited());
+
+    // The user's preset of that name: edits show, and Revert brings its own values back.
+    setReal ("hiss", 60.0f);
+    EXPECT_TRUE (presets().isEdited());
+    presets().reloadCurrent();
+    EXPECT_NEAR (real ("hiss"), 50.0f, 1.0e-3f);
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf (name, false));
+
+    // The special entry of that name: it stays itself across a rescan, and Revert loads it.
+    loadSpecial();
+    presets().rescan();
+    EXPECT_EQ (presets().getCurrentIndex(), -1);
+    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_FALSE (presets().isEdited());
+
+    setReal ("hiss", 70.0f);
+    EXPECT_TRUE (presets().isEdited());
+    presets().reloadCurrent();
+    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_EQ (presets().getCurrentPresetName(), name);
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, UserPresetWithASpecialName,
+                          ::testing::Values (SpecialNameCase{"Init"}, SpecialNameCase{"Default"}));
+
+TEST_F (PresetManagerTest, AUserPresetNamedDefaultIsNotCurrentAtStartUp)
+{
+    writeUserPreset ("Default", presetText ({{"hiss", 90.0}}));
+    processor = std::make_unique<tape::TapeProcessor>();
+
+    EXPECT_EQ (presets().getCurrentIndex(), -1);
+    EXPECT_FALSE (presets().isEdited());
+}
+
+TEST_F (PresetManagerTest, RevertOnAUserPresetNamedLikeAFactoryPresetLoadsTheUserOne)
+{
+    writeUserPreset ("Warm Bus", presetText ({{"hiss", 40.0}}));
+    presets().rescan();
+
+    presets().loadPreset (indexOf ("Warm Bus", false));
+    EXPECT_FALSE (presets().isEdited());
+    setReal ("hiss", 10.0f);
+    presets().reloadCurrent();
+    EXPECT_NEAR (real ("hiss"), 40.0f, 1.0e-3f);
+
+    // And the factory one, once loaded, stays current when the browser rescans.
+    presets().loadPreset (indexOf ("Warm Bus", true));
+    presets().rescan();
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
+    EXPECT_FALSE (presets().isEdited());
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, ShowsThePresetsFolderAfterMakingIt)
+{
+    ASSERT_TRUE (presets().showPresetsFolder());
+
+    EXPECT_TRUE (temporary.presetsFolder().isDirectory());
+    ASSERT_EQ (temporary.opener->opened.size(), 1u);
+    EXPECT_EQ (temporary.opener->opened[0], temporary.presetsFolder());
+}
+
+TEST_F (PresetManagerTest, KeepsAutoGainAcrossEveryKindOfLoad)
+{
+    writeUserPreset ("Mine", presetText ({{"autoGain", 1.0}}));
+    presets().rescan();
+    setReal ("autoGain", 0.0f);
+
+    presets().loadPreset (indexOf ("Mine", false));
+    EXPECT_FLOAT_EQ (real ("autoGain"), 0.0f);
+    presets().loadInit();
+    EXPECT_FLOAT_EQ (real ("autoGain"), 0.0f);
+    presets().loadDefault();
+    EXPECT_FLOAT_EQ (real ("autoGain"), 0.0f);
+}
+} // namespace
