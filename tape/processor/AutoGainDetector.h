@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tape/processor/DcBlocker.h"
+
+#include <cmath>
+
+namespace tape
+{
+
+/** Measures how far the made-up wet level strays from the dry input level, for the automatic gain
+    correction: power sums per 64-sample window, fast and slow followers of the input power, and the
+    averaged input and output powers whose ratio gives the correction.
+
+    Windows with out-of-range samples are discarded, non-finite averages reset the measurement, and
+    near-silence leaves the correction as it was. Audio thread only; noexcept, no allocation.
+*/
+class AutoGainDetector
+{
+public:
+    static constexpr float minimumCorrection = 0.25f;
+    static constexpr float maximumCorrection = 4.0f;
+
+    /** Sets the dry DC blocker and the time constants for sampleRate, then resets. */
+    void prepare (double newSampleRate) noexcept;
+
+    /** Clears the sums, followers, run counters, averages and the dry DC blocker. */
+    void reset() noexcept;
+
+    /** One sample of one channel: dry is the input before the input gain, wetTimesMakeup the DC-blocked
+        wet sample times the makeup gain. */
+    void detect (int channel, float dry, float wetTimesMakeup) noexcept
+    {
+        if (std::abs (dry) >= 4.0f)
+            clipped = true;
+
+        const float yd = dryBlocker.processSample (channel, dry < -4.0f ? -4.0f : (dry > 4.0f ? 4.0f : dry));
+
+        if (std::abs (wetTimesMakeup) >= 256.0f)
+            clipped = true;
+
+        ++count;
+        sumIn += yd * yd;
+        sumOut += wetTimesMakeup * wetTimesMakeup;
+    }
+
+    /** Folds the sums of the last numSamples samples into the averages and returns the new correction,
+        starting from the current one. */
+    float update (int numSamples, float correction) noexcept;
+
+    float getAverageIn() const noexcept { return avgIn; }
+    float getAverageOut() const noexcept { return avgOut; }
+    bool usesFastAverages() const noexcept { return fastAverages; }
+
+private:
+    double sampleRate = 48000.0;
+    float slowCoef = 0.0f, fastCoef64 = 0.0f;
+    int slowRunLimit = 0, fastRunLimit = 0;
+
+    DcBlocker dryBlocker;
+
+    float sumIn = 0.0f, sumOut = 0.0f;
+    int count = 0;
+    bool clipped = false;
+
+    float fastIn = 0.0f, slowIn = 0.0f;
+    int slowAboveSamples = 0, fastAboveSamples = 0;
+    float avgIn = 0.0f, avgOut = 0.0f;
+    bool fastAverages = false;
+};
+
+} // namespace tape
