@@ -511,7 +511,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
         for (int c = 0; c < C; ++c)
         {
             float y = dcBlock (c, wetBuffer.getSample (c, i));
-            detectLevels (dryBuffer.getSample (c, i), y * m);
+            detectLevels (c, dryBuffer.getSample (c, i), y * m);
             y = processHeadBump (c, y);
 
             const double hf = processHfLoss (c, y);
@@ -746,38 +746,48 @@ void TapeEngine::nextWobbleDelays (float* offsets, float wow, float flutter, flo
 }
 
 // stage: hiss
-void TapeEngine::prepareHiss() noexcept {}
+void TapeEngine::prepareHiss() noexcept
+{
+    hiss.prepare (sampleRate);
+}
 
 // stage: hiss
-void TapeEngine::resetHiss() noexcept {}
+void TapeEngine::resetHiss() noexcept
+{
+    hiss.reset();
+}
 
 // stage: hiss
 void TapeEngine::processHiss (float level, float& left, float& right) noexcept
 {
-    juce::ignoreUnused (level, left, right);
+    hiss.process (level, left, right, &left, &right);
 }
 
 // stage: auto gain
-void TapeEngine::prepareAutoGain() noexcept {}
+void TapeEngine::prepareAutoGain() noexcept
+{
+    autoGainDetector.prepare (sampleRate);
+}
 
 // stage: auto gain
 void TapeEngine::resetAutoGain() noexcept
 {
+    autoGainDetector.reset();
     samplesSinceUpdate = 0;
     correction = 1.0f;
     applied = 1.0f;
 }
 
 // stage: auto gain
-void TapeEngine::detectLevels (float dry, float wetTimesMakeup) noexcept
+void TapeEngine::detectLevels (int channel, float dry, float wetTimesMakeup) noexcept
 {
-    juce::ignoreUnused (dry, wetTimesMakeup);
+    autoGainDetector.detect (channel, dry, wetTimesMakeup);
 }
 
 // stage: auto gain
 void TapeEngine::updateAutoGain (int numSamples) noexcept
 {
-    juce::ignoreUnused (numSamples);
+    correction = autoGainDetector.update (numSamples, correction);
 }
 
 } // namespace tape

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tape/processor/AutoGainDetector.h"
 #include "tape/processor/DcBlocker.h"
 #include "tape/processor/DelayLine.h"
 #include "tape/processor/Emphasis.h"
 #include "tape/processor/HfLossFilter.h"
+#include "tape/processor/HissGenerator.h"
 #include "tape/processor/Svf.h"
 #include "tape/processor/Wobble.h"
 #include "tape/processor/HistoryRing.h"
@@ -48,6 +50,7 @@ public:
 
 private:
     friend struct TapeEngineProbe; // tests read the smoothed targets through it
+    friend struct AutoGainProbe;   // and the automatic gain correction through this one
 
     //==============================================================================
     // The chain, one short function per stage, in the order of the signal.
@@ -81,7 +84,7 @@ private:
 
     void prepareAutoGain() noexcept;
     void resetAutoGain() noexcept;
-    void detectLevels (float dry, float wetTimesMakeup) noexcept;
+    void detectLevels (int channel, float dry, float wetTimesMakeup) noexcept;
     void updateAutoGain (int numSamples) noexcept;
 
     void primeModernPath (float au, float blend) noexcept;
@@ -106,6 +109,7 @@ private:
     HfLossFilter hfLossFilter;
 
     DelayLine wobbleLines[2], dryLines[2];
+    HissGenerator hiss;
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
 
@@ -138,7 +142,8 @@ private:
     HistoryRing wetHistory, dryHistory;
     juce::AudioBuffer<float> scratchBuffer;
 
-    // Automatic gain: the flow applies `correction` through the glide; the detector fills the rest.
+    // Automatic gain: the detector measures `correction`, the flow glides `applied` towards it.
+    AutoGainDetector autoGainDetector;
     float correction = 1.0f, applied = 1.0f, glideCoef = 0.0f;
     int samplesSinceUpdate = 0;
 
