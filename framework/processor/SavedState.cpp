@@ -1,6 +1,7 @@
 #include "framework/processor/SavedState.h"
 
 #include "framework/processor/StateIDs.h"
+#include "framework/processor/UntrustedXml.h"
 #include "framework/processor/VornProcessor.h"
 
 #include <cmath>
@@ -63,6 +64,24 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
             tree.appendChild (child, nullptr);
         }
     }
+}
+
+/** Reads JUCE's binary XML block (magic, length, text) like getXmlFromBinary does, but parses the text as
+    untrusted: a crafted state must not be able to exhaust the host's stack. */
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+
+    if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return nullptr;
+
+    return parseUntrustedXml (
+        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
 }
 
 /** The first version a block must be migrated from; a corrupt version counts as 0. */
@@ -151,7 +170,7 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     if (data == nullptr || sizeInBytes <= 0)
         return false;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = parseStateBlock (data, sizeInBytes);
 
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (stateType))
         return false;

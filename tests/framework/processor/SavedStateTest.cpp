@@ -261,7 +261,27 @@ TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
     static_cast<char*> (wrongLength.getData())[6] = 0;
     static_cast<char*> (wrongLength.getData())[7] = (char)0x80; // negative length
 
+    // Text JUCE's parser would recurse on until the stack runs out.
+    auto textBlock = [] (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        const auto utf8 = text.toUTF8();
+        const auto length = (juce::uint32) utf8.sizeInBytes() - 1;
+        const juce::uint32 header[] = {juce::ByteOrder::swapIfBigEndian ((juce::uint32)0x21324356),
+                                       juce::ByteOrder::swapIfBigEndian (length)};
+        block.append (header, sizeof (header));
+        block.append (utf8.getAddress(), length);
+        return block;
+    };
+    juce::String deep;
+    for (int i = 0; i < 50000; ++i)
+        deep << "<a>";
+    const auto selfEntity =
+        textBlock ("<?xml version=\"1.0\"?><!DOCTYPE VORN_STATE [<!ENTITY a \"&a;\">]><VORN_STATE x=\"&a;\"/>");
+
     const std::vector<std::pair<const char*, juce::MemoryBlock>> blocks{
+        {"deep nesting", textBlock ("<VORN_STATE>" + deep)},
+        {"self-referencing entity", selfEntity},
         {"snapshot root", blockOf (*snapshotRoot)},
         {"other root", blockOf (*otherRoot)},
         {"garbage", garbage},
