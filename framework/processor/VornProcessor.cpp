@@ -1,5 +1,9 @@
 #include "framework/processor/VornProcessor.h"
 
+#include "framework/processor/SanitiseBuffer.h"
+
+#include <cmath>
+
 #include "framework/processor/SavedState.h"
 
 namespace vorn
@@ -65,12 +69,42 @@ const juce::String VornProcessor::getName() const
 void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     preparing.exchange (true);
+
+    const int channels = getMainBusNumOutputChannels();
+    const int blockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    dryBuffer.setSize (channels, blockSize, false, false, true);
+    auxDryBuffer.setSize (channels, blockSize, false, false, true);
+
+    if (monoToStereo)
+        sidechainCopy.setSize (2, blockSize, false, false, true);
+
+    dryDelay.prepare (juce::jmax (1, channels));
+
+    latencyFadeLength = juce::jmax (1, juce::roundToInt (0.01 * sampleRate));
+    bypassRamp.reset ((int)std::floor (0.03 * sampleRate));
+    bypassRamp.setCurrentAndTargetValue (isBypassed() ? 0.0f : 1.0f);
+    deltaRamp.reset ((int)std::floor (0.02 * sampleRate));
+    deltaRamp.setCurrentAndTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
+
+    levelMatcher.prepare (sampleRate);
+
+    frameSampleRate = sampleRate;
+    declickArmed = false;
+    lastOutput[0] = lastOutput[1] = 0.0f;
+    lastBlockTimeMs = 0;
+    declickLength = declickPosition = juce::jmax (1, (int)std::lround (0.007 * sampleRate));
+    lastPlayPosition = -1;
+
     prepareDsp (sampleRate, maximumExpectedSamplesPerBlock);
+
     preparing.exchange (false);
     prepared.exchange (true);
     resetDsp();
-    firstBlockAfterReset = true;
+
     resetRequested.exchange (false);
+    restartFrame();
+    jumpRamp = true;
+    dryDelay.setDelayImmediately (juce::jlimit (0, maxDryDelay, currentDspLatency));
 }
 
 void VornProcessor::releaseResources()
@@ -82,20 +116,353 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     juce::ScopedNoDenormals noDenormals;
 
+    const int n = buffer.getNumSamples();
+    const juce::uint32 now = clock->getMillisecondCounter();
+    const juce::uint32 sinceLastBlock = now - lastBlockTimeMs;
+
+    // A host reset restarts the product; one that comes straight after a block gets its click smoothed.
     if (resetRequested.exchange (false))
     {
+        resetDryDelayToLatency();
         resetDsp();
-        firstBlockAfterReset = true;
+        restartFrame();
+        jumpRamp = true;
+        declickArmed = lastBlockTimeMs != 0 && sinceLastBlock < 100;
     }
 
-    const auto numSamples = buffer.getNumSamples();
+    const juce::int64 position = readPlayPosition();
 
-    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
-        buffer.clear (ch, 0, numSamples);
+    // A gap in a real-time stream restarts the product too. When the play position moved on with the wall
+    // clock (the host kept playing through a stall), the processed signal fades back in from the aligned
+    // dry; after a stop or a jump it starts at once. An offline render may take any time over a block.
+    if (!isNonRealtime() && lastBlockTimeMs != 0 && sinceLastBlock > 250)
+    {
+        const double elapsed = sinceLastBlock * 0.001 * frameSampleRate;
+        const bool continuous = position >= 0 && lastPlayPosition >= 0 &&
+                                std::abs ((double)(position - lastPlayPosition) - elapsed) <=
+                                    0.1 * elapsed + 0.15 * frameSampleRate;
+        resetDryDelayToLatency();
+        resetDsp();
+        restartFrame();
+        jumpRamp = !continuous;
 
-    auto main = getBusBuffer (buffer, false, 0);
-    processDsp (main, nullptr);
+        if (continuous && !isBypassed())
+            bypassRamp.setCurrentAndTargetValue (0.0f);
+    }
+
+    for (int ch = getTotalNumInputChannels();
+         ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, n);
+
+    // Views of the host buffer: no copies, no allocation.
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(),
+                                   juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels()), n);
+    juce::AudioBuffer<float> sidechainView;
+    juce::AudioBuffer<float>* sidechain = nullptr;
+
+    if (auto* bus = getBus (true, 1); bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0)
+    {
+        const int offset = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+        const int channels = juce::jmin (bus->getNumberOfChannels(), buffer.getNumChannels() - offset);
+
+        if (channels > 0)
+        {
+            sidechainView.setDataToReferTo (buffer.getArrayOfWritePointers() + offset, channels, n);
+            sidechain = &sidechainView;
+        }
+    }
+
+    if (getMainBusNumInputChannels() == 1 && main.getNumChannels() == 2)
+    {
+        // The sidechain's first channel is the main output's second one in the host buffer, so it is saved
+        // before the mono input is spread over both channels.
+        if (sidechain != nullptr)
+        {
+            const int channels = sidechain->getNumChannels();
+
+            if (sidechainCopy.getNumChannels() < channels || sidechainCopy.getNumSamples() < n)
+                sidechainCopy.setSize (juce::jmax (2, channels), n, false, false, true);
+
+            for (int c = 0; c < channels; ++c)
+                sidechainCopy.copyFrom (c, 0, *sidechain, c, 0, n);
+
+            sidechainView.setDataToReferTo (sidechainCopy.getArrayOfWritePointers(), channels, n);
+        }
+
+        if (n >= 1)
+            main.copyFrom (1, 0, main, 0, 0, n);
+    }
+
+    if (n > dryBuffer.getNumSamples())
+    {
+        dryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
+        auxDryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
+    }
+
+    sanitiseBuffer (main);
+
+    if (sidechain != nullptr)
+        sanitiseBuffer (*sidechain);
+
+    inputMeter.accumulate (main);
+
+    if (jumpRamp && isBypassed())
+    {
+        const int latency = getDspLatencySamples();
+
+        if (latency >= 0)
+            dryDelay.setDelayImmediately (juce::jmin (latency, maxDryDelay));
+    }
+
+    const int C = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels());
+    dryDelay.process (main, dryBuffer, C, n);
+
+    if (jumpRamp)
+    {
+        jumpRamp = false;
+        bypassRamp.setCurrentAndTargetValue (isBypassed() ? 0.0f : 1.0f);
+    }
+    else
+    {
+        bypassRamp.setTargetValue (isBypassed() ? 0.0f : 1.0f);
+    }
+
+    if (bypassRamp.isSmoothing() || bypassRamp.getTargetValue() != 0.0f)
+        processFrameBlock (main, sidechain, C, n);
+    else
+        passThroughBlock (main, C, n);
+
+    deltaRamp.setTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
+
+    if (deltaRamp.isSmoothing() || deltaRamp.getTargetValue() > 0.0f)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float d = deltaRamp.getNextValue();
+
+            for (int c = 0; c < C; ++c)
+                main.getWritePointer (c)[i] -= d * dryBuffer.getReadPointer (c)[i];
+        }
+    }
+
+    declick (main, juce::jmin (C, 2), n, now);
+
+    lastPlayPosition = position < 0 ? -1 : position + n;
+    outputMeter.accumulate (main);
+}
+
+void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain,
+                                       int C, int n)
+{
+    // Leaving a restart with the ramp moving: the processed signal stays muted for the product's latency
+    // (it is not valid before), and latency changes in the window that follows are hidden by a dip.
+    const bool wasFresh = firstBlockAfterReset;
+    const bool muteStarted = wasFresh && bypassRamp.isSmoothing();
+
+    if (muteStarted)
+    {
+        wetMuteSamples = currentDspLatency;
+        latencyWindowOpen = true;
+        samplesSinceFresh = 0;
+        dipRemaining = 0;
+    }
+
+    const int oldLatency = currentDspLatency;
+    processDsp (main, sidechain);
+
+    if (currentDspLatency != oldLatency)
+    {
+        if (muteStarted)
+            wetMuteSamples = currentDspLatency;
+        else if (latencyWindowOpen && currentDspLatency > samplesSinceFresh)
+            hideLatencyChange (currentDspLatency - samplesSinceFresh);
+    }
+
     firstBlockAfterReset = false;
+
+    if (wasFresh)
+    {
+        alignedDryPosition = 0;
+        alignedDryStart = wetMuteSamples;
+    }
+
+    if (renderAlignedDry (auxDryBuffer, C, n))
+    {
+        // The product's own dry takes over from the delayed input over 256 samples once the mute ends.
+        for (int c = 0; c < C; ++c)
+        {
+            auto* dry = dryBuffer.getWritePointer (c);
+            const auto* aux = auxDryBuffer.getReadPointer (c);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto t = (juce::int64)alignedDryPosition + i - alignedDryStart;
+                const float g = t <= 0 ? 0.0f : juce::jmin ((float)t / 256.0f, 1.0f);
+                dry[i] += (aux[i] - dry[i]) * g;
+            }
+        }
+    }
+
+    alignedDryPosition = (int)juce::jmin ((juce::int64)alignedDryPosition + n, (juce::int64) (1 << 30));
+
+    levelMatcher.process (dryBuffer, main, C, n, levelMatchEnabled.load());
+
+    if (bypassRamp.isSmoothing() || dipRemaining > 0)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float e;
+
+            if (dipRemaining > 0)
+            {
+                const int r = dipRemaining;
+                e = dipStartGain * 0.5f *
+                    (1.0f + std::cos (juce::MathConstants<float>::pi * (float)(dipLength - r + 1) /
+                                      (float)dipLength));
+                dipRemaining = r - 1;
+
+                if (dipRemaining == 0)
+                {
+                    // Down at the dry: mute the rest of the new latency, then bring the processed back in.
+                    wetMuteSamples = muteAfterDip;
+                    bypassRamp.setCurrentAndTargetValue (0.0f);
+                    bypassRamp.setTargetValue (isBypassed() ? 0.0f : 1.0f);
+                }
+            }
+            else if (wetMuteSamples > 0)
+            {
+                --wetMuteSamples;
+                e = 0.0f;
+            }
+            else
+            {
+                e = bypassRamp.getNextValue();
+            }
+
+            for (int c = 0; c < C; ++c)
+            {
+                auto* out = main.getWritePointer (c);
+                out[i] = (1.0f - e) * dryBuffer.getReadPointer (c)[i] + e * out[i];
+            }
+        }
+    }
+
+    if (latencyWindowOpen)
+    {
+        samplesSinceFresh =
+            (int)juce::jmin ((juce::int64)samplesSinceFresh + n, (juce::int64)latencyWindowLength);
+
+        if (samplesSinceFresh >= latencyWindowLength && dipRemaining == 0)
+            latencyWindowOpen = false;
+    }
+}
+
+void VornProcessor::hideLatencyChange (int samplesUntilValid) noexcept
+{
+    const int v = samplesUntilValid;
+
+    if (dipRemaining > 0)
+    {
+        muteAfterDip = juce::jmax (muteAfterDip, v - dipRemaining);
+    }
+    else if (bypassRamp.getCurrentValue() <= 0.0f)
+    {
+        wetMuteSamples = juce::jmax (wetMuteSamples, v);
+    }
+    else
+    {
+        // A short dip down to the dry: long enough not to click, no longer than the invalid stretch needs.
+        const int base = juce::jmax (1, latencyFadeLength / 4);
+        const int shortest = juce::jmin (base, 32);
+        const int length = v < shortest ? shortest : juce::jmin (base, v);
+        dipRemaining = dipLength = length;
+        dipStartGain = bypassRamp.getCurrentValue();
+        muteAfterDip = juce::jmax (0, v - length);
+    }
+}
+
+void VornProcessor::passThroughBlock (juce::AudioBuffer<float>& main, int C, int n)
+{
+    // The product is not run, so the frame keeps the dry delay on the latency its parameters imply.
+    const int latency = getDspLatencySamples();
+
+    if (latency >= 0)
+    {
+        const int target = juce::jmin (latency, maxDryDelay);
+        const int pending = dryDelay.getPendingDelay();
+
+        if (target != (pending >= 0 ? pending : dryDelay.getDelay()))
+            dryDelay.setDelay (target, latencyFadeLength);
+    }
+
+    for (int c = 0; c < C; ++c)
+        main.copyFrom (c, 0, dryBuffer, c, 0, n);
+
+    onBypassedBlock (main);
+
+    firstBlockAfterReset = true;
+    latencyWindowOpen = false;
+    dipRemaining = 0;
+}
+
+void VornProcessor::declick (juce::AudioBuffer<float>& main, int numChannels, int n,
+                             juce::uint32 now) noexcept
+{
+    // The first block after an armed restart starts where the previous output ended; the step between the
+    // two decays along a half cosine, across as many blocks as it takes.
+    if (declickArmed && n >= 1)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            declickOffset[c] = lastOutput[c] - main.getSample (c, 0);
+
+        declickPosition = 0;
+        declickArmed = false;
+    }
+
+    if (declickPosition < declickLength)
+    {
+        const int end = (int)juce::jmin ((juce::int64)declickPosition + n, (juce::int64)declickLength);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* out = main.getWritePointer (c);
+
+            for (int k = declickPosition; k < end; ++k)
+                out[k - declickPosition] +=
+                    0.5f *
+                    (1.0f + std::cos (juce::MathConstants<float>::pi * (float)k / (float)declickLength)) *
+                    declickOffset[c];
+        }
+
+        declickPosition = end;
+    }
+
+    if (n >= 1)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            lastOutput[c] = main.getSample (c, n - 1);
+
+        lastBlockTimeMs = now == 0 ? 1 : now;
+    }
+}
+
+void VornProcessor::restartFrame() noexcept
+{
+    firstBlockAfterReset = true;
+    wetMuteSamples = 0;
+    latencyWindowOpen = false;
+    dipRemaining = 0;
+}
+
+juce::int64 VornProcessor::readPlayPosition() const
+{
+    if (auto* head = getPlayHead())
+        if (const auto info = head->getPosition())
+            if (info->getIsPlaying())
+                if (const auto samples = info->getTimeInSamples())
+                    return *samples;
+
+    return -1;
 }
 
 double VornProcessor::getTailLengthSeconds() const
@@ -216,10 +583,47 @@ void VornProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcesso
 //==============================================================================
 void VornProcessor::setDspLatency (int samples)
 {
-    currentDspLatency = samples;
+    const bool isPreparing = preparing.load();
 
+    if (samples != currentDspLatency)
+    {
+        currentDspLatency = samples;
+        const int delay = juce::jlimit (0, maxDryDelay, samples);
+
+        // Jumping the read position while the dry is heard would click; otherwise nobody hears it move.
+        const bool dryAudible = bypassRamp.isSmoothing() || bypassRamp.getTargetValue() < 1.0f ||
+                                wetMuteSamples > 0 || dipRemaining > 0 || deltaRamp.isSmoothing() ||
+                                deltaRamp.getTargetValue() > 0.0f || deltaEnabled.load() ||
+                                (latencyWindowOpen && samples > samplesSinceFresh);
+
+        if (!isPreparing && dryAudible)
+            dryDelay.setDelay (delay, latencyFadeLength);
+        else
+            dryDelay.setDelayImmediately (delay);
+    }
+
+    // From processDsp the product's figure may differ from what its parameters now imply (a change still
+    // on its way through the product): the host only hears a figure both agree on.
     if (samples != getLatencySamples())
-        setLatencySamples (samples);
+    {
+        if (isPreparing)
+        {
+            setLatencySamples (samples);
+        }
+        else
+        {
+            const int implied = getDspLatencySamples();
+
+            if (implied < 0 || implied == samples)
+                setLatencySamples (samples);
+        }
+    }
+}
+
+void VornProcessor::resetDryDelayToLatency() noexcept
+{
+    dryDelay.clear();
+    dryDelay.setDelayImmediately (juce::jlimit (0, maxDryDelay, currentDspLatency));
 }
 
 float VornProcessor::getUiScale() const

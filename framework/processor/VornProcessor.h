@@ -1,7 +1,11 @@
 #pragma once
 
+#include "framework/platform/Clock.h"
 #include "framework/processor/ABCompare.h"
+#include "framework/processor/DryDelayLine.h"
 #include "framework/processor/FactoryPreset.h"
+#include "framework/processor/LevelMatcher.h"
+#include "framework/processor/LevelMeterSource.h"
 #include "framework/processor/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,6 +28,13 @@ void addBypassParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>
     product implements the hooks (prepareDsp, processDsp, ...) and reports its latency through
     setDspLatency. Host automation never reaches the undo history: only changes inside a change gesture
     made on the message thread are recorded, and overlapping gestures share one transaction.
+
+    The frame (prepareToPlay, processBlock) keeps a dry copy of the input delayed by the product's
+    latency, crossfades between it and the processed signal for the host bypass, hides the product's
+    start-up and latency changes behind short mutes and dips, matches loudness ("Match"), plays processed
+    minus dry ("Delta"), restarts the product after a host reset or a pause in the stream and removes the
+    click of the restart, cleans the input of NaN, infinities and huge values, and feeds the meters.
+    processBlock takes no lock and allocates only for a block longer than any before since prepareToPlay.
 */
 class VornProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener
 {
@@ -82,8 +93,14 @@ public:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
 
     //==============================================================================
-    /** Called by the product with the latency it now has, in samples. */
+    /** Called by the product with the latency it now has, in samples: from prepareDsp, and from
+        processDsp on the audio thread. The dry path follows at once, or with a crossfade while the dry is
+        audible; the host hears of it when the product's parameters agree (or give no figure). */
     void setDspLatency (int samples);
+
+    /** The clock the frame reads to notice pauses between blocks; the system's by default. Set it only
+        while no block is being processed; it must outlive the processor's use of it. */
+    void setClock (Clock& newClock) noexcept { clock = &newClock; }
 
     float getUiScale() const;
     void setUiScale (float scale);
@@ -111,21 +128,77 @@ public:
     PresetManager presetManager;
     ABCompare abCompare;
 
+    LevelMeterSource inputMeter, outputMeter;
+
+private:
+    juce::AudioBuffer<float> dryBuffer, auxDryBuffer, sidechainCopy;
+    DryDelayLine dryDelay;
+    int latencyFadeLength = 441;
+    /** Weight of the processed signal: 0 bypassed, 1 processed. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp{0.0f};
+    /** Weight of the aligned dry subtracted from the output. */
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> deltaRamp{0.0f};
+
+public:
     std::atomic<bool> deltaEnabled { false };
+
+private:
+    LevelMatcher levelMatcher;
+
+public:
     std::atomic<bool> levelMatchEnabled { false };
     bool matchBypassActive = false;
-    std::atomic<float> levelMatchGainDb { 0.0f };
+    /** The loudness match's gain in dB, published once per processed block. */
+    std::atomic<float>& levelMatchGainDb = levelMatcher.levelMatchGainDb;
+
+protected:
+    /** Clears the dry path and sets its delay to the current latency at once. */
+    void resetDryDelayToLatency() noexcept;
+
+private:
+    bool savedLevelMatch = false;
+    int currentDspLatency = 0;
 
 protected:
     /** True during the product's first processDsp call after a prepare, reset, pause or bypassed block. */
     bool firstBlockAfterReset = true;
 
 private:
-    bool savedLevelMatch = false;
-    int currentDspLatency = 0;
+    static constexpr int maxDryDelay = 65536;
+    static constexpr int latencyWindowLength = 65536;
+
+    /** The block while the processed signal is (partly) heard: the product, then match and crossfade. */
+    void processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C,
+                            int n);
+    /** Fully bypassed: the aligned dry, with the product not run. */
+    void passThroughBlock (juce::AudioBuffer<float>& main, int C, int n);
+    /** A latency change inside the window after a restart: dip to the dry, or extend the mute. */
+    void hideLatencyChange (int samplesUntilValid) noexcept;
+    void declick (juce::AudioBuffer<float>& main, int numChannels, int n, juce::uint32 now) noexcept;
+    /** Clears what a restart of the product leaves behind: start-up mute, latency window and dip. */
+    void restartFrame() noexcept;
+    juce::int64 readPlayPosition() const;
+    bool isBypassed() const noexcept { return bypassParameter->get(); }
+
     std::atomic<bool> resetRequested { false };
+    int alignedDryPosition = 1 << 30, alignedDryStart = 0;
+    bool jumpRamp = true;
+    int wetMuteSamples = 0;
+    bool latencyWindowOpen = false;
+    int samplesSinceFresh = 0;
+    int dipRemaining = 0, dipLength = 0, muteAfterDip = 0;
+    float dipStartGain = 0.0f;
+    double frameSampleRate = 44100.0;
+    int declickLength = 308, declickPosition = 308;
+    bool declickArmed = false;
+    float lastOutput[2]{}, declickOffset[2]{};
+    /** Clock reading at the end of the last block with samples; 0 means none. */
+    juce::uint32 lastBlockTimeMs = 0;
+    /** Play position the next block should start at; -1 means none. */
+    juce::int64 lastPlayPosition = -1;
     std::atomic<bool> prepared { false };
     std::atomic<bool> preparing { false };
+    Clock* clock = &Clock::system();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornProcessor)
 };
