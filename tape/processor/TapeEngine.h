@@ -6,6 +6,8 @@
 #include "tape/processor/Emphasis.h"
 #include "tape/processor/HfLossFilter.h"
 #include "tape/processor/HissGenerator.h"
+#include "tape/processor/HysteresisState.h"
+#include "tape/processor/ModernSaturator.h"
 #include "tape/processor/Svf.h"
 #include "tape/processor/Wobble.h"
 #include "tape/processor/HistoryRing.h"
@@ -47,6 +49,17 @@ public:
     /** Latency of the Modern or Vintage wet path at factor index k, in host samples (any thread). */
     int getModernLatency (int k) const noexcept { return modernOversampler.getLatencySamples (k); }
     int getVintageLatency (int k) const noexcept { return vintageOversampler.getLatencySamples (k); }
+
+    /** Integration sub-steps the Vintage hysteresis has taken, and field updates it was given, over both
+        channels since construction (priming replays included). Audio thread only: read between blocks. */
+    std::uint64_t getHysteresisSubSteps() const noexcept
+    {
+        return hysteresis[0].getSubStepCount() + hysteresis[1].getSubStepCount();
+    }
+    std::uint64_t getHysteresisSteps() const noexcept
+    {
+        return hysteresis[0].getStepCount() + hysteresis[1].getStepCount();
+    }
 
 private:
     friend struct TapeEngineProbe; // tests read the smoothed targets through it
@@ -103,6 +116,7 @@ private:
     std::atomic<int> baseDelay { 120 };
 
     SwitchableOversampler modernOversampler, modernDryOversampler;
+    ModernSaturator modernSaturator; // the residual low-pass and the previous inputs
 
     DcBlocker wetDcBlocker;
     Svf headBumpFilter;
@@ -134,6 +148,7 @@ private:
     SwitchableOversampler vintageOversampler, vintageDryOversampler;
     juce::AudioBuffer<float> vintageBuffer, vintageDryBuffer;
 
+    HysteresisState hysteresis[2];
     float vintageWeights[maxChunk] {};
     float vintageBias = 0.0f;
     std::atomic<int> vintageMinimumQuality { 3 };
