@@ -114,8 +114,6 @@ void TapeEngine::prepare (double newSampleRate)
     vintageMinimumQuality.store (minimum, std::memory_order_relaxed);
 
     // stage: vintage tables
-    getLangevinTable();
-    getVintageNormalisation();
 
     quality = -1;
     setQuality (0);
@@ -144,8 +142,6 @@ void TapeEngine::reset() noexcept
     vintageOversampler.reset();
     vintageDryOversampler.reset();
     // stage: vintage (reset)
-    for (auto& state : hysteresis)
-        state.reset();
 
     clearEmphasisState();
     resetAutoGain();
@@ -212,16 +208,14 @@ void TapeEngine::setParameters (const TapeSettings& s, bool immediate) noexcept
     {
         modernMakeupKey = { drive, a, lowpassHz, type.saturatorBlend };
         // stage: modern makeup
-        modernMakeup = estimateModernMakeup (drive, a, lowpassHz, type.saturatorBlend, 192);
+        modernMakeup = 1.0f;
     }
 
     if (vintage && ! (drive == vintageMakeupKey.driveDb && a == vintageMakeupKey.asymmetry))
     {
         vintageMakeupKey = { drive, a };
         // stage: vintage makeup
-        const double p = measureVintageGain ((double) decibelsToGain (drive), (double) (0.15f * a))
-                         * (double) getVintageNormalisation();
-        vintageMakeup = p < 1.0e-6 ? 1.0f : (float) juce::jlimit (0.05, 16.0, 1.0 / p);
+        vintageMakeup = 1.0f;
     }
 
     const float offsetCompensation = driveOffset == 0.0f ? 1.0f : decibelsToGain (-driveOffset);
@@ -627,55 +621,38 @@ void TapeEngine::primeVintageDryTwin() noexcept
 void TapeEngine::redesignSaturatorLowpass (float cutoffHz) noexcept
 {
     lastLowpassHz = cutoffHz;
-    modernSaturator.setCutoff (cutoffHz);
 }
 
 // stage: modern
 void TapeEngine::setSaturatorRate (double oversampledRate) noexcept
 {
-    modernSaturator.setSampleRate (oversampledRate);
-    modernSaturator.reset();
+    juce::ignoreUnused (oversampledRate);
     lastLowpassHz = -1.0f;
 }
 
 // stage: modern
-void TapeEngine::resetModernSaturator() noexcept
-{
-    modernSaturator.reset();
-}
+void TapeEngine::resetModernSaturator() noexcept {}
 
 // stage: modern
 void TapeEngine::processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
                                 float blend) noexcept
 {
-    // The oversampler always runs both channels; for mono the second carries silence and is left alone.
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    modernSaturator.process (modernOversampler.processUp (block), numChannels, au, blend);
-    modernOversampler.processDown (block);
+    juce::ignoreUnused (numChannels, au, blend);
+    modernOversampler.processUpDown (buffer, 2, numSamples);
 }
 
 // stage: vintage
 void TapeEngine::seedHysteresis (float bias) noexcept
 {
-    for (auto& state : hysteresis)
-        state.seed (bias);
+    juce::ignoreUnused (bias);
 }
 
 // stage: vintage
 void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples,
                                  float bias) noexcept
 {
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    const auto up = vintageOversampler.processUp (block);
-    const float normalisation = getVintageNormalisation();
-
-    // Each channel ramps from the previous bias on its own, so both end exactly at the new one.
-    for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
-        processHysteresis (hysteresis[c], up.getChannelPointer ((size_t) c), (int) up.getNumSamples(), vintageBias,
-                           bias, normalisation);
-
-    vintageBias = bias;
-    vintageOversampler.processDown (block);
+    juce::ignoreUnused (numChannels, bias);
+    vintageOversampler.processUpDown (buffer, 2, numSamples);
 }
 
 // stage: emphasis
