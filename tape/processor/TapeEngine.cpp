@@ -114,6 +114,8 @@ void TapeEngine::prepare (double newSampleRate)
     vintageMinimumQuality.store (minimum, std::memory_order_relaxed);
 
     // stage: vintage tables
+    getLangevinTable();
+    getVintageNormalisation();
 
     quality = -1;
     setQuality (0);
@@ -142,6 +144,8 @@ void TapeEngine::reset() noexcept
     vintageOversampler.reset();
     vintageDryOversampler.reset();
     // stage: vintage (reset)
+    for (auto& state : hysteresis)
+        state.reset();
 
     clearEmphasisState();
     resetAutoGain();
@@ -208,14 +212,16 @@ void TapeEngine::setParameters (const TapeSettings& s, bool immediate) noexcept
     {
         modernMakeupKey = { drive, a, lowpassHz, type.saturatorBlend };
         // stage: modern makeup
-        modernMakeup = 1.0f;
+        modernMakeup = estimateModernMakeup (drive, a, lowpassHz, type.saturatorBlend, 192);
     }
 
     if (vintage && ! (drive == vintageMakeupKey.driveDb && a == vintageMakeupKey.asymmetry))
     {
         vintageMakeupKey = { drive, a };
         // stage: vintage makeup
-        vintageMakeup = 1.0f;
+        const double p = measureVintageGain ((double) decibelsToGain (drive), (double) (0.15f * a))
+                         * (double) getVintageNormalisation();
+        vintageMakeup = p < 1.0e-6 ? 1.0f : (float) juce::jlimit (0.05, 16.0, 1.0 / p);
     }
 
     const float offsetCompensation = driveOffset == 0.0f ? 1.0f : decibelsToGain (-driveOffset);
@@ -621,38 +627,55 @@ void TapeEngine::primeVintageDryTwin() noexcept
 void TapeEngine::redesignSaturatorLowpass (float cutoffHz) noexcept
 {
     lastLowpassHz = cutoffHz;
+    modernSaturator.setCutoff (cutoffHz);
 }
 
 // stage: modern
 void TapeEngine::setSaturatorRate (double oversampledRate) noexcept
 {
-    juce::ignoreUnused (oversampledRate);
+    modernSaturator.setSampleRate (oversampledRate);
+    modernSaturator.reset();
     lastLowpassHz = -1.0f;
 }
 
 // stage: modern
-void TapeEngine::resetModernSaturator() noexcept {}
+void TapeEngine::resetModernSaturator() noexcept
+{
+    modernSaturator.reset();
+}
 
 // stage: modern
 void TapeEngine::processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
                                 float blend) noexcept
 {
-    juce::ignoreUnused (numChannels, au, blend);
-    modernOversampler.processUpDown (buffer, 2, numSamples);
+    // The oversampler always runs both channels; for mono the second carries silence and is left alone.
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
+    modernSaturator.process (modernOversampler.processUp (block), numChannels, au, blend);
+    modernOversampler.processDown (block);
 }
 
 // stage: vintage
 void TapeEngine::seedHysteresis (float bias) noexcept
 {
-    juce::ignoreUnused (bias);
+    for (auto& state : hysteresis)
+        state.seed (bias);
 }
 
 // stage: vintage
 void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples,
                                  float bias) noexcept
 {
-    juce::ignoreUnused (numChannels, bias);
-    vintageOversampler.processUpDown (buffer, 2, numSamples);
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
+    const auto up = vintageOversampler.processUp (block);
+    const float normalisation = getVintageNormalisation();
+
+    // Each channel ramps from the previous bias on its own, so both end exactly at the new one.
+    for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
+        processHysteresis (hysteresis[c], up.getChannelPointer ((size_t) c), (int) up.getNumSamples(), vintageBias,
+                           bias, normalisation);
+
+    vintageBias = bias;
+    vintageOversampler.processDown (block);
 }
 
 // stage: emphasis
