@@ -299,13 +299,16 @@ TEST (TapeEngine, ModeSwitchesDoNotClickAndThePrimedPathCatchesUp)
         engine->setQuality (2);
     }
 
+    // Without Auto Gain, so the comparison sees the saturation paths and not the correction's memory.
     TapeSettings modern, vintage;
+    modern.autoGain = false;
+    vintage.autoGain = false;
     vintage.modeIndex = 1;
     switching.setParameters (modern, true);
     vintageAllAlong.setParameters (vintage, true);
 
     juce::AudioBuffer<float> out (input), reference (input);
-    const int switchAt = 12000, backAt = 30000;
+    const int switchAt = 94 * 64, backAt = 594 * 64;
 
     for (int start = 0; start < input.getNumSamples(); start += 64)
     {
@@ -322,9 +325,10 @@ TEST (TapeEngine, ModeSwitchesDoNotClickAndThePrimedPathCatchesUp)
     EXPECT_LT (largestStep (out, 0, switchAt, switchAt + 4000), steady * 1.5f + 1.0e-3f);
     EXPECT_LT (largestStep (out, 0, backAt, backAt + 4000), steady * 1.5f + 1.0e-3f);
 
-    // Once the crossfade to Vintage is over, the primed path sounds like one that ran all along.
+    // Once the crossfade to Vintage is over and the DC blocker has settled on the Vintage path's own
+    // offset, the primed path sounds like one that ran all along.
     float worst = 0.0f;
-    for (int i = switchAt + 4000; i < backAt; ++i)
+    for (int i = switchAt + 24000; i < backAt; ++i)
         worst = juce::jmax (worst, std::abs (out.getSample (0, i) - reference.getSample (0, i)));
     EXPECT_LT (worst, 1.0e-3f);
 }
