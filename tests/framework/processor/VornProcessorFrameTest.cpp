@@ -396,13 +396,17 @@ TEST (VornProcessorFrame, ResetStraightAfterABlockIsDeclicked)
     struct Case
     {
         juce::uint32 gapMs;
+        bool emptyBlockFirst; // the reset is taken by a block without samples
         bool declicked;
     };
-    const Case cases[] = {{50, true}, {99, true}, {100, false}, {150, false}};
+    const Case cases[] = {
+        {50, false, true}, {99, false, true}, {100, false, false}, {150, false, false}, {50, true, true},
+    };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.gapMs);
+        SCOPED_TRACE (::testing::Message()
+                      << c.gapMs << " ms" << (c.emptyBlockFirst ? ", empty block first" : ""));
         Rig rig;
         rig.prepare (48000.0, 512);
         const auto before = rig.run (half, 8 * 512, 512);
@@ -412,7 +416,17 @@ TEST (VornProcessorFrame, ResetStraightAfterABlockIsDeclicked)
         rig.product.reset();
         rig.product.gain = 0.0f;
         const int resets = rig.product.resets;
-        const auto out = rig.run (half, 2048, 512, c.gapMs);
+        juce::uint32 gap = c.gapMs;
+
+        if (c.emptyBlockFirst)
+        {
+            juce::AudioBuffer<float> empty (2, 0);
+            rig.clock.advance (gap);
+            rig.product.processBlock (empty, rig.midi);
+            gap = 1;
+        }
+
+        const auto out = rig.run (half, 2048, 512, gap);
         EXPECT_EQ (rig.product.resets, resets + 1);
 
         if (c.declicked)
