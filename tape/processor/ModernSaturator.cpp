@@ -26,11 +26,16 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
     {
         auto* samples = block.getChannelPointer ((size_t)c);
         float x1 = previousInput[c];
+        // Each sample's antiderivative serves again as the next sample's previous one.
+        double f1 = modernCurveAntiderivative (x1, wd);
 
         for (int i = 0; i < numSamples; ++i)
         {
             const float x = samples[i];
-            const float y = antiAliasedCurve (x, x1, wd, wf);
+            const double f = modernCurveAntiderivative (x, wd);
+            const double d = (double)x - (double)x1;
+            const float y = takesMidpoint (d) ? modernCurve ((x + x1) * 0.5f, wf) : (float)((f - f1) / d);
+            f1 = f;
 
             // The anti-aliased value sits at the midpoint, so the residual is taken against it; the clean
             // term is the current input, which keeps the dry part free of the half-sample delay.
