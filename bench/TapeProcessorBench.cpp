@@ -96,6 +96,13 @@ void benchPlugin (benchmark::State& state, const Config& config)
     }
 
     recordFactor (state, audioSeconds);
+
+    if (config.mode == 1)
+    {
+        const auto& engine = processor.getEngine();
+        const auto steps = (double) engine.getHysteresisSteps();
+        state.counters["substeps_per_step"] = steps > 0.0 ? (double) engine.getHysteresisSubSteps() / steps : 0.0;
+    }
 }
 
 void benchBareOversampler (benchmark::State& state, const Config& config)
@@ -139,7 +146,7 @@ void benchBareOversampler (benchmark::State& state, const Config& config)
 class FactorReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, double> factors;
+    std::map<std::string, double> factors, subSteps;
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
@@ -148,6 +155,10 @@ public:
             const auto counter = run.counters.find ("x_realtime");
             if (counter != run.counters.end() && run.run_type == Run::RT_Iteration)
                 factors[run.benchmark_name()] = counter->second.value;
+
+            const auto steps = run.counters.find ("substeps_per_step");
+            if (steps != run.counters.end() && run.run_type == Run::RT_Iteration)
+                subSteps[run.benchmark_name()] = steps->second.value;
         }
 
         ConsoleReporter::ReportRuns (runs);
@@ -171,7 +182,8 @@ int main (int argc, char** argv)
     FactorReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    std::printf ("\n%-28s %14s %16s %8s\n", "configuration", "x realtime", "bare oversampler", "ratio");
+    std::printf ("\n%-28s %14s %16s %8s %18s\n", "configuration", "x realtime", "bare oversampler", "ratio",
+                 "hysteresis substeps");
     for (const auto& config : configs)
     {
         const auto plugin = reporter.factors.find (std::string ("plugin/") + config.name);
@@ -179,8 +191,12 @@ int main (int argc, char** argv)
         if (plugin == reporter.factors.end() || bare == reporter.factors.end())
             continue;
 
-        std::printf ("%-28s %14.1f %16.1f %8.1f\n", config.name, plugin->second, bare->second,
+        const auto steps = reporter.subSteps.find (std::string ("plugin/") + config.name);
+        std::printf ("%-28s %14.1f %16.1f %8.1f", config.name, plugin->second, bare->second,
                      bare->second / plugin->second);
+        if (steps != reporter.subSteps.end())
+            std::printf (" %18.2f", steps->second);
+        std::printf ("\n");
     }
 
     benchmark::Shutdown();

@@ -207,3 +207,47 @@ TEST (HostState, IgnoresBrokenBlobs)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (HostBypass, CrossfadesWithoutAClickAndThenPlaysTheAlignedDry)
+{
+    const double sampleRate = 48000.0;
+    auto plugin = host::loadPlugin (sampleRate, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (sampleRate, 256);
+
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    auto input = makeSine (48000, sampleRate, 220.0f, 0.5f);
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+    const int switchAt = 256 * 60;
+
+    for (int start = 0; start < output.getNumSamples(); start += 256)
+    {
+        if (start == switchAt)
+            bypass->setValueNotifyingHost (1.0f);
+
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 256);
+        plugin->processBlock (block, midi);
+    }
+
+    host::pumpMessages (50);
+    const int latency = plugin->getLatencySamples();
+    plugin->releaseResources();
+
+    // A 220 Hz sine at this level moves by at most about 0.015 per sample; a click would jump far more.
+    float largestStep = 0.0f;
+    for (int i = switchAt - 2048; i < switchAt + 4096; ++i)
+        largestStep = juce::jmax (largestStep, std::abs (output.getSample (0, i) - output.getSample (0, i - 1)));
+    EXPECT_LT (largestStep, 0.05f);
+
+    // Fully bypassed, the output is the input delayed by the reported latency.
+    for (int i = switchAt + 4096; i < output.getNumSamples(); ++i)
+        ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-6f) << i;
+}
+
+} // namespace
