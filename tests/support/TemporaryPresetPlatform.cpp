@@ -10,7 +10,10 @@ namespace
 juce::File makeUniqueFolder()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quarn-presets-", "", false);
+                      .getNonexistentChildFile (
+                          // Test processes run side by side: the name alone must keep them apart.
+                          "quarn-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                          "", false);
     folder.createDirectory();
     return folder;
 }

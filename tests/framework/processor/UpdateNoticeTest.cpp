@@ -13,7 +13,9 @@ class TemporaryAppDataFolder final : public vorn::AppDataFolder
 public:
     TemporaryAppDataFolder()
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("UpdateNoticeTest", {}, false))
+                    .getNonexistentChildFile (
+                        "UpdateNoticeTest-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                        {}, false))
     {
     }
 
