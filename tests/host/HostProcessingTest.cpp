@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostAudio,
                                              RateAndBlock { 48000.0, 1 }, RateAndBlock { 48000.0, 64 },
                                              RateAndBlock { 48000.0, 100 }, RateAndBlock { 48000.0, 4096 },
                                              RateAndBlock { 96000.0, 1 }, RateAndBlock { 96000.0, 64 },
-                                             RateAndBlock { 96000.0, 100 }, RateAndBlock { 96000.0, 4096 }));
+                                             RateAndBlock { 96000.0, 100 }, RateAndBlock { 96000.0, 4096 }),
+                          [] (const ::testing::TestParamInfo<RateAndBlock>& info)
+                          {
+                              return std::to_string ((int) info.param.sampleRate) + "Hz_block"
+                                     + std::to_string (info.param.blockSize);
+                          });
 
 /** The lag at which the output best matches the input, found by cross-correlation over a window of lags. */
 int measureLag (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int maxLag)
@@ -94,6 +99,13 @@ struct LatencyCase
     int mode;
     bool wet = false;
 };
+
+std::string latencyCaseName (const ::testing::TestParamInfo<LatencyCase>& info)
+{
+    const char* qualities[] = { "Off", "2x", "4x", "8x", "16x" };
+    return std::to_string ((int) info.param.sampleRate) + "Hz_" + (info.param.mode == 1 ? "Vintage_" : "Modern_")
+           + qualities[info.param.quality] + (info.param.wet ? "_wet" : "_dry");
+}
 
 class HostLatency : public ::testing::TestWithParam<LatencyCase>
 {
@@ -164,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P (ModesQualitiesRates, HostLatency,
                                              LatencyCase { 96000.0, 4, 0 }, LatencyCase { 96000.0, 1, 1 },
                                              LatencyCase { 44100.0, 0, 0, true }, LatencyCase { 48000.0, 1, 0, true },
                                              LatencyCase { 48000.0, 2, 0, true }, LatencyCase { 48000.0, 4, 0, true },
-                                             LatencyCase { 48000.0, 2, 1, true }, LatencyCase { 96000.0, 3, 1, true }));
+                                             LatencyCase { 48000.0, 2, 1, true }, LatencyCase { 96000.0, 3, 1, true }),
+                          latencyCaseName);
 
 TEST (HostState, RestoresIntoAFreshInstance)
 {
@@ -248,6 +261,49 @@ TEST (HostBypass, CrossfadesWithoutAClickAndThenPlaysTheAlignedDry)
     // Fully bypassed, the output is the input delayed by the reported latency.
     for (int i = switchAt + 4096; i < output.getNumSamples(); ++i)
         ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - latency), 1.0e-6f) << i;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (HostLifecycle, MonoLayoutEmptyBlocksAndRepeatedActivation)
+{
+    auto plugin = host::loadPlugin (44100.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    juce::MidiBuffer midi;
+
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (plugin->setBusesLayout (mono));
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        plugin->prepareToPlay (44100.0, 512);
+
+        juce::AudioBuffer<float> empty (1, 0);
+        plugin->processBlock (empty, midi);
+
+        auto audio = makeSine (8192, 44100.0, 330.0f, 0.5f);
+        juce::AudioBuffer<float> monoAudio (audio.getArrayOfWritePointers(), 1, 8192);
+        host::processInBlocks (*plugin, monoAudio, 512);
+        EXPECT_TRUE (allFinite (monoAudio));
+        EXPECT_GT (monoAudio.getRMSLevel (0, 4096, 4096), 0.05f);
+
+        plugin->releaseResources();
+    }
+
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (plugin->setBusesLayout (stereo));
+    plugin->prepareToPlay (44100.0, 512);
+    auto audio = makeSine (4096, 44100.0, 330.0f, 0.5f);
+    host::processInBlocks (*plugin, audio, 512);
+    EXPECT_TRUE (allFinite (audio));
+    plugin->releaseResources();
 }
 
 } // namespace
