@@ -36,6 +36,11 @@ float DelayLine::read (float delay) const noexcept
     const int mask = size - 1;
 
     const float y0 = buffer[(size_t) ((writeIndex - 1 - k) & mask)];
+
+    // A whole-sample delay is the sample itself (the cubic's other terms all vanish at t = 0).
+    if (t == 0.0f)
+        return y0;
+
     const float ym = buffer[(size_t) ((writeIndex - k) & mask)];
     const float y1 = buffer[(size_t) ((writeIndex - 2 - k) & mask)];
     const float y2 = buffer[(size_t) ((writeIndex - 3 - k) & mask)];
