@@ -24,7 +24,6 @@ const juce::Identifier pluginAttribute{"plugin"};
 const juce::Identifier formatVersionAttribute{"formatVersion"};
 const juce::Identifier descriptionAttribute{"description"};
 
-constexpr float writeThreshold = 1.0e-7f;
 constexpr float editedTolerance = 5.0e-4f;
 constexpr float releaseAtStart = 1.0e-4f;
 constexpr float autoReleaseOn = 0.5f;
@@ -54,16 +53,6 @@ bool isBypass (const juce::RangedAudioParameter& parameter)
     return parameter.getParameterID() == StateIDs::bypass.toString();
 }
 
-/** Writes one parameter as a complete change gesture, unless it is already there. */
-void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised)
-{
-    if (std::abs (normalised - parameter.getValue()) < writeThreshold)
-        return;
-
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (normalised);
-    parameter.endChangeGesture();
-}
 
 /** Products with an automatic release keep the release knob at the start of its range while it is on. */
 void applyAutoReleaseRule (juce::AudioProcessorValueTreeState& state)

@@ -33,16 +33,6 @@ float defaultNormalised (const juce::RangedAudioParameter& parameter)
     return legalNormalised (parameter, parameter.convertFrom0to1 (parameter.getDefaultValue()));
 }
 
-/** Writes one parameter as a complete change gesture, unless it is already there. */
-void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised)
-{
-    if (std::abs (normalised - parameter.getValue()) < writeThreshold)
-        return;
-
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (normalised);
-    parameter.endChangeGesture();
-}
 
 /** A snapshot's "value" as the normalised value to write; a missing value reads as 0. */
 float normalisedFromChild (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
@@ -56,6 +46,16 @@ float normalisedFromChild (const juce::RangedAudioParameter& parameter, const ju
     return legalNormalised (parameter, static_cast<float> (juce::jlimit (-largest, largest, realValue)));
 }
 } // namespace
+
+void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised)
+{
+    if (std::abs (normalised - parameter.getValue()) < writeThreshold)
+        return;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+}
 
 //==============================================================================
 juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state)

@@ -24,4 +24,8 @@ void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::Value
 /** Returns every ranged parameter but "bypass" to its default. */
 void resetToDefaults (juce::AudioProcessorValueTreeState& state);
 
+/** Writes one parameter's normalised value as a complete change gesture, unless it moves by less than
+    1e-7 (so an unchanged value records nothing). */
+void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised);
+
 } // namespace vorn
