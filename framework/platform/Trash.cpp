@@ -116,7 +116,11 @@ bool FreedesktopTrash::moveToTrash (const juce::File& file)
         const auto target = getFilesFolder().getChildFile (name);
         const auto info = getInfoFolder().getChildFile (name + ".trashinfo");
 
-        if (target.exists() || target.isSymbolicLink() || !createExclusively (info, record))
+        // A name already taken in files/ (JUCE's own trash leaves files without a record) moves on.
+        if (target.exists() || target.isSymbolicLink())
+            continue;
+
+        if (!createExclusively (info, record))
         {
             if (info.exists())
                 continue;

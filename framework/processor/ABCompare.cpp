@@ -53,6 +53,17 @@ void ABCompare::setActive (int index)
     if (auto* undo = findUndoManager())
         undo->beginNewTransaction ("A/B switch");
 
+    {
+        const juce::ScopedLock sl (lock);
+
+        // The host restored a state while the slots were being prepared: its values stand.
+        if (restoreCount != restoresBefore)
+        {
+            sendChangeMessage();
+            return;
+        }
+    }
+
     applySnapshot (*valueTreeState, target);
 
     {

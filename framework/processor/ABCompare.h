@@ -11,11 +11,12 @@ namespace vorn
 
     The setting in use is the current parameter values; the other one is kept as a snapshot. A switch
     stores the slot it leaves, fills an empty target with the same setting (so the first switch changes
-    nothing audible) and applies the target as one undo step "A/B switch". Bypass is never touched.
+    nothing audible) and applies the target under the undo transaction "A/B switch". Bypass is never touched.
 
     setActive and copyToOther run on the message thread; restoreFromState and createStateTree run on
     whichever thread the host uses for the state. The lock guards the slots and the active index only:
-    the target is applied outside it, and a state restore that lands meanwhile wins over the switch.
+    the target is applied outside it. A state restore that lands before the apply starts wins: the switch
+    then writes nothing; one that lands while the values are being written keeps its slots and index.
     Change messages reach listeners asynchronously.
 */
 class ABCompare : public juce::ChangeBroadcaster

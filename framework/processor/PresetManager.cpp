@@ -596,7 +596,8 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     const auto name = getCurrentPresetName();
 
     if (name == entry.name && sourceFor (name) != bySpecialName &&
-        (currentIndex < 0 || currentIndex == index))
+        (currentIndex < 0 || currentIndex >= (int) entries.size() || currentIndex == index
+         || entries[(size_t) currentIndex].name != name))
     {
         currentIndex = -1;
         writePresetName (fileName);

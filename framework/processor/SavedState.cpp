@@ -46,11 +46,12 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
 
         for (auto child : tree)
         {
-            if (!child.hasType (StateIDs::param) || child.getProperty (StateIDs::id).toString() != id)
+            if (child.getProperty (StateIDs::id).toString() != id)
                 continue;
 
-            found = true;
+            found = found || child.hasType (StateIDs::param);
 
+            // The parameter tree takes its value from any child carrying the id, whatever its type.
             if (child.hasProperty (StateIDs::value) &&
                 !std::isfinite (static_cast<double> (child.getProperty (StateIDs::value))))
                 child.setProperty (StateIDs::value, realDefault (*parameter), nullptr);

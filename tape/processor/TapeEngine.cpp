@@ -148,6 +148,7 @@ void TapeEngine::reset() noexcept
         state.reset();
 
     clearEmphasisState();
+    emphasisWasActive = false;
     resetAutoGain();
 
     modernActive = true;
@@ -193,8 +194,18 @@ int TapeEngine::getLatencySamples() const noexcept
 }
 
 //==============================================================================
-void TapeEngine::setParameters (const TapeSettings& s, bool immediate) noexcept
+void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) noexcept
 {
+    // A host can deliver a NaN parameter value; such a field keeps the value last applied, since a NaN
+    // gain or drive would poison every filter state behind it until the next reset.
+    TapeSettings s = incoming;
+    for (auto field : { &TapeSettings::inputDb, &TapeSettings::outputDb, &TapeSettings::asymmetry,
+                        &TapeSettings::headBump, &TapeSettings::hfLoss, &TapeSettings::wow, &TapeSettings::flutter,
+                        &TapeSettings::drift, &TapeSettings::rate, &TapeSettings::spread, &TapeSettings::hiss,
+                        &TapeSettings::mix, &TapeSettings::emphasis })
+        if (! std::isfinite (s.*field))
+            s.*field = std::isfinite (settings.*field) ? settings.*field : TapeSettings {}.*field;
+
     settings = s;
 
     const auto& type = voicingFor (s.tapeTypeIndex);

@@ -148,7 +148,7 @@ void TapeProcessor::processDsp (juce::AudioBuffer<float>& buffer, juce::AudioBuf
     engine.setParameters (readSettings(), firstBlockAfterReset);
     setDspLatency (engine.getLatencySamples());
 
-    for (int offset = 0; offset < n; offset += TapeEngine::maxChunk)
+    for (int offset = 0; channels > 0 && offset < n; offset += TapeEngine::maxChunk)
         engine.processBlock (buffer, channels, offset, juce::jmin (TapeEngine::maxChunk, n - offset));
 
     if (qualityFade.isSmoothing() || qualityFade.getCurrentValue() < 1.0f || qualityHoldSamples > 0)

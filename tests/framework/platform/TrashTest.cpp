@@ -103,3 +103,25 @@ INSTANTIATE_TEST_SUITE_P (Paths, TrashPathEscape,
                                              EscapeCase{"/x$`\"'\n", "/x%24%60%22%27%0A"},
                                              EscapeCase{"/-_.~", "/-_.~"}));
 } // namespace
+
+namespace
+{
+
+TEST (FreedesktopTrashLeftovers, AFileWithoutARecordInTheTrashDoesNotBlockDeletion)
+{
+    testsupport::TemporaryPresetPlatform temporary;
+    vorn::FreedesktopTrash trash (temporary.trashFolder);
+    ASSERT_TRUE (trash.getFilesFolder().createDirectory());
+    ASSERT_TRUE (trash.getInfoFolder().createDirectory());
+    ASSERT_TRUE (trash.getFilesFolder().getChildFile ("X.vornpreset").replaceWithText ("left by another tool"));
+
+    ASSERT_TRUE (temporary.presetsFolder().createDirectory());
+    const auto file = temporary.presetsFolder().getChildFile ("X.vornpreset");
+    ASSERT_TRUE (file.replaceWithText ("<SNAPSHOT/>"));
+
+    EXPECT_TRUE (trash.moveToTrash (file));
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (trash.getFilesFolder().getChildFile ("X.vornpreset").loadFileAsString(), "left by another tool");
+}
+
+} // namespace

@@ -774,3 +774,26 @@ TEST_F (PresetManagerTest, KeepsAutoGainAcrossEveryKindOfLoad)
     EXPECT_FLOAT_EQ (real ("autoGain"), 0.0f);
 }
 } // namespace
+
+namespace
+{
+
+TEST_F (PresetManagerTest, RenamingTheShownPresetAfterAHostRestoreRenamesTheShownName)
+{
+    writeUserPreset ("Bar", presetText ({ { "hiss", 20.0f } }));
+    writeUserPreset ("Foo", presetText ({ { "hiss", 30.0f } }));
+    presets().rescan();
+
+    // The host's state names "Foo" while this instance had loaded "Bar" before.
+    presets().loadPreset (indexOf ("Foo", false));
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+    presets().loadPreset (indexOf ("Bar", false));
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    ASSERT_EQ (presets().getCurrentPresetName(), "Foo");
+
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Foo", false), "Baz"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Baz");
+}
+
+} // namespace

@@ -414,3 +414,26 @@ TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
     EXPECT_EQ (written->getChildElement (written->getNumChildElements() - 1)->getTagName(), "AB_COMPARE");
     EXPECT_EQ (written->getAttributeName (written->getNumAttributes() - 1), "savedBy");
 }
+
+namespace
+{
+
+TEST (SavedState, ANonFiniteValueOnAChildOfAnotherTypeNeverReachesItsParameter)
+{
+    tape::TapeProcessor source;
+    auto tree = source.valueTreeState.copyState();
+    juce::ValueTree extra ("EXTRA");
+    extra.setProperty ("id", "hiss", nullptr);
+    extra.setProperty ("value", "nan", nullptr);
+    tree.appendChild (extra, nullptr);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
+
+    tape::TapeProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    const auto* hiss = processor.valueTreeState.getParameter ("hiss");
+    EXPECT_TRUE (std::isfinite (hiss->getValue()));
+    EXPECT_FLOAT_EQ (hiss->getValue(), hiss->getDefaultValue());
+}
+
+} // namespace

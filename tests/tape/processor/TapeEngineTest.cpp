@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -381,6 +382,40 @@ TEST (TapeEngine, MonoProcessesOnlyTheFirstChannel)
     for (int i = 0; i < 2048; ++i)
         ASSERT_EQ (audio.getSample (1, i), original.getSample (1, i));
     EXPECT_GT (audio.getRMSLevel (0, 1024, 1024), 0.1f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (TapeEngine, NonFiniteSettingsKeepTheValuesLastApplied)
+{
+    TapeEngine engine;
+    engine.prepare (48000.0);
+    TapeEngineProbe probe { engine };
+
+    TapeSettings good;
+    good.inputDb = 7.0f;
+    engine.setParameters (good, true);
+    const float gainBefore = probe.inputGain();
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TapeSettings bad;
+    bad.inputDb = nan;
+    bad.asymmetry = std::numeric_limits<float>::infinity();
+    bad.mix = nan;
+    bad.outputDb = -std::numeric_limits<float>::infinity();
+    engine.setParameters (bad, false);
+    EXPECT_FLOAT_EQ (probe.inputGain(), gainBefore);
+    EXPECT_FLOAT_EQ (engine.getSettings().inputDb, 7.0f);
+    EXPECT_FLOAT_EQ (engine.getSettings().mix, good.mix);
+
+    auto audio = makeSine (4096, 48000.0, 440.0, 0.5f);
+    runEngine (engine, audio, 256);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << c << ", " << i;
 }
 
 } // namespace

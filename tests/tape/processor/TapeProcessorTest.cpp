@@ -225,3 +225,19 @@ TEST (TapeProcessor, QualityChangedBackDuringTheFadeTurnsAround)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (TapeProcessor, ABufferWithoutChannelsIsTakenQuietly)
+{
+    TapeProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> none (0, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock (none, midi);
+    processor.processDsp (none, nullptr);
+    EXPECT_EQ (processor.getInputPeak(), 0.0f);
+}
+
+} // namespace
