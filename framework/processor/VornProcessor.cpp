@@ -92,6 +92,7 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     declickArmed = false;
     lastOutput[0] = lastOutput[1] = 0.0f;
     lastBlockTimeMs = 0;
+    lastBlockLength = 0;
     declickLength = declickPosition = juce::jmax (1, (int)std::lround (0.007 * sampleRate));
     lastPlayPosition = -1;
 
@@ -135,7 +136,11 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     // A gap in a real-time stream restarts the product too. When the play position moved on with the wall
     // clock (the host kept playing through a stall), the processed signal fades back in from the aligned
     // dry; after a stop or a jump it starts at once. An offline render may take any time over a block.
-    if (!isNonRealtime() && lastBlockTimeMs != 0 && sinceLastBlock > 250)
+    // The gap is what the clock ran beyond the previous block's own length, so a host playing in real time
+    // with blocks longer than the limit is not taken for one that stalls on every block.
+    const double gapMs = (double)sinceLastBlock - 1000.0 * lastBlockLength / frameSampleRate;
+
+    if (!isNonRealtime() && lastBlockTimeMs != 0 && gapMs > 250.0)
     {
         const double elapsed = sinceLastBlock * 0.001 * frameSampleRate;
         const bool continuous = position >= 0 && lastPlayPosition >= 0 &&
@@ -443,6 +448,7 @@ void VornProcessor::declick (juce::AudioBuffer<float>& main, int numChannels, in
             lastOutput[c] = main.getSample (c, n - 1);
 
         lastBlockTimeMs = now == 0 ? 1 : now;
+        lastBlockLength = n;
     }
 }
 

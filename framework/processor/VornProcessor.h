@@ -194,6 +194,8 @@ private:
     float lastOutput[2]{}, declickOffset[2]{};
     /** Clock reading at the end of the last block with samples; 0 means none. */
     juce::uint32 lastBlockTimeMs = 0;
+    /** Length in samples of that block. */
+    int lastBlockLength = 0;
     /** Play position the next block should start at; -1 means none. */
     juce::int64 lastPlayPosition = -1;
     std::atomic<bool> prepared { false };

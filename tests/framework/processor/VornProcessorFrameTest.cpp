@@ -589,3 +589,32 @@ TEST (VornProcessorFrame, ABlockLongerThanPreparedIsProcessedWhole)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (VornProcessorFrame, LongRealTimeBlocksAreNoPause)
+{
+    // A host in real time with blocks longer than the pause limit calls once per block length.
+    const struct
+    {
+        double sampleRate;
+        int blockSize;
+    } cases[] = { { 48000.0, 16384 }, { 22050.0, 8192 }, { 8000.0, 2048 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.blockSize);
+        TestPlayHead head;
+        Rig rig;
+        rig.attach (head);
+        rig.product.latency = 64;
+        rig.prepare (c.sampleRate, c.blockSize);
+        rig.blockMs = (juce::uint32) std::ceil (1000.0 * c.blockSize / c.sampleRate) + 5;
+        rig.run (half, 10 * c.blockSize, c.blockSize);
+
+        EXPECT_EQ (rig.product.resets, 1) << "only the reset of the prepare";
+    }
+}
+
+} // namespace
