@@ -42,7 +42,7 @@ juce::AudioBuffer<float> makeInput (bool hot)
     juce::AudioBuffer<float> input (2, 48000);
     juce::Random random (42);
     const float level = hot ? 1.0f : 0.125f;
-    float low[2] {};
+    float low[2]{};
 
     for (int i = 0; i < input.getNumSamples(); ++i)
         for (int c = 0; c < 2; ++c)

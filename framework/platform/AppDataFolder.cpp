@@ -16,8 +16,8 @@ juce::File UserAppDataFolder::getFolder() const
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     const auto base = configHome.startsWithChar ('/') ? juce::File (configHome) : juce::File ("~/.config");
 #elif JUCE_MAC
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                          .getChildFile ("Application Support");
+    const auto base =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Application Support");
 #else
     const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 #endif

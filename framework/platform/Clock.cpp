@@ -8,10 +8,7 @@ namespace
 class SystemClock final : public Clock
 {
 public:
-    juce::uint32 getMillisecondCounter() const noexcept override
-    {
-        return juce::Time::getMillisecondCounter();
-    }
+    juce::uint32 getMillisecondCounter() const noexcept override { return juce::Time::getMillisecondCounter(); }
 };
 } // namespace
 

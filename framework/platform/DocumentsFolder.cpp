@@ -21,7 +21,7 @@ juce::String unquoteShellWord (const juce::String& text, bool& ok)
 {
     ok = false;
 
-    if (!text.startsWithChar ('"'))
+    if (! text.startsWithChar ('"'))
         return {};
 
     juce::String result;
@@ -62,7 +62,8 @@ XdgDocumentsFolder::XdgDocumentsFolder() : home (absoluteFromEnvironment ("HOME"
 }
 
 XdgDocumentsFolder::XdgDocumentsFolder (juce::File homeFolder, juce::File configHomeFolder)
-    : home (std::move (homeFolder)), configHome (std::move (configHomeFolder))
+    : home (std::move (homeFolder))
+    , configHome (std::move (configHomeFolder))
 {
 }
 
@@ -84,18 +85,18 @@ juce::File XdgDocumentsFolder::findUserDir (const juce::String& userDirsText, co
     {
         const auto line = rawLine.trim();
 
-        if (!line.startsWith (key))
+        if (! line.startsWith (key))
             continue;
 
         const auto rest = line.substring (key.length()).trimStart();
 
-        if (!rest.startsWithChar ('='))
+        if (! rest.startsWithChar ('='))
             continue;
 
         bool ok = false;
         const auto path = unquoteShellWord (rest.substring (1).trim(), ok);
 
-        if (!ok)
+        if (! ok)
             continue;
 
         if (path == "$HOME")

@@ -12,12 +12,12 @@ bool XdgFolderOpener::openFolder (const juce::File& folder)
 {
     reapFinished();
 
-    if (!folder.isDirectory())
+    if (! folder.isDirectory())
         return false;
 
     auto process = std::make_unique<juce::ChildProcess>();
 
-    if (!process->start (juce::StringArray{"xdg-open", folder.getFullPathName()}, 0))
+    if (! process->start (juce::StringArray{ "xdg-open", folder.getFullPathName() }, 0))
         return false;
 
     launched.push_back (std::move (process));
@@ -27,9 +27,8 @@ bool XdgFolderOpener::openFolder (const juce::File& folder)
 void XdgFolderOpener::reapFinished()
 {
     // isRunning() collects the exit status of a finished child, so none is left behind as a zombie.
-    launched.erase (
-        std::remove_if (launched.begin(), launched.end(), [] (auto& p) { return !p->isRunning(); }),
-        launched.end());
+    launched.erase (std::remove_if (launched.begin(), launched.end(), [] (auto& p) { return ! p->isRunning(); }),
+                    launched.end());
 }
 
 } // namespace vorn

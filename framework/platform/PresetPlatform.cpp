@@ -14,8 +14,8 @@ PresetPlatform& defaultPlatform()
 
 PresetPlatform PresetPlatform::system()
 {
-    return {std::make_shared<XdgDocumentsFolder>(), std::make_shared<FreedesktopTrash>(),
-            std::make_shared<XdgFolderOpener>()};
+    return { std::make_shared<XdgDocumentsFolder>(), std::make_shared<FreedesktopTrash>(),
+             std::make_shared<XdgFolderOpener>() };
 }
 
 PresetPlatform PresetPlatform::getDefault()

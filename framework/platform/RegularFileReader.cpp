@@ -13,7 +13,7 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     std::error_code error;
     const std::filesystem::path path (file.getFullPathName().toStdString());
 
-    if (!std::filesystem::is_regular_file (std::filesystem::status (path, error)) || error)
+    if (! std::filesystem::is_regular_file (std::filesystem::status (path, error)) || error)
         return std::nullopt;
 
     const auto size = std::filesystem::file_size (path, error);
@@ -23,14 +23,13 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
 
     juce::FileInputStream stream (file);
 
-    if (!stream.openedOk())
+    if (! stream.openedOk())
         return std::nullopt;
 
     // The file may have grown since it was measured: read one byte past the cap to tell.
     juce::MemoryBlock data;
 
-    if (stream.readIntoMemoryBlock (data, maxBytes + 1) > static_cast<size_t> (maxBytes) ||
-        stream.failedToOpen())
+    if (stream.readIntoMemoryBlock (data, maxBytes + 1) > static_cast<size_t> (maxBytes) || stream.failedToOpen())
         return std::nullopt;
 
     return data;
@@ -40,7 +39,7 @@ std::optional<juce::String> readRegularFileAsText (const juce::File& file, juce:
 {
     auto data = readRegularFile (file, maxBytes);
 
-    if (!data.has_value())
+    if (! data.has_value())
         return std::nullopt;
 
     return juce::String::createStringFromData (data->getData(), static_cast<int> (data->getSize()));

@@ -32,7 +32,7 @@ bool makePrivateFolder (const juce::File& folder)
     if (folder.isDirectory())
         return true;
 
-    if (!folder.getParentDirectory().createDirectory())
+    if (! folder.getParentDirectory().createDirectory())
         return false;
 
 #if JUCE_LINUX || JUCE_BSD
@@ -47,8 +47,7 @@ bool makePrivateFolder (const juce::File& folder)
 bool createExclusively (const juce::File& file, const juce::String& text)
 {
 #if JUCE_LINUX || JUCE_BSD
-    const auto descriptor =
-        ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 
     if (descriptor < 0)
         return false;
@@ -74,12 +73,12 @@ bool createExclusively (const juce::File& file, const juce::String& text)
 
     ok = (::close (descriptor) == 0) && ok;
 
-    if (!ok)
+    if (! ok)
         file.deleteFile();
 
     return ok;
 #else
-    return !file.exists() && file.create().wasOk() && file.replaceWithText (text);
+    return ! file.exists() && file.create().wasOk() && file.replaceWithText (text);
 #endif
 }
 
@@ -100,11 +99,11 @@ FreedesktopTrash::FreedesktopTrash (juce::File folder) : trashFolder (std::move 
 
 bool FreedesktopTrash::moveToTrash (const juce::File& file)
 {
-    if (!file.exists() && !file.isSymbolicLink())
+    if (! file.exists() && ! file.isSymbolicLink())
         return true;
 
-    if (!makePrivateFolder (trashFolder) || !makePrivateFolder (getFilesFolder()) ||
-        !makePrivateFolder (getInfoFolder()))
+    if (! makePrivateFolder (trashFolder) || ! makePrivateFolder (getFilesFolder())
+        || ! makePrivateFolder (getInfoFolder()))
         return false;
 
     const auto record = makeInfoRecord (file, juce::Time::getCurrentTime());
@@ -120,7 +119,7 @@ bool FreedesktopTrash::moveToTrash (const juce::File& file)
         if (target.exists() || target.isSymbolicLink())
             continue;
 
-        if (!createExclusively (info, record))
+        if (! createExclusively (info, record))
         {
             if (info.exists())
                 continue;
@@ -140,8 +139,8 @@ bool FreedesktopTrash::moveToTrash (const juce::File& file)
 
 juce::String FreedesktopTrash::makeInfoRecord (const juce::File& originalPath, juce::Time deletionTime)
 {
-    return "[Trash Info]\nPath=" + escapePath (originalPath.getFullPathName()) +
-           "\nDeletionDate=" + deletionTime.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
+    return "[Trash Info]\nPath=" + escapePath (originalPath.getFullPathName())
+           + "\nDeletionDate=" + deletionTime.formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
 }
 
 juce::String FreedesktopTrash::escapePath (const juce::String& path)
@@ -153,9 +152,9 @@ juce::String FreedesktopTrash::escapePath (const juce::String& path)
     {
         const auto byte = static_cast<unsigned char> (*p);
 
-        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' ||
-                                byte == '~';
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+                                || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.'
+                                || byte == '~';
 
         if (unreserved || byte == '/')
             escaped << static_cast<char> (byte);

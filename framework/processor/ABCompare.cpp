@@ -43,7 +43,7 @@ void ABCompare::setActive (int index)
 
         slots[active] = captureSnapshot (*valueTreeState);
 
-        if (!slots[index].isValid())
+        if (! slots[index].isValid())
             slots[index] = slots[active].createCopy();
 
         target = slots[index];

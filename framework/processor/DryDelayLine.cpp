@@ -26,7 +26,7 @@ void DryDelayLine::prepare (int numChannels)
 
 void DryDelayLine::clear() noexcept
 {
-    if (!ringIsClear)
+    if (! ringIsClear)
     {
         ring.clear();
         ringIsClear = true;
@@ -69,11 +69,10 @@ void DryDelayLine::setDelayImmediately (int samples) noexcept
     delay = clampDelay (samples);
 }
 
-void DryDelayLine::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
-                            int numChannels, int numSamples) noexcept
+void DryDelayLine::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int numChannels,
+                            int numSamples) noexcept
 {
-    numChannels =
-        juce::jmin (numChannels, ring.getNumChannels(), input.getNumChannels(), output.getNumChannels());
+    numChannels = juce::jmin (numChannels, ring.getNumChannels(), input.getNumChannels(), output.getNumChannels());
     numSamples = juce::jmin (numSamples, input.getNumSamples(), output.getNumSamples());
 
     if (numChannels <= 0 || numSamples <= 0)
@@ -90,8 +89,9 @@ void DryDelayLine::process (const juce::AudioBuffer<float>& input, juce::AudioBu
         // One weight for all channels: the fade is a property of the read positions, not of the signal.
         float w = 1.0f;
         if (fadeRemaining > 0)
-            w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi *
-                                        (1.0f - (float)fadeRemaining / (float)fadeLength));
+            w = 0.5f
+                - 0.5f
+                      * std::cos (juce::MathConstants<float>::pi * (1.0f - (float) fadeRemaining / (float) fadeLength));
 
         for (int c = 0; c < numChannels; ++c)
         {

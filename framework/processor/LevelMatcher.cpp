@@ -48,7 +48,7 @@ void LevelMatcher::prepare (double sampleRate) noexcept
 {
     dryFilter.computeKWeighting (sampleRate);
     wetFilter.computeKWeighting (sampleRate);
-    blockLength = juce::jmax (1, (int)std::lround (0.1 * sampleRate));
+    blockLength = juce::jmax (1, (int) std::lround (0.1 * sampleRate));
     gain = targetGain = 1.0;
     smoothing = 1.0 - std::exp (-1.0 / (1.5 * sampleRate));
     reset();
@@ -90,26 +90,26 @@ void LevelMatcher::closeBlock() noexcept
     }
 
     // A mean square of 10^-6.9309 is -70 LUFS (loudness = -0.691 + 10 log10 of the mean square).
-    const double count = (double)ringFill * (double)blockLength;
+    const double count = (double) ringFill * (double) blockLength;
     const double gate = std::pow (10.0, -6.9309);
 
     if (dryTotal / count >= gate && wetTotal / count >= gate)
     {
-        const float r = juce::jlimit (-(float)maxCorrectionDb, (float)maxCorrectionDb,
-                                      10.0f * std::log10 ((float)(dryTotal / wetTotal)));
-        targetGain = std::pow (10.0, (double)r / 20.0);
+        const float r = juce::jlimit (-(float) maxCorrectionDb, (float) maxCorrectionDb,
+                                      10.0f * std::log10 ((float) (dryTotal / wetTotal)));
+        targetGain = std::pow (10.0, (double) r / 20.0);
     }
 }
 
-void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet,
-                            int numChannels, int numSamples, bool enabled) noexcept
+void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet, int numChannels,
+                            int numSamples, bool enabled) noexcept
 {
     const int k = juce::jmin (numChannels, 2, dry.getNumChannels(), wet.getNumChannels());
     numSamples = juce::jmin (numSamples, dry.getNumSamples(), wet.getNumSamples());
 
     if (enabled)
     {
-        if (!wasEnabled)
+        if (! wasEnabled)
             reset();
 
         wasEnabled = true;
@@ -144,8 +144,8 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
 
             for (int c = 0; c < k; ++c)
             {
-                const double d = dryFilter.processSample (c, (double)dryData[c][i]);
-                const double w = wetFilter.processSample (c, (double)wetData[c][i]);
+                const double d = dryFilter.processSample (c, (double) dryData[c][i]);
+                const double w = wetFilter.processSample (c, (double) wetData[c][i]);
                 sd += d * d;
                 sw += w * w;
             }
@@ -159,13 +159,13 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
         }
 
         gain += (targetGain - gain) * smoothing;
-        const auto g = (float)gain;
+        const auto g = (float) gain;
 
         for (int c = 0; c < k; ++c)
             wetData[c][i] *= g;
     }
 
-    levelMatchGainDb.exchange (20.0f * std::log10 ((float)gain));
+    levelMatchGainDb.exchange (20.0f * std::log10 ((float) gain));
 }
 
 } // namespace vorn

@@ -69,8 +69,8 @@ public:
     /** Measures dry and wet over the first numChannels channels (at most two), sets the target, scales
         the wet in place and publishes the gain. When not enabled the gain glides back to unity and then
         leaves the wet untouched. */
-    void process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet, int numChannels,
-                  int numSamples, bool enabled) noexcept;
+    void process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet, int numChannels, int numSamples,
+                  bool enabled) noexcept;
 
     double getGain() const noexcept { return gain; }
     double getTargetGain() const noexcept { return targetGain; }
@@ -79,7 +79,7 @@ public:
     const KWeightingFilter& getDryFilter() const noexcept { return dryFilter; }
 
     /** The applied gain, 20 log10 (gain); written once per call, read by the editor. */
-    std::atomic<float> levelMatchGainDb{0.0f};
+    std::atomic<float> levelMatchGainDb{ 0.0f };
 
 private:
     void closeBlock() noexcept;

@@ -25,12 +25,12 @@ void LevelMeterSource::accumulate (const juce::AudioBuffer<float>& buffer) noexc
         }
 
         auto stored = peak[c].load();
-        while (stored < p && !peak[c].compare_exchange_weak (stored, p))
+        while (stored < p && ! peak[c].compare_exchange_weak (stored, p))
         {
         }
 
         auto sum = sumOfSquares[c].load();
-        while (!sumOfSquares[c].compare_exchange_weak (sum, sum + s))
+        while (! sumOfSquares[c].compare_exchange_weak (sum, sum + s))
         {
         }
 

@@ -38,7 +38,7 @@ public:
     std::atomic<float> sumOfSquares[maxChannels]{};
     std::atomic<std::int64_t> sampleCount[maxChannels]{};
     /** Channels metered in the last non-empty block, 1 or 2. */
-    std::atomic<int> numChannels{maxChannels};
+    std::atomic<int> numChannels{ maxChannels };
 };
 
 } // namespace vorn

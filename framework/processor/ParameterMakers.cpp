@@ -38,7 +38,7 @@ std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, con
                           .withStringFromValueFunction ([] (float v, int) { return decibelsToText (v, true); })
                           .withValueFromStringFunction ([] (const juce::String& t) { return textToValue (t); });
 
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 }, name,
                                                         juce::NormalisableRange<float> (min, max, interval, 1.0f),
                                                         defaultValue, attributes);
 }
@@ -50,7 +50,7 @@ std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, cons
                           .withStringFromValueFunction ([] (float v, int) { return percentToText (v); })
                           .withValueFromStringFunction ([] (const juce::String& t) { return textToValue (t); });
 
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 }, name,
                                                         juce::NormalisableRange<float> (min, max, 0.0f, 1.0f),
                                                         defaultValue, attributes);
 }

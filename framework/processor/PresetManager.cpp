@@ -14,15 +14,15 @@ namespace vorn
 
 namespace
 {
-const juce::String initName{"Init"};
-const juce::String defaultName{"Default"};
-const juce::String userCategory{"User"};
-const juce::String presetExtension{".vornpreset"};
-const juce::String makerFolderName{"Corvane Engineering"};
+const juce::String initName{ "Init" };
+const juce::String defaultName{ "Default" };
+const juce::String userCategory{ "User" };
+const juce::String presetExtension{ ".vornpreset" };
+const juce::String makerFolderName{ "Corvane Engineering" };
 
-const juce::Identifier pluginAttribute{"plugin"};
-const juce::Identifier formatVersionAttribute{"formatVersion"};
-const juce::Identifier descriptionAttribute{"description"};
+const juce::Identifier pluginAttribute{ "plugin" };
+const juce::Identifier formatVersionAttribute{ "formatVersion" };
+const juce::Identifier descriptionAttribute{ "description" };
 
 constexpr float editedTolerance = 5.0e-4f;
 constexpr float releaseAtStart = 1.0e-4f;
@@ -41,7 +41,7 @@ bool isControlCharacter (juce::juce_wchar c)
 
 bool hasControlCharacters (const juce::String& text)
 {
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
         if (isControlCharacter (p.getAndAdvance()))
             return true;
 
@@ -53,15 +53,14 @@ bool isBypass (const juce::RangedAudioParameter& parameter)
     return parameter.getParameterID() == StateIDs::bypass.toString();
 }
 
-
 /** Products with an automatic release keep the release knob at the start of its range while it is on. */
 void applyAutoReleaseRule (juce::AudioProcessorValueTreeState& state)
 {
     auto* autoRelease = state.getParameter ("autoRelease");
     auto* release = state.getParameter ("release");
 
-    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn &&
-        release->getValue() > releaseAtStart)
+    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn
+        && release->getValue() > releaseAtStart)
         release->setValueNotifyingHost (0.0f);
 }
 
@@ -72,7 +71,7 @@ std::map<juce::String, float> valuesOf (const juce::XmlElement& document)
 
     for (auto* child : document.getChildIterator())
     {
-        if (!child->hasAttribute (StateIDs::id.toString()))
+        if (! child->hasAttribute (StateIDs::id.toString()))
             continue;
 
         const auto value = child->getDoubleAttribute (StateIDs::value.toString());
@@ -94,15 +93,14 @@ juce::ValueTree snapshotOf (const juce::XmlElement& document)
 
     for (auto* child : document.getChildIterator())
     {
-        if (!child->hasAttribute (StateIDs::id.toString()))
+        if (! child->hasAttribute (StateIDs::id.toString()))
             continue;
 
         juce::ValueTree param (StateIDs::param);
         param.setProperty (StateIDs::id, child->getStringAttribute (StateIDs::id.toString()), nullptr);
 
         if (child->hasAttribute (StateIDs::value.toString()))
-            param.setProperty (StateIDs::value, child->getStringAttribute (StateIDs::value.toString()),
-                               nullptr);
+            param.setProperty (StateIDs::value, child->getStringAttribute (StateIDs::value.toString()), nullptr);
 
         snapshot.appendChild (param, nullptr);
     }
@@ -172,7 +170,7 @@ void PresetManager::rescan()
     int keptFactoryIndex = -1;
 
     if (juce::isPositiveAndBelow (currentIndex, static_cast<int> (entries.size())))
-        if (const auto& current = entries[(size_t)currentIndex]; current.isFactory && current.name == name)
+        if (const auto& current = entries[(size_t) currentIndex]; current.isFactory && current.name == name)
             keptFactoryIndex = current.factoryIndex;
 
     entries.clear();
@@ -181,8 +179,7 @@ void PresetManager::rescan()
     for (size_t i = 0; i < factoryPresets.size(); ++i)
     {
         const auto& preset = factoryPresets[i];
-        entries.push_back (
-            {preset.name, preset.category, true, static_cast<int> (i), {}, preset.description});
+        entries.push_back ({ preset.name, preset.category, true, static_cast<int> (i), {}, preset.description });
     }
 
     const auto folder = getPresetsFolder();
@@ -205,8 +202,7 @@ void PresetManager::rescan()
             if (auto document = readPresetFile (file))
                 description = document->getStringAttribute (descriptionAttribute);
 
-            entries.push_back (
-                {file.getFileNameWithoutExtension(), userCategory, false, -1, file, description});
+            entries.push_back ({ file.getFileNameWithoutExtension(), userCategory, false, -1, file, description });
         }
     }
 
@@ -218,7 +214,7 @@ void PresetManager::rescan()
         currentIndex = keptFactoryIndex;
     else
         for (int i = static_cast<int> (entries.size()); --i >= 0;)
-            if (entries[(size_t)i].name == name)
+            if (entries[(size_t) i].name == name)
             {
                 currentIndex = i;
                 break;
@@ -230,10 +226,10 @@ void PresetManager::rescan()
 //==============================================================================
 juce::String PresetManager::favouriteKey (int index) const
 {
-    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
         return {};
 
-    const auto& entry = entries[(size_t)index];
+    const auto& entry = entries[(size_t) index];
     return (entry.isFactory ? "F:" : "U:") + entry.name;
 }
 
@@ -266,7 +262,7 @@ void PresetManager::loadFavourites()
 
     const auto text = readRegularFileAsText (getFavouritesFile(), maxFavouritesFileBytes);
 
-    if (!text.has_value())
+    if (! text.has_value())
         return;
 
     // Lines end at LF, CR or CR LF; blank lines go, every other line is kept exactly as written.
@@ -308,7 +304,7 @@ void PresetManager::saveFavourites()
 {
     const auto root = getRootFolder();
 
-    if (!root.createDirectory().wasOk())
+    if (! root.createDirectory().wasOk())
         return;
 
     getFavouritesFile().replaceWithText (favourites.joinIntoString ("\n") + "\n", false, false, "\r\n");
@@ -349,7 +345,7 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
     std::vector<BrowserRow> rows;
     auto addPreset = [this, &rows] (int index)
     {
-        rows.push_back ({false, entries[(size_t)index].name, index});
+        rows.push_back ({ false, entries[(size_t) index].name, index });
     };
 
     if (query.trim().isNotEmpty())
@@ -358,10 +354,10 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
         std::stable_partition (hits.begin(), hits.end(), [this] (int index) { return isFavourite (index); });
 
         const auto count = static_cast<int> (hits.size());
-        rows.push_back ({true,
-                         count == 0 ? juce::String ("No presets match")
-                                    : juce::String (count) + (count == 1 ? " preset" : " presets"),
-                         -1});
+        rows.push_back ({ true,
+                          count == 0 ? juce::String ("No presets match")
+                                     : juce::String (count) + (count == 1 ? " preset" : " presets"),
+                          -1 });
 
         for (auto index : hits)
             addPreset (index);
@@ -374,11 +370,11 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
 
     for (int i = 0; i < numEntries; ++i)
     {
-        if (!isFavourite (i))
+        if (! isFavourite (i))
             continue;
 
-        if (!anyFavourite)
-            rows.push_back ({true, "Favourites", -1});
+        if (! anyFavourite)
+            rows.push_back ({ true, "Favourites", -1 });
 
         anyFavourite = true;
         addPreset (i);
@@ -391,10 +387,10 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
 
     for (const auto& category : categories)
     {
-        rows.push_back ({true, category, -1});
+        rows.push_back ({ true, category, -1 });
 
         for (int i = 0; i < numEntries; ++i)
-            if (categoryOf (entries[(size_t)i]) == category)
+            if (categoryOf (entries[(size_t) i]) == category)
                 addPreset (i);
     }
 
@@ -404,8 +400,7 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
 juce::String PresetManager::getCurrentPresetName() const
 {
     const auto& state = valueTreeState.state;
-    return state.hasProperty (StateIDs::presetName) ? state.getProperty (StateIDs::presetName).toString()
-                                                    : defaultName;
+    return state.hasProperty (StateIDs::presetName) ? state.getProperty (StateIDs::presetName).toString() : defaultName;
 }
 
 void PresetManager::setCurrent (int index, const PresetEntry& entry)
@@ -419,10 +414,10 @@ void PresetManager::setCurrent (int index, const PresetEntry& entry)
 //==============================================================================
 void PresetManager::loadPreset (int index)
 {
-    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
         return;
 
-    const auto entry = entries[(size_t)index];
+    const auto entry = entries[(size_t) index];
 
     beginTransaction ("Load preset");
     const auto kept = collectKeptValues (valueTreeState, productWord, true);
@@ -430,7 +425,7 @@ void PresetManager::loadPreset (int index)
     if (entry.isFactory)
     {
         if (juce::isPositiveAndBelow (entry.factoryIndex, static_cast<int> (factoryPresets.size())))
-            applyFactoryPreset (factoryPresets[(size_t)entry.factoryIndex]);
+            applyFactoryPreset (factoryPresets[(size_t) entry.factoryIndex]);
     }
     else if (auto document = readPresetFile (entry.file))
     {
@@ -513,7 +508,7 @@ void PresetManager::step (int delta)
     if (count == 0)
         return;
 
-    if (!juce::isPositiveAndBelow (currentIndex, count))
+    if (! juce::isPositiveAndBelow (currentIndex, count))
     {
         loadPreset (delta <= 0 ? count - 1 : 0);
         return;
@@ -534,10 +529,10 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
 
     const auto folder = getPresetsFolder();
 
-    if (!folder.createDirectory().wasOk())
+    if (! folder.createDirectory().wasOk())
         return false;
 
-    if (!writeSnapshotFile (folder.getChildFile (fileName + presetExtension), description))
+    if (! writeSnapshotFile (folder.getChildFile (fileName + presetExtension), description))
         return false;
 
     // The new file is what the name stands for now, whatever else carries it.
@@ -550,10 +545,10 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
 
 bool PresetManager::saveDefaultPreset()
 {
-    if (!getRootFolder().createDirectory().wasOk())
+    if (! getRootFolder().createDirectory().wasOk())
         return false;
 
-    if (!writeSnapshotFile (getDefaultPresetFile(), {}))
+    if (! writeSnapshotFile (getDefaultPresetFile(), {}))
         return false;
 
     referenceValid = false;
@@ -568,11 +563,10 @@ bool PresetManager::deleteDefaultPreset()
 
 bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 {
-    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) ||
-        entries[(size_t)index].isFactory)
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) || entries[(size_t) index].isFactory)
         return false;
 
-    const auto entry = entries[(size_t)index];
+    const auto entry = entries[(size_t) index];
     const auto fileName = makeLegalPresetName (newName);
 
     if (fileName.isEmpty())
@@ -580,7 +574,7 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 
     const auto target = entry.file.getSiblingFile (fileName + presetExtension);
 
-    if (target.exists() || target.isSymbolicLink() || !entry.file.moveFileTo (target))
+    if (target.exists() || target.isSymbolicLink() || ! entry.file.moveFileTo (target))
         return false;
 
     const auto oldKey = "U:" + entry.name;
@@ -595,9 +589,9 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     // preset of the same name.
     const auto name = getCurrentPresetName();
 
-    if (name == entry.name && sourceFor (name) != bySpecialName &&
-        (currentIndex < 0 || currentIndex >= (int) entries.size() || currentIndex == index
-         || entries[(size_t) currentIndex].name != name))
+    if (name == entry.name && sourceFor (name) != bySpecialName
+        && (currentIndex < 0 || currentIndex >= (int) entries.size() || currentIndex == index
+            || entries[(size_t) currentIndex].name != name))
     {
         currentIndex = -1;
         writePresetName (fileName);
@@ -609,11 +603,10 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 
 bool PresetManager::deleteUserPreset (int index)
 {
-    if (!juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) ||
-        entries[(size_t)index].isFactory)
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) || entries[(size_t) index].isFactory)
         return false;
 
-    const auto entry = entries[(size_t)index];
+    const auto entry = entries[(size_t) index];
     const bool moved = platform.trash->moveToTrash (entry.file);
 
     if (moved && favourites.contains ("U:" + entry.name))
@@ -647,7 +640,7 @@ bool PresetManager::buildReference (const juce::String& name)
 
     if (referenceSource >= 0)
     {
-        referenceValid = readEntryValues (entries[(size_t)referenceSource], referenceValues);
+        referenceValid = readEntryValues (entries[(size_t) referenceSource], referenceValues);
         return referenceValid;
     }
 
@@ -667,8 +660,8 @@ bool PresetManager::isEdited()
 {
     const auto name = getCurrentPresetName();
 
-    if (name != referenceName || !referenceValid || sourceFor (name) != referenceSource)
-        if (!buildReference (name))
+    if (name != referenceName || ! referenceValid || sourceFor (name) != referenceSource)
+        if (! buildReference (name))
             return false;
 
     for (auto* each : valueTreeState.processor.getParameters())
@@ -679,8 +672,8 @@ bool PresetManager::isEdited()
             continue;
 
         const auto found = referenceValues.find (parameter->getParameterID());
-        const auto reference = found != referenceValues.end() ? parameter->convertTo0to1 (found->second)
-                                                              : parameter->getDefaultValue();
+        const auto reference =
+            found != referenceValues.end() ? parameter->convertTo0to1 (found->second) : parameter->getDefaultValue();
 
         if (std::abs (parameter->getValue() - reference) > editedTolerance)
             return true;
@@ -699,7 +692,7 @@ PresetManager::KeptValues PresetManager::collectKeptValues (juce::AudioProcessor
 
     KeptValues kept;
 
-    for (const auto* id : {"autoGain", "levelMatch"})
+    for (const auto* id : { "autoGain", "levelMatch" })
         if (auto* parameter = state.getParameter (id))
             kept.emplace_back (parameter, parameter->getValue());
 
@@ -723,8 +716,8 @@ juce::String PresetManager::makeLegalPresetName (const juce::String& name)
 {
     juce::String withoutControls;
 
-    for (auto p = name.getCharPointer(); !p.isEmpty();)
-        if (const auto c = p.getAndAdvance(); !isControlCharacter (c))
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); ! isControlCharacter (c))
             withoutControls << juce::String::charToString (c);
 
     return juce::File::createLegalFileName (withoutControls.trim());
@@ -736,8 +729,8 @@ int PresetManager::sourceFor (const juce::String& name) const
     if (isSpecialName (name) && specialNameCurrent)
         return bySpecialName;
 
-    if (juce::isPositiveAndBelow (currentIndex, static_cast<int> (entries.size())) &&
-        entries[(size_t)currentIndex].name == name)
+    if (juce::isPositiveAndBelow (currentIndex, static_cast<int> (entries.size()))
+        && entries[(size_t) currentIndex].name == name)
         return currentIndex;
 
     return isSpecialName (name) && findFirstEntry (name) < 0 ? bySpecialName : byName;
@@ -782,10 +775,10 @@ bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::St
 
     if (entry.isFactory)
     {
-        if (!juce::isPositiveAndBelow (entry.factoryIndex, static_cast<int> (factoryPresets.size())))
+        if (! juce::isPositiveAndBelow (entry.factoryIndex, static_cast<int> (factoryPresets.size())))
             return false;
 
-        for (const auto& value : factoryPresets[(size_t)entry.factoryIndex].values)
+        for (const auto& value : factoryPresets[(size_t) entry.factoryIndex].values)
             values[value.parameterId] = value.value;
 
         return true;

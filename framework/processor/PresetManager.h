@@ -56,8 +56,7 @@ public:
     /** Lists the presets, reads the favourites and, when the user has a default preset, applies it and
         clears the processor's undo history. */
     PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& productWord,
-                   std::vector<FactoryPreset> factoryPresets,
-                   PresetPlatform platform = PresetPlatform::getDefault());
+                   std::vector<FactoryPreset> factoryPresets, PresetPlatform platform = PresetPlatform::getDefault());
 
     //==============================================================================
     juce::File getRootFolder() const;
@@ -124,8 +123,8 @@ public:
 
     //==============================================================================
     /** The values a load must not change: "autoGain" and "levelMatch" where the product has them. */
-    static KeptValues collectKeptValues (juce::AudioProcessorValueTreeState& state,
-                                         const juce::String& productWord, bool keepMix);
+    static KeptValues collectKeptValues (juce::AudioProcessorValueTreeState& state, const juce::String& productWord,
+                                         bool keepMix);
     /** Puts kept values back without change gestures, only where they moved. */
     static void restoreKeptValues (const KeptValues& kept);
 

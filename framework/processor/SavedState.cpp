@@ -12,9 +12,9 @@ namespace vorn
 namespace
 {
 constexpr float releaseAtStart = 1.0e-4f;
-const juce::String releaseId{"release"};
-const juce::String autoReleaseId{"autoRelease"};
-const juce::String stateType{"VORN_STATE"};
+const juce::String releaseId{ "release" };
+const juce::String autoReleaseId{ "autoRelease" };
+const juce::String stateType{ "VORN_STATE" };
 
 double realDefault (const juce::RangedAudioParameter& parameter)
 {
@@ -52,12 +52,12 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
             found = found || child.hasType (StateIDs::param);
 
             // The parameter tree takes its value from any child carrying the id, whatever its type.
-            if (child.hasProperty (StateIDs::value) &&
-                !std::isfinite (static_cast<double> (child.getProperty (StateIDs::value))))
+            if (child.hasProperty (StateIDs::value)
+                && ! std::isfinite (static_cast<double> (child.getProperty (StateIDs::value))))
                 child.setProperty (StateIDs::value, realDefault (*parameter), nullptr);
         }
 
-        if (!found)
+        if (! found)
         {
             juce::ValueTree child (StateIDs::param);
             child.setProperty (StateIDs::id, id, nullptr);
@@ -90,7 +90,7 @@ int firstVersionToMigrate (const juce::ValueTree& tree)
 {
     const auto stored = static_cast<double> (tree.getProperty (StateIDs::stateVersion, 0));
 
-    if (!std::isfinite (stored) || stored < 0.0)
+    if (! std::isfinite (stored) || stored < 0.0)
         return 0;
 
     return stored >= currentStateVersion ? currentStateVersion : static_cast<int> (stored);
@@ -121,15 +121,14 @@ void restoreAutoRelease (juce::AudioProcessorValueTreeState& state, juce::ValueT
     auto releaseChild = findParamChild (tree, releaseId);
     auto autoReleaseChild = findParamChild (tree, autoReleaseId);
 
-    if (!releaseChild.isValid() || !autoReleaseChild.isValid())
+    if (! releaseChild.isValid() || ! autoReleaseChild.isValid())
         return;
 
     const auto releaseValue = static_cast<float> (releaseChild.getProperty (StateIDs::value));
 
-    if (static_cast<double> (autoReleaseChild.getProperty (StateIDs::value)) >= 0.5 &&
-        release->convertTo0to1 (releaseValue) > releaseAtStart)
-        releaseChild.setProperty (StateIDs::value, static_cast<double> (release->convertFrom0to1 (0.0f)),
-                                  nullptr);
+    if (static_cast<double> (autoReleaseChild.getProperty (StateIDs::value)) >= 0.5
+        && release->convertTo0to1 (releaseValue) > releaseAtStart)
+        releaseChild.setProperty (StateIDs::value, static_cast<double> (release->convertFrom0to1 (0.0f)), nullptr);
 }
 
 /** Takes every "AB_COMPARE" child out of the tree and returns the first (invalid when there is none), so
@@ -173,14 +172,14 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     auto xml = parseStateBlock (data, sizeInBytes);
 
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (stateType))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType))
         return false;
 
     // The live tree keeps its own type whatever case the block was written in.
     xml->setTagName (stateType);
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (!tree.isValid())
+    if (! tree.isValid())
         return false;
 
     for (int version = firstVersionToMigrate (tree); version < currentStateVersion; ++version)

@@ -14,8 +14,8 @@ constexpr float writeThreshold = 1.0e-7f;
 constexpr float releaseAtStart = 1.0e-4f;
 constexpr float autoReleaseOn = 0.5f;
 
-const juce::String releaseId{"release"};
-const juce::String autoReleaseId{"autoRelease"};
+const juce::String releaseId{ "release" };
+const juce::String autoReleaseId{ "autoRelease" };
 
 bool isBypass (const juce::RangedAudioParameter& parameter)
 {
@@ -33,13 +33,12 @@ float defaultNormalised (const juce::RangedAudioParameter& parameter)
     return legalNormalised (parameter, parameter.convertFrom0to1 (parameter.getDefaultValue()));
 }
 
-
 /** A snapshot's "value" as the normalised value to write; a missing value reads as 0. */
 float normalisedFromChild (const juce::RangedAudioParameter& parameter, const juce::ValueTree& child)
 {
     const auto realValue = static_cast<double> (child.getProperty (StateIDs::value, 0.0));
 
-    if (!std::isfinite (realValue))
+    if (! std::isfinite (realValue))
         return defaultNormalised (parameter);
 
     constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
@@ -71,8 +70,8 @@ juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state)
 
         juce::ValueTree child (StateIDs::param);
         child.setProperty (StateIDs::id, parameter->getParameterID(), nullptr);
-        child.setProperty (StateIDs::value,
-                           static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())), nullptr);
+        child.setProperty (StateIDs::value, static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())),
+                           nullptr);
         snapshot.appendChild (child, nullptr);
     }
 
@@ -107,8 +106,8 @@ void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::Value
     auto* autoRelease = state.getParameter (autoReleaseId);
     auto* release = state.getParameter (releaseId);
 
-    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn &&
-        release->getValue() > releaseAtStart)
+    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn
+        && release->getValue() > releaseAtStart)
         writeWithGesture (*release, legalNormalised (*release, release->convertFrom0to1 (0.0f)));
 }
 
@@ -116,7 +115,7 @@ void resetToDefaults (juce::AudioProcessorValueTreeState& state)
 {
     for (auto* each : state.processor.getParameters())
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
-            parameter != nullptr && !isBypass (*parameter))
+            parameter != nullptr && ! isBypass (*parameter))
             writeWithGesture (*parameter, defaultNormalised (*parameter));
 }
 

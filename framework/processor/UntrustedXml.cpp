@@ -10,7 +10,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 
     int openings = 0;
 
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
         if (p.getAndAdvance() == '<' && ++openings > maxMarkupOpenings)
             return nullptr;
 

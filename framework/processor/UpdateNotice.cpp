@@ -72,7 +72,7 @@ bool isValidVersion (const juce::String& text)
         return false;
 
     for (const auto& part : parts)
-        if (part.isEmpty() || part.length() > 6 || !part.containsOnly (digits))
+        if (part.isEmpty() || part.length() > 6 || ! part.containsOnly (digits))
             return false;
 
     return true;
@@ -92,7 +92,8 @@ int compareVersions (const juce::String& a, const juce::String& b)
 
 //==============================================================================
 UpdateNotice::UpdateNotice (const AppDataFolder& settingsFolder)
-    : settingsFile (settingsFolder.getSettingsFile()), runningVersion (JucePlugin_VersionString)
+    : settingsFile (settingsFolder.getSettingsFile())
+    , runningVersion (JucePlugin_VersionString)
 {
     const juce::PropertiesFile stored (settingsFile, settingsOptions());
 
@@ -108,18 +109,18 @@ void UpdateNotice::merge (const UpdateInfo& incoming)
 {
     const juce::ScopedLock sl (lock);
 
-    if (isValidVersion (incoming.announcedVersion) &&
-        (!isValidVersion (info.announcedVersion) ||
-         compareVersions (info.announcedVersion, incoming.announcedVersion) < 0))
+    if (isValidVersion (incoming.announcedVersion)
+        && (! isValidVersion (info.announcedVersion)
+            || compareVersions (info.announcedVersion, incoming.announcedVersion) < 0))
     {
         info.announcedVersion = incoming.announcedVersion;
         info.notes = incoming.notes;
         info.major = incoming.major;
     }
 
-    if (isValidVersion (incoming.dismissedVersion) &&
-        (!isValidVersion (info.dismissedVersion) ||
-         compareVersions (info.dismissedVersion, incoming.dismissedVersion) < 0))
+    if (isValidVersion (incoming.dismissedVersion)
+        && (! isValidVersion (info.dismissedVersion)
+            || compareVersions (info.dismissedVersion, incoming.dismissedVersion) < 0))
     {
         info.dismissedVersion = incoming.dismissedVersion;
     }
@@ -132,7 +133,7 @@ void UpdateNotice::dismiss()
     {
         const juce::ScopedLock sl (lock);
 
-        if (!isValidVersion (info.announcedVersion))
+        if (! isValidVersion (info.announcedVersion))
             return;
 
         info.dismissedVersion = info.announcedVersion;
@@ -149,16 +150,15 @@ UpdateNotice::Availability UpdateNotice::isAvailable() const
 
     Availability result;
 
-    if (isValidVersion (info.announcedVersion) && isValidVersion (runningVersion) &&
-        compareVersions (info.announcedVersion, runningVersion) > 0 &&
-        (!isValidVersion (info.dismissedVersion) ||
-         compareVersions (info.announcedVersion, info.dismissedVersion) > 0))
+    if (isValidVersion (info.announcedVersion) && isValidVersion (runningVersion)
+        && compareVersions (info.announcedVersion, runningVersion) > 0
+        && (! isValidVersion (info.dismissedVersion)
+            || compareVersions (info.announcedVersion, info.dismissedVersion) > 0))
     {
         result.available = true;
         result.version = info.announcedVersion;
         result.notes = info.notes;
-        result.sameMajor =
-            runningVersion.upToFirstOccurrenceOf (".", false, false).getIntValue() >= info.major;
+        result.sameMajor = runningVersion.upToFirstOccurrenceOf (".", false, false).getIntValue() >= info.major;
     }
 
     return result;
@@ -170,7 +170,7 @@ void UpdateNotice::store (const UpdateInfo& toStore) const
     // A file that exists but cannot be read is left as it is rather than replaced.
     juce::PropertiesFile file (settingsFile, settingsOptions());
 
-    if (!file.isValidFile())
+    if (! file.isValidFile())
         return;
 
     file.setValue (announcedKey, toStore.announcedVersion);

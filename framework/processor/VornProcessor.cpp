@@ -23,11 +23,12 @@ juce::AudioProcessor::BusesProperties VornProcessor::createBusesProperties (bool
 
 void addBypassParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& parameters)
 {
-    parameters.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
+    parameters.push_back (
+        std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "bypass", 1 }, "Bypass", false));
 }
 
 static juce::AudioProcessorValueTreeState::ParameterLayout
-    layoutWithBypass (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& parameters)
+layoutWithBypass (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& parameters)
 {
     addBypassParameter (parameters);
     return { std::make_move_iterator (parameters.begin()), std::make_move_iterator (parameters.end()) };
@@ -36,7 +37,7 @@ static juce::AudioProcessorValueTreeState::ParameterLayout
 //==============================================================================
 VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
                               const juce::String& productWord, std::vector<FactoryPreset> factoryPresets)
-    : VornProcessor (std::move (parameters), productWord, std::move (factoryPresets), Options {})
+    : VornProcessor (std::move (parameters), productWord, std::move (factoryPresets), Options{})
 {
 }
 
@@ -44,7 +45,7 @@ VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParam
                               const juce::String& productWord, std::vector<FactoryPreset> factoryPresets,
                               Options options)
     : juce::AudioProcessor (createBusesProperties (options.sidechainInput))
-      // The tree owns no undo manager: JUCE would otherwise record host automation in the history.
+    // The tree owns no undo manager: JUCE would otherwise record host automation in the history.
     , valueTreeState (*this, nullptr, "VORN_STATE", layoutWithBypass (parameters))
     , monoToStereo (options.monoToStereo)
     , presetManager (valueTreeState, productWord, std::move (factoryPresets))
@@ -81,9 +82,9 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     dryDelay.prepare (juce::jmax (1, channels));
 
     latencyFadeLength = juce::jmax (1, juce::roundToInt (0.01 * sampleRate));
-    bypassRamp.reset ((int)std::floor (0.03 * sampleRate));
+    bypassRamp.reset ((int) std::floor (0.03 * sampleRate));
     bypassRamp.setCurrentAndTargetValue (isBypassed() ? 0.0f : 1.0f);
-    deltaRamp.reset ((int)std::floor (0.02 * sampleRate));
+    deltaRamp.reset ((int) std::floor (0.02 * sampleRate));
     deltaRamp.setCurrentAndTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
 
     levelMatcher.prepare (sampleRate);
@@ -93,7 +94,7 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     lastOutput[0] = lastOutput[1] = 0.0f;
     lastBlockTimeMs = 0;
     lastBlockLength = 0;
-    declickLength = declickPosition = juce::jmax (1, (int)std::lround (0.007 * sampleRate));
+    declickLength = declickPosition = juce::jmax (1, (int) std::lround (0.007 * sampleRate));
     lastPlayPosition = -1;
 
     prepareDsp (sampleRate, maximumExpectedSamplesPerBlock);
@@ -138,25 +139,25 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     // dry; after a stop or a jump it starts at once. An offline render may take any time over a block.
     // The gap is what the clock ran beyond the previous block's own length, so a host playing in real time
     // with blocks longer than the limit is not taken for one that stalls on every block.
-    const double gapMs = (double)sinceLastBlock - 1000.0 * lastBlockLength / frameSampleRate;
+    const double gapMs = (double) sinceLastBlock - 1000.0 * lastBlockLength / frameSampleRate;
 
-    if (!isNonRealtime() && lastBlockTimeMs != 0 && gapMs > 250.0)
+    if (! isNonRealtime() && lastBlockTimeMs != 0 && gapMs > 250.0)
     {
         const double elapsed = sinceLastBlock * 0.001 * frameSampleRate;
-        const bool continuous = position >= 0 && lastPlayPosition >= 0 &&
-                                std::abs ((double)(position - lastPlayPosition) - elapsed) <=
-                                    0.1 * elapsed + 0.15 * frameSampleRate;
+        const bool continuous =
+            position >= 0 && lastPlayPosition >= 0
+            && std::abs ((double) (position - lastPlayPosition) - elapsed) <= 0.1 * elapsed + 0.15 * frameSampleRate;
         resetDryDelayToLatency();
         resetDsp();
         restartFrame();
-        jumpRamp = !continuous;
+        jumpRamp = ! continuous;
 
-        if (continuous && !isBypassed())
+        if (continuous && ! isBypassed())
             bypassRamp.setCurrentAndTargetValue (0.0f);
     }
 
-    for (int ch = getTotalNumInputChannels();
-         ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+    for (int ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+         ++ch)
         buffer.clear (ch, 0, n);
 
     // Views of the host buffer: no copies, no allocation.
@@ -256,8 +257,8 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     outputMeter.accumulate (main);
 }
 
-void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain,
-                                       int C, int n)
+void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C,
+                                       int n)
 {
     // Leaving a restart with the ramp moving: the processed signal stays muted for the product's latency
     // (it is not valid before), and latency changes in the window that follows are hidden by a dip.
@@ -301,14 +302,14 @@ void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::Aud
 
             for (int i = 0; i < n; ++i)
             {
-                const auto t = (juce::int64)alignedDryPosition + i - alignedDryStart;
-                const float g = t <= 0 ? 0.0f : juce::jmin ((float)t / 256.0f, 1.0f);
+                const auto t = (juce::int64) alignedDryPosition + i - alignedDryStart;
+                const float g = t <= 0 ? 0.0f : juce::jmin ((float) t / 256.0f, 1.0f);
                 dry[i] += (aux[i] - dry[i]) * g;
             }
         }
     }
 
-    alignedDryPosition = (int)juce::jmin ((juce::int64)alignedDryPosition + n, (juce::int64) (1 << 30));
+    alignedDryPosition = (int) juce::jmin ((juce::int64) alignedDryPosition + n, (juce::int64) (1 << 30));
 
     levelMatcher.process (dryBuffer, main, C, n, levelMatchEnabled.load());
 
@@ -321,9 +322,9 @@ void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::Aud
             if (dipRemaining > 0)
             {
                 const int r = dipRemaining;
-                e = dipStartGain * 0.5f *
-                    (1.0f + std::cos (juce::MathConstants<float>::pi * (float)(dipLength - r + 1) /
-                                      (float)dipLength));
+                e = dipStartGain * 0.5f
+                    * (1.0f
+                       + std::cos (juce::MathConstants<float>::pi * (float) (dipLength - r + 1) / (float) dipLength));
                 dipRemaining = r - 1;
 
                 if (dipRemaining == 0)
@@ -354,8 +355,7 @@ void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::Aud
 
     if (latencyWindowOpen)
     {
-        samplesSinceFresh =
-            (int)juce::jmin ((juce::int64)samplesSinceFresh + n, (juce::int64)latencyWindowLength);
+        samplesSinceFresh = (int) juce::jmin ((juce::int64) samplesSinceFresh + n, (juce::int64) latencyWindowLength);
 
         if (samplesSinceFresh >= latencyWindowLength && dipRemaining == 0)
             latencyWindowOpen = false;
@@ -410,8 +410,7 @@ void VornProcessor::passThroughBlock (juce::AudioBuffer<float>& main, int C, int
     dipRemaining = 0;
 }
 
-void VornProcessor::declick (juce::AudioBuffer<float>& main, int numChannels, int n,
-                             juce::uint32 now) noexcept
+void VornProcessor::declick (juce::AudioBuffer<float>& main, int numChannels, int n, juce::uint32 now) noexcept
 {
     // The first block after an armed restart starts where the previous output ended; the step between the
     // two decays along a half cosine, across as many blocks as it takes.
@@ -426,7 +425,7 @@ void VornProcessor::declick (juce::AudioBuffer<float>& main, int numChannels, in
 
     if (declickPosition < declickLength)
     {
-        const int end = (int)juce::jmin ((juce::int64)declickPosition + n, (juce::int64)declickLength);
+        const int end = (int) juce::jmin ((juce::int64) declickPosition + n, (juce::int64) declickLength);
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -434,9 +433,8 @@ void VornProcessor::declick (juce::AudioBuffer<float>& main, int numChannels, in
 
             for (int k = declickPosition; k < end; ++k)
                 out[k - declickPosition] +=
-                    0.5f *
-                    (1.0f + std::cos (juce::MathConstants<float>::pi * (float)k / (float)declickLength)) *
-                    declickOffset[c];
+                    0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / (float) declickLength))
+                    * declickOffset[c];
         }
 
         declickPosition = end;
@@ -510,8 +508,8 @@ bool VornProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     if (mainOut != juce::AudioChannelSet::mono() && mainOut != juce::AudioChannelSet::stereo())
         return false;
 
-    const bool monoIntoStereo = monoToStereo && mainIn == juce::AudioChannelSet::mono()
-                                && mainOut == juce::AudioChannelSet::stereo();
+    const bool monoIntoStereo =
+        monoToStereo && mainIn == juce::AudioChannelSet::mono() && mainOut == juce::AudioChannelSet::stereo();
 
     if (mainIn != mainOut && ! monoIntoStereo)
         return false;
@@ -597,12 +595,11 @@ void VornProcessor::setDspLatency (int samples)
         const int delay = juce::jlimit (0, maxDryDelay, samples);
 
         // Jumping the read position while the dry is heard would click; otherwise nobody hears it move.
-        const bool dryAudible = bypassRamp.isSmoothing() || bypassRamp.getTargetValue() < 1.0f ||
-                                wetMuteSamples > 0 || dipRemaining > 0 || deltaRamp.isSmoothing() ||
-                                deltaRamp.getTargetValue() > 0.0f || deltaEnabled.load() ||
-                                (latencyWindowOpen && samples > samplesSinceFresh);
+        const bool dryAudible = bypassRamp.isSmoothing() || bypassRamp.getTargetValue() < 1.0f || wetMuteSamples > 0
+                                || dipRemaining > 0 || deltaRamp.isSmoothing() || deltaRamp.getTargetValue() > 0.0f
+                                || deltaEnabled.load() || (latencyWindowOpen && samples > samplesSinceFresh);
 
-        if (!isPreparing && dryAudible)
+        if (! isPreparing && dryAudible)
             dryDelay.setDelay (delay, latencyFadeLength);
         else
             dryDelay.setDelayImmediately (delay);

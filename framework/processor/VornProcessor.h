@@ -45,10 +45,10 @@ public:
         bool monoToStereo = false;
     };
 
-    VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
-                   const juce::String& productWord, std::vector<FactoryPreset> factoryPresets);
-    VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
-                   const juce::String& productWord, std::vector<FactoryPreset> factoryPresets, Options options);
+    VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters, const juce::String& productWord,
+                   std::vector<FactoryPreset> factoryPresets);
+    VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters, const juce::String& productWord,
+                   std::vector<FactoryPreset> factoryPresets, Options options);
     ~VornProcessor() override;
 
     //==============================================================================
@@ -108,7 +108,7 @@ public:
     /** The editor's equal-loudness bypass: engages bypass with Match on, and back. Returns the new state. */
     bool toggleMatchBypass();
 
-    juce::UndoManager undoManager { 30000, 30 };
+    juce::UndoManager undoManager{ 30000, 30 };
 
 protected:
     /** The bus set every product of the family starts from: stereo in and out, and an optional sidechain. */
@@ -135,18 +135,18 @@ private:
     DryDelayLine dryDelay;
     int latencyFadeLength = 441;
     /** Weight of the processed signal: 0 bypassed, 1 processed. */
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp{0.0f};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp{ 0.0f };
     /** Weight of the aligned dry subtracted from the output. */
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> deltaRamp{0.0f};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> deltaRamp{ 0.0f };
 
 public:
-    std::atomic<bool> deltaEnabled { false };
+    std::atomic<bool> deltaEnabled{ false };
 
 private:
     LevelMatcher levelMatcher;
 
 public:
-    std::atomic<bool> levelMatchEnabled { false };
+    std::atomic<bool> levelMatchEnabled{ false };
     bool matchBypassActive = false;
     /** The loudness match's gain in dB, published once per processed block. */
     std::atomic<float>& levelMatchGainDb = levelMatcher.levelMatchGainDb;
@@ -168,8 +168,7 @@ private:
     static constexpr int latencyWindowLength = 65536;
 
     /** The block while the processed signal is (partly) heard: the product, then match and crossfade. */
-    void processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C,
-                            int n);
+    void processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C, int n);
     /** Fully bypassed: the aligned dry, with the product not run. */
     void passThroughBlock (juce::AudioBuffer<float>& main, int C, int n);
     /** A latency change inside the window after a restart: dip to the dry, or extend the mute. */
@@ -180,7 +179,7 @@ private:
     juce::int64 readPlayPosition() const;
     bool isBypassed() const noexcept { return bypassParameter->get(); }
 
-    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> resetRequested{ false };
     int alignedDryPosition = 1 << 30, alignedDryStart = 0;
     bool jumpRamp = true;
     int wetMuteSamples = 0;
@@ -198,8 +197,8 @@ private:
     int lastBlockLength = 0;
     /** Play position the next block should start at; -1 means none. */
     juce::int64 lastPlayPosition = -1;
-    std::atomic<bool> prepared { false };
-    std::atomic<bool> preparing { false };
+    std::atomic<bool> prepared{ false };
+    std::atomic<bool> preparing{ false };
     Clock* clock = &Clock::system();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornProcessor)

@@ -8,10 +8,10 @@ namespace tape
 void AutoGainDetector::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    slowCoef = (float)(1.0 - std::exp (-64.0 / (0.4 * sampleRate)));
-    fastCoef64 = (float)(1.0 - std::exp (-64.0 / (0.05 * sampleRate)));
-    slowRunLimit = (int)(0.3 * sampleRate);
-    fastRunLimit = (int)(0.05 * sampleRate);
+    slowCoef = (float) (1.0 - std::exp (-64.0 / (0.4 * sampleRate)));
+    fastCoef64 = (float) (1.0 - std::exp (-64.0 / (0.05 * sampleRate)));
+    slowRunLimit = (int) (0.3 * sampleRate);
+    fastRunLimit = (int) (0.05 * sampleRate);
     dryBlocker.prepare (sampleRate);
     reset();
 }
@@ -39,12 +39,12 @@ float AutoGainDetector::update (int numSamples, float correction) noexcept
 
     if (count > 0)
     {
-        const float reciprocal = 1.0f / (float)count;
+        const float reciprocal = 1.0f / (float) count;
         const float meanIn = reciprocal * sumIn;
         const float fastCoef =
-            numSamples == 64 ? fastCoef64 : (float)(1.0 - std::exp (-numSamples / (0.05 * sampleRate)));
+            numSamples == 64 ? fastCoef64 : (float) (1.0 - std::exp (-numSamples / (0.05 * sampleRate)));
         const float slowCoefN =
-            numSamples == 64 ? slowCoef : (float)(1.0 - std::exp (-numSamples / (0.4 * sampleRate)));
+            numSamples == 64 ? slowCoef : (float) (1.0 - std::exp (-numSamples / (0.4 * sampleRate)));
 
         fastIn += (meanIn - fastIn) * fastCoef;
         slowIn += (meanIn - slowIn) * slowCoefN;
@@ -63,8 +63,7 @@ float AutoGainDetector::update (int numSamples, float correction) noexcept
         count = 0;
     }
 
-    if (!std::isfinite (avgIn) || !std::isfinite (avgOut) || !std::isfinite (slowIn) ||
-        !std::isfinite (fastIn))
+    if (! std::isfinite (avgIn) || ! std::isfinite (avgOut) || ! std::isfinite (slowIn) || ! std::isfinite (fastIn))
     {
         // The dry blocker is part of the measurement: a non-finite sample would otherwise stay in it.
         reset();

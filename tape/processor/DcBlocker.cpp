@@ -6,7 +6,7 @@ namespace tape
 void DcBlocker::prepare (double sampleRate) noexcept
 {
     // 6 pi: a corner at 3 Hz.
-    r = 1.0f - 18.849556f / (float)sampleRate;
+    r = 1.0f - 18.849556f / (float) sampleRate;
     reset();
 }
 

@@ -13,17 +13,17 @@ EmphasisCoefficients computeEmphasisShelf (float amount, float cornerHz, double 
 
     constexpr double twoPi = 6.283185307179586476925;
     const double fs = sampleRate;
-    const double fc = std::min (0.245 * fs, (double)cornerHz);
+    const double fc = std::min (0.245 * fs, (double) cornerHz);
     const double c = std::exp (-twoPi * fc / fs);
     const double ratio = std::max (22000.0 / fc, 1.0);
-    const double fr = std::min (0.49 * fs, fc * std::pow (ratio, (double)amount));
+    const double fr = std::min (0.49 * fs, fc * std::pow (ratio, (double) amount));
     const double r = std::exp (-twoPi * fr / fs);
 
     EmphasisCoefficients k;
-    k.gain = (float)((1.0 - r) / (1.0 - c));
+    k.gain = (float) ((1.0 - r) / (1.0 - c));
     k.inverseGain = 1.0f / k.gain;
-    k.cornerCoef = (float)c;
-    k.raisedCornerCoef = (float)r;
+    k.cornerCoef = (float) c;
+    k.raisedCornerCoef = (float) r;
     return k;
 }
 
@@ -49,7 +49,7 @@ void EmphasisFilter::processPre (juce::AudioBuffer<float>& buffer, int numChanne
             data[i] = y;
         }
 
-        pre[ch] = {x1, y1};
+        pre[ch] = { x1, y1 };
     }
 }
 
@@ -70,13 +70,13 @@ void EmphasisFilter::processDe (juce::AudioBuffer<float>& buffer, int numChannel
             data[i] = y;
         }
 
-        de[ch] = {x1, y1};
+        de[ch] = { x1, y1 };
     }
 
     // The states decay towards denormals in silence: flush them once per chunk.
-    for (auto* states : {pre, de})
+    for (auto* states : { pre, de })
         for (int ch = 0; ch < maxChannels; ++ch)
-            for (auto* s : {&states[ch].x1, &states[ch].y1})
+            for (auto* s : { &states[ch].x1, &states[ch].y1 })
                 if (std::abs (*s) < 1.0e-20f)
                     *s = 0.0f;
 }

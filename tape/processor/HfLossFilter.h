@@ -24,8 +24,8 @@ void placePolePair (BiquadCoefficients& coefficients, double w, double zeta) noe
 
 /** Matched second-order design: impulse-invariant poles, numerator matched in magnitude to the
     prototype at DC, at Nyquist and at matchHz. */
-BiquadCoefficients designMatchedSecondOrder (const AnalogBiquad& prototype, double cutoffHz,
-                                             double sampleRate, double matchHz) noexcept;
+BiquadCoefficients designMatchedSecondOrder (const AnalogBiquad& prototype, double cutoffHz, double sampleRate,
+                                             double matchHz) noexcept;
 
 /** The HF-loss low-pass: -3 dB at cutoffHz and unity at DC. Up to 0.2 fs it is the matched design;
     from 0.24 fs a correction table keeps the -3 dB point where the matched design would drift near
@@ -43,10 +43,7 @@ class HfLossFilter
 public:
     static constexpr int maxChannels = 2;
 
-    void setCoefficients (const BiquadCoefficients& newCoefficients) noexcept
-    {
-        coefficients = newCoefficients;
-    }
+    void setCoefficients (const BiquadCoefficients& newCoefficients) noexcept { coefficients = newCoefficients; }
     const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
     /** Clears both channels' states; the coefficients are kept. */
@@ -56,11 +53,11 @@ public:
     {
         const auto& k = coefficients;
         auto& s = state[channel];
-        const auto x = (double)input;
+        const auto x = (double) input;
         const double y = k.b0 * x + s[0];
         s[0] = k.b1 * x - k.a1 * y + s[1];
         s[1] = k.b2 * x - k.a2 * y;
-        return (float)y;
+        return (float) y;
     }
 
 private:

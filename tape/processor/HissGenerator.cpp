@@ -18,10 +18,10 @@ struct BandVoicing
 
 // The centre of each band drifts with a corner at 0.4 times that of its gain.
 constexpr BandVoicing bandVoicings[HissGenerator::numBands] = {
-    {320.0f, 0.8f, 0.4f, 0.35f},
-    {1400.0f, 1.0f, 0.8f, 0.5f},
-    {4200.0f, 1.1f, 1.15f, 0.8f},
-    {9500.0f, 0.9f, 1.0f, 1.2f},
+    { 320.0f, 0.8f, 0.4f, 0.35f },
+    { 1400.0f, 1.0f, 0.8f, 0.5f },
+    { 4200.0f, 1.1f, 1.15f, 0.8f },
+    { 9500.0f, 0.9f, 1.0f, 1.2f },
 };
 
 /** A band-pass of unity peak gain: the state-variable filter's band output times k. */
@@ -43,15 +43,15 @@ void HissGenerator::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     controlRate = sampleRate / controlInterval;
-    const auto fs = (float)sampleRate;
-    const auto a = (float)controlRate;
+    const auto fs = (float) sampleRate;
+    const auto a = (float) controlRate;
 
     p0 = std::exp (-twoPi * 16.5f / fs);
     p1 = std::exp (-twoPi * 264.0f / fs);
     p2 = std::exp (-twoPi * 3946.0f / fs);
 
-    const float cutoffs[] = {250.0f, 2500.0f, 1500.0f};
-    OnePoleLowpass* lowpasses[] = {&pinkLowpass, &crackleLowpass, &modulationLowpass};
+    const float cutoffs[] = { 250.0f, 2500.0f, 1500.0f };
+    OnePoleLowpass* lowpasses[] = { &pinkLowpass, &crackleLowpass, &modulationLowpass };
 
     for (int i = 0; i < 3; ++i)
     {
@@ -94,8 +94,7 @@ void HissGenerator::prepare (double newSampleRate) noexcept
     }
 
     levelWobble.setSampleRate (controlRate);
-    levelWobble.setCoefficients (
-        designBandPass (std::tan (pi * std::min (0.49f * a, 5.5f) / a), 1.0f / 0.9f));
+    levelWobble.setCoefficients (designBandPass (std::tan (pi * std::min (0.49f * a, 5.5f) / a), 1.0f / 0.9f));
 
     slewUp = 1.0f / (0.015f * a);
     slewDown = 1.0f / (0.04f * a);
@@ -129,7 +128,7 @@ void HissGenerator::reset() noexcept
         crackleDepth[c] = 0.0f;
     }
 
-    for (auto* lowpass : {&pinkLowpass, &crackleLowpass, &modulationLowpass})
+    for (auto* lowpass : { &pinkLowpass, &crackleLowpass, &modulationLowpass })
         lowpass->reset();
 
     levelWobble.reset();
@@ -141,7 +140,7 @@ void HissGenerator::reset() noexcept
         source.start (0x9e3779b9u + ++k * 0x6a09e667u);
     };
 
-    for (auto* group : {&gainDrift, &cutoffDrift})
+    for (auto* group : { &gainDrift, &cutoffDrift })
         for (auto& band : *group)
             for (auto& source : band)
                 startNext (source);
@@ -157,7 +156,7 @@ void HissGenerator::reset() noexcept
 void HissGenerator::updateControl() noexcept
 {
     samplesUntilControl = controlInterval;
-    const auto fs = (float)sampleRate;
+    const auto fs = (float) sampleRate;
 
     const float shared = levelDrift[0].next();
     const float wobble = levelWobble.processSample (0, nextWhite()) * 6.2f * 0.09f;
@@ -183,7 +182,7 @@ void HissGenerator::updateControl() noexcept
         if (crackleCountdown[c] <= 0 && crackleChance > nextProbability())
         {
             const float p = nextProbability();
-            crackleLength[c] = crackleCountdown[c] = std::max (8, (int)((0.011f * p + 0.004f) * fs));
+            crackleLength[c] = crackleCountdown[c] = std::max (8, (int) ((0.011f * p + 0.004f) * fs));
             crackleDepth[c] = 0.25f + 0.45f * nextProbability();
         }
     }
@@ -191,7 +190,7 @@ void HissGenerator::updateControl() noexcept
     if (dropoutChance > nextProbability())
     {
         const float depth = 1.0f - std::pow (10.0f, -(3.0f + 7.0f * nextProbability()) / 20.0f);
-        const int duration = (int)((0.21f * nextProbability() + 0.04f) * fs / (float)controlInterval);
+        const int duration = (int) ((0.21f * nextProbability() + 0.04f) * fs / (float) controlInterval);
         const float both = nextProbability();
         const float which = nextProbability();
 
@@ -221,7 +220,7 @@ void HissGenerator::updateControl() noexcept
             const float gainTarget = std::exp (0.4f * gainDriftValue) * voicing.gain;
             if (firstControl)
                 bandGain[c][i] = gainTarget;
-            bandStep[c][i] = (gainTarget - bandGain[c][i]) / (float)controlInterval;
+            bandStep[c][i] = (gainTarget - bandGain[c][i]) / (float) controlInterval;
         }
     }
 
@@ -229,7 +228,7 @@ void HissGenerator::updateControl() noexcept
     {
         if (firstControl)
             level[c] = levelTarget[c];
-        levelStep[c] = (levelTarget[c] - level[c]) / (float)controlInterval;
+        levelStep[c] = (levelTarget[c] - level[c]) / (float) controlInterval;
     }
 
     firstControl = false;
@@ -243,9 +242,8 @@ void HissGenerator::process (float hissGain, float wetL, float wetR, float* outL
 
     // Unit-variance noise per channel, the two channels correlated by 0.25.
     const float common = nextWhite();
-    const float noise[2] = {0.8660254f * nextWhite() + 0.5f * common,
-                            0.8660254f * nextWhite() + 0.5f * common};
-    const float wet[2] = {wetL, wetR};
+    const float noise[2] = { 0.8660254f * nextWhite() + 0.5f * common, 0.8660254f * nextWhite() + 0.5f * common };
+    const float wet[2] = { wetL, wetR };
     float out[2];
 
     for (int c = 0; c < 2; ++c)
@@ -269,7 +267,7 @@ void HissGenerator::process (float hissGain, float wetL, float wetR, float* outL
 
         // A programme sample that is not finite is taken as silence, so the envelope never latches.
         float magnitude = std::abs (wet[c]);
-        if (!(magnitude <= 3.0e38f))
+        if (! (magnitude <= 3.0e38f))
             magnitude = 0.0f;
         envelope[c] += (magnitude - envelope[c]) * (magnitude > envelope[c] ? attack : release);
 
@@ -278,7 +276,7 @@ void HissGenerator::process (float hissGain, float wetL, float wetR, float* outL
         if (crackleCountdown[c] > 0)
         {
             const float window =
-                0.5f - 0.5f * std::cos (twoPi * (float)crackleCountdown[c] / (float)crackleLength[c]);
+                0.5f - 0.5f * std::cos (twoPi * (float) crackleCountdown[c] / (float) crackleLength[c]);
             body += window * crackleDepth[c] * (x - crackleLowpass.processSample (c, x));
             --crackleCountdown[c];
         }

@@ -70,7 +70,7 @@ private:
     float dropoutDepth[2]{}, dropoutTarget[2]{};
     int dropoutCountdown[2]{};
 
-    int crackleCountdown[2]{}, crackleLength[2] = {1, 1};
+    int crackleCountdown[2]{}, crackleLength[2] = { 1, 1 };
     float crackleDepth[2]{};
 
     float slewUp = 0.0f, slewDown = 0.0f, dropoutChance = 0.0f, crackleChance = 0.0f;

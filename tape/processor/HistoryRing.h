@@ -10,7 +10,7 @@ struct HistoryRing
 {
     static constexpr int length = 512;
 
-    float samples[2][length] {};
+    float samples[2][length]{};
     int writeIndex = 0;
     int fillCount = 0;
 

@@ -27,17 +27,16 @@ LangevinTable buildLangevinTable() noexcept
 
     for (size_t i = 0; i < table.size(); ++i)
     {
-        const double x = (double)i / tableSteps;
+        const double x = (double) i / tableSteps;
         double value, slope;
 
         if (x < 0.3)
         {
             // Near 0 coth(x) - 1/x cancels; its series is exact to single precision here.
             const double x2 = x * x;
-            value = x * (1.0 / 3.0 +
-                         x2 * (-1.0 / 45.0 + x2 * (2.0 / 945.0 + x2 * (-1.0 / 4725.0 + x2 * 2.0 / 93555.0))));
-            slope = 1.0 / 3.0 +
-                    x2 * (-1.0 / 15.0 + x2 * (2.0 / 189.0 + x2 * (-1.0 / 675.0 + x2 * 2.0 / 10395.0)));
+            value =
+                x * (1.0 / 3.0 + x2 * (-1.0 / 45.0 + x2 * (2.0 / 945.0 + x2 * (-1.0 / 4725.0 + x2 * 2.0 / 93555.0))));
+            slope = 1.0 / 3.0 + x2 * (-1.0 / 15.0 + x2 * (2.0 / 189.0 + x2 * (-1.0 / 675.0 + x2 * 2.0 / 10395.0)));
         }
         else
         {
@@ -47,7 +46,7 @@ LangevinTable buildLangevinTable() noexcept
             slope = 1.0 / (x * x) - coth * coth + 1.0;
         }
 
-        table[i] = {(float)value, (float)slope};
+        table[i] = { (float) value, (float) slope };
     }
 
     return table;
@@ -80,30 +79,30 @@ LangevinEntry lookupLangevin (const LangevinTable& table, float u) noexcept
 {
     const float magnitude = std::abs (u);
 
-    if (!(magnitude < tableEnd))
+    if (! (magnitude < tableEnd))
     {
         // Only a NaN fails both comparisons; it reads as 0 rather than as an index.
         if (std::isnan (u))
             return table[0];
 
         const float sign = u > 0.0f ? 1.0f : -1.0f;
-        return {sign - 1.0f / u, 1.0f / (u * u)};
+        return { sign - 1.0f / u, 1.0f / (u * u) };
     }
 
     // magnitude < 20 keeps p below 4000, so i + 1 is at most 4000 (4001 if p rounds up): inside the table.
-    const float p = magnitude * (float)tableSteps;
-    const auto i = (size_t)p;
-    const float f = p - (float)i;
+    const float p = magnitude * (float) tableSteps;
+    const auto i = (size_t) p;
+    const float f = p - (float) i;
     const auto& lo = table[i];
     const auto& hi = table[i + 1];
     const float value = lo.value + f * (hi.value - lo.value);
     const float slope = lo.slope + f * (hi.slope - lo.slope);
-    return {u < 0.0f ? -value : value, slope};
+    return { u < 0.0f ? -value : value, slope };
 }
 
 double langevin (double x) noexcept
 {
-    return lookupLangevin (getLangevinTable(), (float)(2.5 * x)).value;
+    return lookupLangevin (getLangevinTable(), (float) (2.5 * x)).value;
 }
 
 //==============================================================================
@@ -111,7 +110,7 @@ double HysteresisState::step (double field) noexcept
 {
     ++steps;
 
-    if (!std::isfinite (field))
+    if (! std::isfinite (field))
         field = 0.0;
 
     const double target = std::clamp (field, -fieldLimit, fieldLimit);
@@ -121,24 +120,24 @@ double HysteresisState::step (double field) noexcept
         return M;
 
     const auto& table = getLangevinTable();
-    const int n = (int)std::min<double> (maxSubSteps, 1.0 + std::trunc (4.0 * std::abs (dH)));
+    const int n = (int) std::min<double> (maxSubSteps, 1.0 + std::trunc (4.0 * std::abs (dH)));
     const double h = dH / n;
-    const auto hf = (float)h;
+    const auto hf = (float) h;
     const float d = dH > 0.0 ? 1.0f : -1.0f;
     double fieldNow = H;
 
     for (int s = 0; s < n; ++s)
     {
-        const auto m = (float)M;
-        const auto hh = (float)fieldNow;
+        const auto m = (float) M;
+        const auto hh = (float) fieldNow;
         const float k1 = slopeOfMagnetisation (table, m, hh, d);
         const float mMid = m + k1 * hf * 0.5f;
         const float k2 = slopeOfMagnetisation (table, mMid, hh + hf * 0.5f, d);
-        M += (double)(k2 * hf);
+        M += (double) (k2 * hf);
         fieldNow += h;
     }
 
-    subSteps += (std::uint64_t)n;
+    subSteps += (std::uint64_t) n;
     M = std::isfinite (M) ? std::clamp (M, -1.0, 1.0) : 0.0;
     H = target;
     return M;
@@ -146,7 +145,7 @@ double HysteresisState::step (double field) noexcept
 
 void HysteresisState::seed (float bias) noexcept
 {
-    const double b = std::isfinite (bias) ? (double)bias : 0.0;
+    const double b = std::isfinite (bias) ? (double) bias : 0.0;
     H = std::clamp (b, -fieldLimit, fieldLimit);
     M = b == 0.0 ? 0.0 : langevin (H);
 }
@@ -158,8 +157,8 @@ void HysteresisState::reset() noexcept
 }
 
 //==============================================================================
-void processHysteresis (HysteresisState& state, float* samples, int numSamples, float previousBias,
-                        float bias, float normalisation) noexcept
+void processHysteresis (HysteresisState& state, float* samples, int numSamples, float previousBias, float bias,
+                        float normalisation) noexcept
 {
     const double norm = normalisation;
 
@@ -168,19 +167,19 @@ void processHysteresis (HysteresisState& state, float* samples, int numSamples, 
         const double anhysteretic = langevin (bias);
 
         for (int j = 0; j < numSamples; ++j)
-            samples[j] = (float)((state.step ((double)samples[j] + bias) - anhysteretic) * norm);
+            samples[j] = (float) ((state.step ((double) samples[j] + bias) - anhysteretic) * norm);
 
         return;
     }
 
     // A bias change spreads over the block so that the offset it removes moves without a step.
     const double from = previousBias;
-    const double span = (double)bias - from;
+    const double span = (double) bias - from;
 
     for (int j = 0; j < numSamples; ++j)
     {
         const double b = from + (j + 1) * span / numSamples;
-        samples[j] = (float)((state.step ((double)samples[j] + b) - langevin (b)) * norm);
+        samples[j] = (float) ((state.step ((double) samples[j] + b) - langevin (b)) * norm);
     }
 }
 
@@ -213,7 +212,7 @@ double measureVintageGain (double drive, double bias) noexcept
 
 float getVintageNormalisation() noexcept
 {
-    static const auto normalisation = (float)(1.0 / measureVintageGain (1.0, 0.0));
+    static const auto normalisation = (float) (1.0 / measureVintageGain (1.0, 0.0));
     return normalisation;
 }
 

@@ -66,8 +66,8 @@ private:
     state, and the magnetisation less the anhysteretic value at the bias, times normalisation, is the
     output. When the bias differs from previousBias (a NaN counts as different) it ramps linearly from
     previousBias to bias over the block, reaching bias on the last sample. */
-void processHysteresis (HysteresisState& state, float* samples, int numSamples, float previousBias,
-                        float bias, float normalisation) noexcept;
+void processHysteresis (HysteresisState& state, float* samples, int numSamples, float previousBias, float bias,
+                        float normalisation) noexcept;
 
 /** The model's small-signal gain for a sine of amplitude 0.25 x drive around the bias, relative to the
     undriven sine. Uses a state of its own, allocates nothing: any thread. */

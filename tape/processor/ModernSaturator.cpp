@@ -16,15 +16,15 @@ void ModernSaturator::reset() noexcept
 void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChannels, float asymmetryFactor,
                                float blend) noexcept
 {
-    const double wd = (double)asymmetryFactor * (double)asymmetryFactor;
+    const double wd = (double) asymmetryFactor * (double) asymmetryFactor;
     const float wf = asymmetryFactor * asymmetryFactor;
     const float brightShare = 1.0f - blend;
-    const int channels = juce::jmin (numChannels, (int)block.getNumChannels(), maxChannels);
-    const int numSamples = (int)block.getNumSamples();
+    const int channels = juce::jmin (numChannels, (int) block.getNumChannels(), maxChannels);
+    const int numSamples = (int) block.getNumSamples();
 
     for (int c = 0; c < channels; ++c)
     {
-        auto* samples = block.getChannelPointer ((size_t)c);
+        auto* samples = block.getChannelPointer ((size_t) c);
         float x1 = previousInput[c];
         // Each sample's antiderivative serves again as the next sample's previous one.
         double f1 = modernCurveAntiderivative (x1, wd);
@@ -33,8 +33,8 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
         {
             const float x = samples[i];
             const double f = modernCurveAntiderivative (x, wd);
-            const double d = (double)x - (double)x1;
-            const float y = takesMidpoint (d) ? modernCurve ((x + x1) * 0.5f, wf) : (float)((f - f1) / d);
+            const double d = (double) x - (double) x1;
+            const float y = takesMidpoint (d) ? modernCurve ((x + x1) * 0.5f, wf) : (float) ((f - f1) / d);
             f1 = f;
 
             // The anti-aliased value sits at the midpoint, so the residual is taken against it; the clean
@@ -49,8 +49,7 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
     }
 }
 
-float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, float blend,
-                            int periodSamples) noexcept
+float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, float blend, int periodSamples) noexcept
 {
     constexpr double referenceRate = 192000.0;
     constexpr int maxPeriod = 1920;
@@ -69,7 +68,7 @@ float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, flo
     {
         for (int m = 0; m < n; ++m)
         {
-            const float u = 0.25f * std::sin (2.0f * 3.14159265f * (float)m / (float)n);
+            const float u = 0.25f * std::sin (2.0f * 3.14159265f * (float) m / (float) n);
             const float x = u * gain;
             const float r = modernCurve (x, w) - x;
             const float v = (r - s) * g;
@@ -86,14 +85,14 @@ float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, flo
         }
     }
 
-    const float mean = sum / (float)n;
+    const float mean = sum / (float) n;
     float variance = 0.0f;
 
     for (int m = 0; m < n; ++m)
         variance += (out[m] - mean) * (out[m] - mean);
 
     // Written so that a NaN (from an absurd drive) also answers 1.
-    if (!(variance >= 1.0e-9f))
+    if (! (variance >= 1.0e-9f))
         return 1.0f;
 
     return juce::jlimit (0.05f, 16.0f, std::sqrt (power / variance));

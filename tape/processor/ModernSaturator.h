@@ -25,7 +25,7 @@ inline double modernCurveAntiderivative (double x, double w) noexcept
     almost nothing; the curve is then taken at their midpoint instead. */
 inline bool takesMidpoint (double difference) noexcept
 {
-    return !(std::abs (difference) > 1.0e-6);
+    return ! (std::abs (difference) > 1.0e-6);
 }
 
 /** The anti-aliased curve between the previous sample x1 and the current one x: the mean of f over
@@ -33,12 +33,12 @@ inline bool takesMidpoint (double difference) noexcept
     single precision) when the two are nearly equal. */
 inline float antiAliasedCurve (float x, float x1, double wd, float wf) noexcept
 {
-    const double d = (double)x - (double)x1;
+    const double d = (double) x - (double) x1;
 
     if (takesMidpoint (d))
         return modernCurve ((x + x1) * 0.5f, wf);
 
-    return (float)((modernCurveAntiderivative (x, wd) - modernCurveAntiderivative (x1, wd)) / d);
+    return (float) ((modernCurveAntiderivative (x, wd) - modernCurveAntiderivative (x1, wd)) / d);
 }
 
 /** The Modern saturator at the oversampled rate: the asymmetric soft clipper with first-order
@@ -66,8 +66,7 @@ public:
     /** Saturates channels 0..numChannels-1 of an oversampled block in place. asymmetryFactor is
         a = 1.2 x asymmetry + 1; blend is the share of the low-passed residual (the rest of the residual
         stays bright). */
-    void process (juce::dsp::AudioBlock<float> block, int numChannels, float asymmetryFactor,
-                  float blend) noexcept;
+    void process (juce::dsp::AudioBlock<float> block, int numChannels, float asymmetryFactor, float blend) noexcept;
 
     const OnePoleLowpass& getLowpass() const noexcept { return lowpass; }
     float getPreviousInput (int channel) const noexcept { return previousInput[channel]; }
@@ -81,7 +80,6 @@ private:
     curve with its residual low-pass (at a reference rate of 192 kHz), back to its undriven level.
     periodSamples is the probe period at that rate (clamped to 16..1920). Returns 0.05..16; 1 when the
     output has no measurable variance. Reads no shared state, allocates nothing: any thread. */
-float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, float blend,
-                            int periodSamples) noexcept;
+float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, float blend, int periodSamples) noexcept;
 
 } // namespace tape

@@ -9,7 +9,7 @@ namespace tape
 
 float OnePoleLowpass::designGain (float cutoffHz, double sampleRate) noexcept
 {
-    const auto fs = (float)sampleRate;
+    const auto fs = (float) sampleRate;
     // The bound comes first so that a NaN cutoff falls back to it.
     const float fc = std::min (0.49f * fs, cutoffHz);
     const float t = std::tan (3.14159265f * fc / fs);

@@ -16,8 +16,8 @@ void RandomDrift::design (float cornerHz, double controlRate) noexcept
     const double oneMinusP2 = c * (2.0 - c);
     const double variance = c * c * c * c * onePlusP2 / (oneMinusP2 * oneMinusP2 * oneMinusP2) / 3.0;
 
-    coef = (float)c;
-    scale = variance > 0.0 ? (float)(1.0 / std::sqrt (variance)) : 1.0f;
+    coef = (float) c;
+    scale = variance > 0.0 ? (float) (1.0 / std::sqrt (variance)) : 1.0f;
 }
 
 void RandomDrift::start (std::uint32_t newSeed) noexcept

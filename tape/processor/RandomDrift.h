@@ -18,13 +18,13 @@ inline std::uint32_t nextXorshift (std::uint32_t& state) noexcept
 /** A generator state as a uniform value in -1..1 (24 bits). */
 inline float unitUniform (std::uint32_t state) noexcept
 {
-    return (float)(state >> 8) * 1.1920929e-7f - 1.0f;
+    return (float) (state >> 8) * 1.1920929e-7f - 1.0f;
 }
 
 /** A generator state as white noise of unit variance, uniform in -sqrt (3)..sqrt (3). */
 inline float whiteNoise (std::uint32_t state) noexcept
 {
-    return (float)(state >> 8) * 2.0647654e-7f - 1.7320508f;
+    return (float) (state >> 8) * 2.0647654e-7f - 1.7320508f;
 }
 
 /** A white-noise value as a probability draw in 0..1. */

@@ -8,9 +8,9 @@ namespace tape
 
 SvfCoefficients designHeadBumpBell (float gainDb, float frequencyHz, double sampleRate) noexcept
 {
-    const auto fs = (float)sampleRate;
+    const auto fs = (float) sampleRate;
 
-    if (!std::isfinite (gainDb) || !std::isfinite (frequencyHz) || !(fs > 0.0f))
+    if (! std::isfinite (gainDb) || ! std::isfinite (frequencyHz) || ! (fs > 0.0f))
         return {};
 
     constexpr float pi = 3.14159265358979f;

@@ -43,7 +43,7 @@ public:
 
 private:
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numFactors> stages;
-    std::array<std::atomic<int>, numFactors> latencies {};
+    std::array<std::atomic<int>, numFactors> latencies{};
     int index = 0;
 };
 

@@ -20,14 +20,13 @@ constexpr TapeTypeVoicing tapeTypes[] = {
 
 struct SpeedVoicing
 {
-    float driveOffsetDb, hissOffsetDb, saturatorLowpassHz, bumpGainPerUnitDb, bumpCentreHz, hfRangeLimitHz,
-        hfFloorHz;
+    float driveOffsetDb, hissOffsetDb, saturatorLowpassHz, bumpGainPerUnitDb, bumpCentreHz, hfRangeLimitHz, hfFloorHz;
     double emphasisTimeConstant;
 };
 
 constexpr SpeedVoicing speeds[] = {
-    { 0.0f, 0.0f, 3500.0f, 6.0f, 75.0f, 22000.0f, 7000.0f, 35.0e-6 },    // 15 ips
-    { 0.0f, 3.0f, 2200.0f, 6.0f, 45.0f, 15000.0f, 3800.0f, 70.0e-6 },    // 7.5 ips
+    { 0.0f, 0.0f, 3500.0f, 6.0f, 75.0f, 22000.0f, 7000.0f, 35.0e-6 },     // 15 ips
+    { 0.0f, 3.0f, 2200.0f, 6.0f, 45.0f, 15000.0f, 3800.0f, 70.0e-6 },     // 7.5 ips
     { -1.5f, -3.0f, 5600.0f, 3.3f, 140.0f, 22000.0f, 11000.0f, 17.5e-6 }, // 30 ips
 };
 
@@ -85,7 +84,10 @@ void TapeEngine::prepare (double newSampleRate)
     headBumpFilter.setSampleRate (sampleRate);
     prepareHiss();
 
-    const auto resetSmoother = [this] (auto& smoother, double seconds) { smoother.reset (sampleRate, seconds); };
+    const auto resetSmoother = [this] (auto& smoother, double seconds)
+    {
+        smoother.reset (sampleRate, seconds);
+    };
 
     for (auto* s : { &inputGain, &makeupGain })
         resetSmoother (*s, 0.03);
@@ -119,7 +121,7 @@ void TapeEngine::prepare (double newSampleRate)
 
     quality = -1;
     setQuality (0);
-    setParameters (TapeSettings {}, true);
+    setParameters (TapeSettings{}, true);
     reset();
 }
 
@@ -199,12 +201,12 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
     // A host can deliver a NaN parameter value; such a field keeps the value last applied, since a NaN
     // gain or drive would poison every filter state behind it until the next reset.
     TapeSettings s = incoming;
-    for (auto field : { &TapeSettings::inputDb, &TapeSettings::outputDb, &TapeSettings::asymmetry,
-                        &TapeSettings::headBump, &TapeSettings::hfLoss, &TapeSettings::wow, &TapeSettings::flutter,
-                        &TapeSettings::drift, &TapeSettings::rate, &TapeSettings::spread, &TapeSettings::hiss,
-                        &TapeSettings::mix, &TapeSettings::emphasis })
+    for (auto field :
+         { &TapeSettings::inputDb, &TapeSettings::outputDb, &TapeSettings::asymmetry, &TapeSettings::headBump,
+           &TapeSettings::hfLoss, &TapeSettings::wow, &TapeSettings::flutter, &TapeSettings::drift, &TapeSettings::rate,
+           &TapeSettings::spread, &TapeSettings::hiss, &TapeSettings::mix, &TapeSettings::emphasis })
         if (! std::isfinite (s.*field))
-            s.*field = std::isfinite (settings.*field) ? settings.*field : TapeSettings {}.*field;
+            s.*field = std::isfinite (settings.*field) ? settings.*field : TapeSettings{}.*field;
 
     settings = s;
 
@@ -218,8 +220,8 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
     const bool vintage = s.modeIndex == 1;
 
     // Exact comparisons on purpose: NaN never equals, so it always re-estimates.
-    if (! (drive == modernMakeupKey.driveDb && a == modernMakeupKey.asymmetry
-           && lowpassHz == modernMakeupKey.lowpassHz && type.saturatorBlend == modernMakeupKey.blend))
+    if (! (drive == modernMakeupKey.driveDb && a == modernMakeupKey.asymmetry && lowpassHz == modernMakeupKey.lowpassHz
+           && type.saturatorBlend == modernMakeupKey.blend))
     {
         modernMakeupKey = { drive, a, lowpassHz, type.saturatorBlend };
         // stage: modern makeup
@@ -241,8 +243,8 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
     setSmoothed (makeupGain, s.autoGain ? (vintage ? vintageMakeup : modernMakeup) : offsetCompensation, immediate);
     setSmoothed (saturatorBlend, type.saturatorBlend, immediate);
     setSmoothed (emphasisAmount, juce::jlimit (0.0f, 1.0f, s.emphasis), immediate);
-    setSmoothed (emphasisCorner,
-                 (float) (1.0 / (juce::MathConstants<double>::twoPi * speed.emphasisTimeConstant)), immediate);
+    setSmoothed (emphasisCorner, (float) (1.0 / (juce::MathConstants<double>::twoPi * speed.emphasisTimeConstant)),
+                 immediate);
     setSmoothed (vintageWeight, vintage ? 1.0f : 0.0f, immediate);
     setSmoothed (outputGain, decibelsToGain (s.outputDb), immediate);
     setSmoothed (asymmetryAmount, a, immediate);
@@ -269,9 +271,8 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
     setSmoothed (rateFactor, std::pow (2.0f, (s.rate - 0.5f) * 2.0f), immediate);
     setSmoothed (spreadSquared, s.spread * s.spread, immediate);
 
-    const float hiss = s.hiss > 0.0f
-                           ? decibelsToGain (24.0f * s.hiss - 66.0f + hissOffset) * juce::jmin (25.0f * s.hiss, 1.0f)
-                           : 0.0f;
+    const float hiss =
+        s.hiss > 0.0f ? decibelsToGain (24.0f * s.hiss - 66.0f + hissOffset) * juce::jmin (25.0f * s.hiss, 1.0f) : 0.0f;
     setSmoothed (hissLevel, hiss, immediate);
 }
 
@@ -673,8 +674,7 @@ void TapeEngine::seedHysteresis (float bias) noexcept
 }
 
 // stage: vintage
-void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples,
-                                 float bias) noexcept
+void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float bias) noexcept
 {
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
     const auto up = vintageOversampler.processUp (block);

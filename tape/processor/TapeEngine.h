@@ -88,8 +88,7 @@ private:
 
     void prepareWobble() noexcept;
     void resetWobble() noexcept;
-    void nextWobbleDelays (float* offsets, float wow, float flutter, float drift, float rate,
-                           float spread2) noexcept;
+    void nextWobbleDelays (float* offsets, float wow, float flutter, float drift, float rate, float spread2) noexcept;
 
     void prepareHiss() noexcept;
     void resetHiss() noexcept;
@@ -113,7 +112,7 @@ private:
     double sampleRate = 48000.0;
     TapeSettings settings;
     int quality = -1;
-    std::atomic<int> baseDelay { 120 };
+    std::atomic<int> baseDelay{ 120 };
 
     SwitchableOversampler modernOversampler, modernDryOversampler;
     ModernSaturator modernSaturator; // the residual low-pass and the previous inputs
@@ -149,9 +148,9 @@ private:
     juce::AudioBuffer<float> vintageBuffer, vintageDryBuffer;
 
     HysteresisState hysteresis[2];
-    float vintageWeights[maxChunk] {};
+    float vintageWeights[maxChunk]{};
     float vintageBias = 0.0f;
-    std::atomic<int> vintageMinimumQuality { 3 };
+    std::atomic<int> vintageMinimumQuality{ 3 };
 
     bool modernActive = true, vintageActive = false, vintageDryActive = false;
     HistoryRing wetHistory, dryHistory;
@@ -177,7 +176,7 @@ private:
 
     Wobble wobble;
     float lastWobbleOffset = 0.0f;
-    std::atomic<float> wobbleDelayMs { 0.0f };
+    std::atomic<float> wobbleDelayMs{ 0.0f };
 };
 
 } // namespace tape

@@ -21,14 +21,14 @@ ParameterType* findParameter (juce::AudioProcessorValueTreeState& state, const j
 /** A choice parameter's index, rounded and clamped to its range, so no table is ever indexed outside it. */
 int choiceIndex (const juce::AudioParameterChoice& parameter)
 {
-    const float value = parameter.convertFrom0to1 (static_cast<const juce::AudioProcessorParameter&> (parameter).getValue());
+    const float value =
+        parameter.convertFrom0to1 (static_cast<const juce::AudioProcessorParameter&> (parameter).getValue());
     const int last = parameter.choices.size() - 1;
     return std::isfinite (value) ? juce::jlimit (0, last, (int) std::lround (value)) : 0;
 }
 } // namespace
 
-TapeProcessor::TapeProcessor()
-    : vorn::VornProcessor (createParameterLayout(), "Tape", createFactoryPresets())
+TapeProcessor::TapeProcessor() : vorn::VornProcessor (createParameterLayout(), "Tape", createFactoryPresets())
 {
     namespace id = ParamIDs;
     input = findParameter<juce::AudioParameterFloat> (valueTreeState, id::input);

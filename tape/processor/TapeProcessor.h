@@ -46,8 +46,8 @@ private:
     TapeEngine engine;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> qualityFade;
     int qualityHoldSamples = 0;
-    std::atomic<float> inputPeak { 0.0f };
-    std::atomic<juce::uint32> inputPeakTimeMs { 0 };
+    std::atomic<float> inputPeak{ 0.0f };
+    std::atomic<juce::uint32> inputPeakTimeMs{ 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TapeProcessor)
 };

@@ -5,12 +5,33 @@
 namespace tape
 {
 
-enum class TapeSpeed : int { ips15 = 0, ips7_5 = 1, ips30 = 2 };
-enum class TapeMode : int { modern = 0, vintage = 1 };
-enum class TapeType : int { clean = 0, warm = 1, crushed = 2 };
+enum class TapeSpeed : int
+{
+    ips15 = 0,
+    ips7_5 = 1,
+    ips30 = 2
+};
+enum class TapeMode : int
+{
+    modern = 0,
+    vintage = 1
+};
+enum class TapeType : int
+{
+    clean = 0,
+    warm = 1,
+    crushed = 2
+};
 
 /** Quality is the oversampling factor's exponent: index k runs the saturation at 2^k times the host rate. */
-enum class Quality : int { off = 0, x2 = 1, x4 = 2, x8 = 3, x16 = 4 };
+enum class Quality : int
+{
+    off = 0,
+    x2 = 1,
+    x4 = 2,
+    x8 = 3,
+    x16 = 4
+};
 
 /** A plain copy of the tape parameters the engine consumes (every one but Quality). Percent parameters are
     fractions 0..1, decibel parameters dB, choices their indices. The defaults are the parameter defaults. */

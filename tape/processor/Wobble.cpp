@@ -9,19 +9,19 @@ namespace tape
 
 namespace
 {
-constexpr float frequencies[Wobble::numOscillators] = {0.7f, 1.9f, 6.3f, 9.7f, 13.1f};
-constexpr float channelOneOffsets[Wobble::numOscillators] = {0.5f, 0.37f, 0.5f, 0.31f, 0.43f};
+constexpr float frequencies[Wobble::numOscillators] = { 0.7f, 1.9f, 6.3f, 9.7f, 13.1f };
+constexpr float channelOneOffsets[Wobble::numOscillators] = { 0.5f, 0.37f, 0.5f, 0.31f, 0.43f };
 
 constexpr float wowMs = 1.2f, flutterMs = 0.12f, driftMs = 0.8f;
-constexpr std::uint32_t seeds[2] = {0x9e3779b9u, 0x24234424u};
+constexpr std::uint32_t seeds[2] = { 0x9e3779b9u, 0x24234424u };
 } // namespace
 
 void Wobble::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    fs = (float)sampleRate;
+    fs = (float) sampleRate;
     inverseFs = 1.0f / fs;
-    dcCoef = (float)(1.0 - std::exp (-1.0 / sampleRate));
+    dcCoef = (float) (1.0 - std::exp (-1.0 / sampleRate));
 }
 
 void Wobble::reset() noexcept
@@ -46,7 +46,7 @@ float Wobble::nextDrift (DriftSource& source, int period, float smoothing) noexc
         x ^= x >> 17;
         x ^= x << 5;
         source.seed = x;
-        source.target = (float)(x >> 8) * (1.0f / 8388608.0f) - 1.0f;
+        source.target = (float) (x >> 8) * (1.0f / 8388608.0f) - 1.0f;
     }
 
     source.slow1 += (source.target - source.slow1) * smoothing;
@@ -80,15 +80,13 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
 
     // About three random targets a second at rate 1. The range check keeps a wild rate from
     // overflowing the conversion to int.
-    const double samplesPerTarget = (double)fs / ((double)rateFactor * 3.0);
-    const int period = !(samplesPerTarget >= 1.0) ? 1
-                       : samplesPerTarget < 1.0e9 ? (int)samplesPerTarget
-                                                  : 1000000000;
+    const double samplesPerTarget = (double) fs / ((double) rateFactor * 3.0);
+    const int period = ! (samplesPerTarget >= 1.0) ? 1 : samplesPerTarget < 1.0e9 ? (int) samplesPerTarget : 1000000000;
     const float smoothing = 1.0f - std::exp (-24.001768f * rateFactor * inverseFs);
 
     const float d0 = nextDrift (this->drift[0], period, smoothing);
     const float d1 = nextDrift (this->drift[1], period, smoothing);
-    const float driftPerChannel[2] = {d0, d0 + (d1 - d0) * spread};
+    const float driftPerChannel[2] = { d0, d0 + (d1 - d0) * spread };
 
     const float samplesPerMs = fs * 0.001f;
 
@@ -104,8 +102,7 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
 
         const float W = 0.7f * s[0] + 0.3f * s[1];
         const float F = 0.5f * s[2] + 0.3f * s[3] + 0.2f * s[4];
-        out[c] =
-            (F * flutter * flutterMs + W * wow * wowMs + drift * driftPerChannel[c] * driftMs) * samplesPerMs;
+        out[c] = (F * flutter * flutterMs + W * wow * wowMs + drift * driftPerChannel[c] * driftMs) * samplesPerMs;
     }
 }
 

@@ -56,18 +56,14 @@ TEST_P (HostAudio, ProducesFiniteSoundAtEveryRateAndBlockSize)
     EXPECT_GT (audio.getRMSLevel (0, audio.getNumSamples() / 2, audio.getNumSamples() / 2), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostAudio,
-                          ::testing::Values (RateAndBlock { 44100.0, 1 }, RateAndBlock { 44100.0, 64 },
-                                             RateAndBlock { 44100.0, 100 }, RateAndBlock { 44100.0, 4096 },
-                                             RateAndBlock { 48000.0, 1 }, RateAndBlock { 48000.0, 64 },
-                                             RateAndBlock { 48000.0, 100 }, RateAndBlock { 48000.0, 4096 },
-                                             RateAndBlock { 96000.0, 1 }, RateAndBlock { 96000.0, 64 },
-                                             RateAndBlock { 96000.0, 100 }, RateAndBlock { 96000.0, 4096 }),
-                          [] (const ::testing::TestParamInfo<RateAndBlock>& info)
-                          {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_block"
-                                     + std::to_string (info.param.blockSize);
-                          });
+INSTANTIATE_TEST_SUITE_P (
+    RatesAndBlocks, HostAudio,
+    ::testing::Values (RateAndBlock{ 44100.0, 1 }, RateAndBlock{ 44100.0, 64 }, RateAndBlock{ 44100.0, 100 },
+                       RateAndBlock{ 44100.0, 4096 }, RateAndBlock{ 48000.0, 1 }, RateAndBlock{ 48000.0, 64 },
+                       RateAndBlock{ 48000.0, 100 }, RateAndBlock{ 48000.0, 4096 }, RateAndBlock{ 96000.0, 1 },
+                       RateAndBlock{ 96000.0, 64 }, RateAndBlock{ 96000.0, 100 }, RateAndBlock{ 96000.0, 4096 }),
+    [] (const ::testing::TestParamInfo<RateAndBlock>& info)
+    { return std::to_string ((int) info.param.sampleRate) + "Hz_block" + std::to_string (info.param.blockSize); });
 
 /** The lag at which the output best matches the input, found by cross-correlation over a window of lags. */
 int measureLag (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int maxLag)
@@ -168,15 +164,15 @@ TEST_P (HostLatency, MeasuredLatencyEqualsReported)
 }
 
 INSTANTIATE_TEST_SUITE_P (ModesQualitiesRates, HostLatency,
-                          ::testing::Values (LatencyCase { 44100.0, 0, 0 }, LatencyCase { 44100.0, 2, 0 },
-                                             LatencyCase { 44100.0, 0, 1 }, LatencyCase { 48000.0, 0, 0 },
-                                             LatencyCase { 48000.0, 1, 0 }, LatencyCase { 48000.0, 2, 0 },
-                                             LatencyCase { 48000.0, 3, 0 }, LatencyCase { 48000.0, 4, 0 },
-                                             LatencyCase { 48000.0, 2, 1 }, LatencyCase { 96000.0, 0, 0 },
-                                             LatencyCase { 96000.0, 4, 0 }, LatencyCase { 96000.0, 1, 1 },
-                                             LatencyCase { 44100.0, 0, 0, true }, LatencyCase { 48000.0, 1, 0, true },
-                                             LatencyCase { 48000.0, 2, 0, true }, LatencyCase { 48000.0, 4, 0, true },
-                                             LatencyCase { 48000.0, 2, 1, true }, LatencyCase { 96000.0, 3, 1, true }),
+                          ::testing::Values (LatencyCase{ 44100.0, 0, 0 }, LatencyCase{ 44100.0, 2, 0 },
+                                             LatencyCase{ 44100.0, 0, 1 }, LatencyCase{ 48000.0, 0, 0 },
+                                             LatencyCase{ 48000.0, 1, 0 }, LatencyCase{ 48000.0, 2, 0 },
+                                             LatencyCase{ 48000.0, 3, 0 }, LatencyCase{ 48000.0, 4, 0 },
+                                             LatencyCase{ 48000.0, 2, 1 }, LatencyCase{ 96000.0, 0, 0 },
+                                             LatencyCase{ 96000.0, 4, 0 }, LatencyCase{ 96000.0, 1, 1 },
+                                             LatencyCase{ 44100.0, 0, 0, true }, LatencyCase{ 48000.0, 1, 0, true },
+                                             LatencyCase{ 48000.0, 2, 0, true }, LatencyCase{ 48000.0, 4, 0, true },
+                                             LatencyCase{ 48000.0, 2, 1, true }, LatencyCase{ 96000.0, 3, 1, true }),
                           latencyCaseName);
 
 TEST (HostState, RestoresIntoAFreshInstance)

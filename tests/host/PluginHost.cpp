@@ -16,7 +16,7 @@ juce::PluginDescription describePlugin()
     juce::OwnedArray<juce::PluginDescription> types;
     format.findAllTypesForFile (types, pluginBundle().getFullPathName());
     EXPECT_EQ (types.size(), 1) << "no plug-in class found in " << pluginBundle().getFullPathName();
-    return types.isEmpty() ? juce::PluginDescription {} : *types[0];
+    return types.isEmpty() ? juce::PluginDescription{} : *types[0];
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)

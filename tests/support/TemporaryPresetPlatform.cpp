@@ -9,11 +9,11 @@ namespace
 {
 juce::File makeUniqueFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile (
-                          // Test processes run side by side: the name alone must keep them apart.
-                          "quarn-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                          "", false);
+    auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getNonexistentChildFile (
+                // Test processes run side by side: the name alone must keep them apart.
+                "quarn-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false);
     folder.createDirectory();
     return folder;
 }
@@ -30,8 +30,7 @@ private:
     std::unique_ptr<TemporaryPresetPlatform> platform;
 };
 
-[[maybe_unused]] auto* const isolatedDocuments =
-    ::testing::AddGlobalTestEnvironment (new IsolatedDocumentsEnvironment);
+[[maybe_unused]] auto* const isolatedDocuments = ::testing::AddGlobalTestEnvironment (new IsolatedDocumentsEnvironment);
 } // namespace
 
 TemporaryPresetPlatform::TemporaryPresetPlatform()
@@ -39,8 +38,8 @@ TemporaryPresetPlatform::TemporaryPresetPlatform()
     , documents (root.getChildFile ("Documents"))
     , trashFolder (root.getChildFile ("share/Trash"))
     , opener (std::make_shared<RecordingFolderOpener>())
-    , platform{std::make_shared<vorn::FixedDocumentsFolder> (documents),
-               std::make_shared<vorn::FreedesktopTrash> (trashFolder), opener}
+    , platform{ std::make_shared<vorn::FixedDocumentsFolder> (documents),
+                std::make_shared<vorn::FreedesktopTrash> (trashFolder), opener }
     , previous (vorn::PresetPlatform::getDefault())
 {
     vorn::PresetPlatform::setDefault (platform);

@@ -45,18 +45,17 @@ TEST (AppDataFolder, FollowsTheConfigHomeOnLinux)
         const char* configHome;
         juce::File expected;
     } cases[] = {
-        {"/tmp/config-home", juce::File ("/tmp/config-home/Corvane Engineering")},
-        {"/tmp/with space/", juce::File ("/tmp/with space/Corvane Engineering")},
-        {nullptr, home},
-        {"", home},
-        {"relative/config", home},
+        { "/tmp/config-home", juce::File ("/tmp/config-home/Corvane Engineering") },
+        { "/tmp/with space/", juce::File ("/tmp/with space/Corvane Engineering") },
+        { nullptr, home },
+        { "", home },
+        { "relative/config", home },
     };
 
     for (const auto& c : cases)
     {
         const ScopedConfigHome scoped (c.configHome);
-        EXPECT_EQ (vorn::UserAppDataFolder().getFolder(), c.expected)
-            << (c.configHome ? c.configHome : "(unset)");
+        EXPECT_EQ (vorn::UserAppDataFolder().getFolder(), c.expected) << (c.configHome ? c.configHome : "(unset)");
     }
 }
 #endif

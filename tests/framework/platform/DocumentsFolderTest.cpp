@@ -35,15 +35,14 @@ TEST_P (FindUserDir, ReadsTheDocumentsLineAsTheDesktopDoes)
 INSTANTIATE_TEST_SUITE_P (
     Lines, FindUserDir,
     ::testing::Values (
-        UserDirsCase{"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente"},
-        UserDirsCase{"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"/data/docs\"\n", "/data/docs"},
-        UserDirsCase{"XDG_DOCUMENTS_DIR=\"$HOME\"", "."},
-        UserDirsCase{"# XDG_DOCUMENTS_DIR=\"$HOME/Old\"\n", ""},
-        UserDirsCase{"XDG_DOCUMENTS_DIR=\"Relative\"\n", ""},
-        UserDirsCase{"XDG_DOCUMENTS_DIR=$HOME/Unquoted\n", ""},
-        UserDirsCase{"XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", "My \"Docs\""},
-        UserDirsCase{"XDG_DOCUMENTS_DIR=\"$HOME/First\"\r\nXDG_DOCUMENTS_DIR=\"$HOME/Second\"\r\n", "Second"},
-        UserDirsCase{"XDG_DOCUMENTS_DIRS=\"$HOME/Other\"\n", ""}, UserDirsCase{"", ""}));
+        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente" },
+        UserDirsCase{ "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"/data/docs\"\n", "/data/docs" },
+        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME\"", "." }, UserDirsCase{ "# XDG_DOCUMENTS_DIR=\"$HOME/Old\"\n", "" },
+        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"Relative\"\n", "" },
+        UserDirsCase{ "XDG_DOCUMENTS_DIR=$HOME/Unquoted\n", "" },
+        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", "My \"Docs\"" },
+        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME/First\"\r\nXDG_DOCUMENTS_DIR=\"$HOME/Second\"\r\n", "Second" },
+        UserDirsCase{ "XDG_DOCUMENTS_DIRS=\"$HOME/Other\"\n", "" }, UserDirsCase{ "", "" }));
 
 TEST (XdgDocumentsFolder, FallsBackToDocumentsInTheHomeFolder)
 {
@@ -55,8 +54,7 @@ TEST (XdgDocumentsFolder, FallsBackToDocumentsInTheHomeFolder)
     EXPECT_EQ (folder.getFolder(), homeFolder.getChildFile ("Documents"));
 
     ASSERT_TRUE (configHome.createDirectory().wasOk());
-    ASSERT_TRUE (
-        configHome.getChildFile ("user-dirs.dirs").replaceWithText ("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"));
+    ASSERT_TRUE (configHome.getChildFile ("user-dirs.dirs").replaceWithText ("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"));
     EXPECT_EQ (folder.getFolder(), homeFolder.getChildFile ("Papers"));
 }
 } // namespace

@@ -31,10 +31,10 @@ TEST_F (XdgFolderOpenerTest, PassesThePathAsOneArgumentThatNoShellReads)
     const auto record = temporary.root.getChildFile ("arguments.txt");
     ASSERT_TRUE (bin.createDirectory().wasOk());
     const auto script = bin.getChildFile ("xdg-open");
-    ASSERT_TRUE (script.replaceWithText (
-        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + record.getFullPathName() + ".part\"\nmv \"" +
-            record.getFullPathName() + ".part\" \"" + record.getFullPathName() + "\"\n",
-        false, false, "\n"));
+    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + record.getFullPathName()
+                                             + ".part\"\nmv \"" + record.getFullPathName() + ".part\" \""
+                                             + record.getFullPathName() + "\"\n",
+                                         false, false, "\n"));
     ASSERT_TRUE (script.setExecutePermission (true));
 
     const auto folder = temporary.root.getChildFile ("a $HOME `touch pwned` \"q\" 'x'");
@@ -50,7 +50,7 @@ TEST_F (XdgFolderOpenerTest, PassesThePathAsOneArgumentThatNoShellReads)
 
     ::setenv ("PATH", oldPath.toRawUTF8(), 1);
 
-    for (int i = 0; i < 500 && !record.existsAsFile(); ++i)
+    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
         juce::Thread::sleep (10);
 
     juce::StringArray lines;

@@ -43,7 +43,7 @@ TEST_F (RegularFileReaderTest, RefusesWhatIsNotARegularFile)
     ASSERT_EQ (::mkfifo (child ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
 
     // A pipe nobody writes to would block a plain read for ever.
-    for (const auto* name : {"folder", "pipe", "missing"})
+    for (const auto* name : { "folder", "pipe", "missing" })
         EXPECT_FALSE (vorn::readRegularFile (child (name), 1024).has_value()) << name;
 
     EXPECT_FALSE (vorn::readRegularFile (juce::File(), 1024).has_value());
@@ -52,7 +52,7 @@ TEST_F (RegularFileReaderTest, RefusesWhatIsNotARegularFile)
 TEST_F (RegularFileReaderTest, DecodesUtf8AndDropsItsByteOrderMark)
 {
     const auto file = child ("bom.txt");
-    const unsigned char bytes[] = {0xef, 0xbb, 0xbf, 'M', 0xc3, 0xbc, 'l', 'l'};
+    const unsigned char bytes[] = { 0xef, 0xbb, 0xbf, 'M', 0xc3, 0xbc, 'l', 'l' };
     ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
 
     EXPECT_EQ (vorn::readRegularFileAsText (file, 100).value_or (juce::String()),

@@ -10,7 +10,7 @@ class FreedesktopTrashTest : public ::testing::Test
 {
 protected:
     testsupport::TemporaryPresetPlatform temporary;
-    vorn::FreedesktopTrash trash{temporary.root.getChildFile ("fresh account/.local/share/Trash")};
+    vorn::FreedesktopTrash trash{ temporary.root.getChildFile ("fresh account/.local/share/Trash") };
 
     juce::File makeFile (const juce::String& relativePath, const juce::String& content)
     {
@@ -43,10 +43,9 @@ TEST_F (FreedesktopTrashTest, MovesTheFileAndWritesItsInfoRecordOnAFreshAccount)
     ASSERT_TRUE (lines[2].startsWith ("DeletionDate="));
 
     const auto stamp = lines[2].fromFirstOccurrenceOf ("=", false, false);
-    const auto deleted =
-        juce::Time (stamp.substring (0, 4).getIntValue(), stamp.substring (5, 7).getIntValue() - 1,
-                    stamp.substring (8, 10).getIntValue(), stamp.substring (11, 13).getIntValue(),
-                    stamp.substring (14, 16).getIntValue(), stamp.substring (17, 19).getIntValue());
+    const auto deleted = juce::Time (stamp.substring (0, 4).getIntValue(), stamp.substring (5, 7).getIntValue() - 1,
+                                     stamp.substring (8, 10).getIntValue(), stamp.substring (11, 13).getIntValue(),
+                                     stamp.substring (14, 16).getIntValue(), stamp.substring (17, 19).getIntValue());
     EXPECT_EQ (stamp.length(), 19);
     EXPECT_GE (deleted, before);
     EXPECT_LE (deleted, juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2));
@@ -59,10 +58,7 @@ TEST_F (FreedesktopTrashTest, GivesASecondFileOfTheSameNameANumber)
 
     EXPECT_EQ (trash.getFilesFolder().getChildFile ("a.vornpreset").loadFileAsString(), "first");
     EXPECT_EQ (trash.getFilesFolder().getChildFile ("a.2.vornpreset").loadFileAsString(), "second");
-    EXPECT_TRUE (trash.getInfoFolder()
-                     .getChildFile ("a.2.vornpreset.trashinfo")
-                     .loadFileAsString()
-                     .contains ("/two/"));
+    EXPECT_TRUE (trash.getInfoFolder().getChildFile ("a.2.vornpreset.trashinfo").loadFileAsString().contains ("/two/"));
 }
 
 TEST_F (FreedesktopTrashTest, AMissingFileCountsAsTrashed)
@@ -97,11 +93,11 @@ TEST_P (TrashPathEscape, EscapesAllButUnreservedCharactersAndSlashes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, TrashPathEscape,
-                          ::testing::Values (EscapeCase{"/home/a/b.txt", "/home/a/b.txt"},
-                                             EscapeCase{"/a b/c", "/a%20b/c"}, EscapeCase{"/100%", "/100%25"},
-                                             EscapeCase{"/M\xc3\xbcll", "/M%C3%BCll"},
-                                             EscapeCase{"/x$`\"'\n", "/x%24%60%22%27%0A"},
-                                             EscapeCase{"/-_.~", "/-_.~"}));
+                          ::testing::Values (EscapeCase{ "/home/a/b.txt", "/home/a/b.txt" },
+                                             EscapeCase{ "/a b/c", "/a%20b/c" }, EscapeCase{ "/100%", "/100%25" },
+                                             EscapeCase{ "/M\xc3\xbcll", "/M%C3%BCll" },
+                                             EscapeCase{ "/x$`\"'\n", "/x%24%60%22%27%0A" },
+                                             EscapeCase{ "/-_.~", "/-_.~" }));
 } // namespace
 
 namespace

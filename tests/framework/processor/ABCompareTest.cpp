@@ -16,10 +16,7 @@ namespace
 {
 struct ChangeCounter : juce::ChangeListener
 {
-    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b)
-    {
-        broadcaster.addChangeListener (this);
-    }
+    explicit ChangeCounter (juce::ChangeBroadcaster& b) : broadcaster (b) { broadcaster.addChangeListener (this); }
     ~ChangeCounter() override { broadcaster.removeChangeListener (this); }
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
 
@@ -105,7 +102,7 @@ TEST_F (ABCompareTest, IndicesAreClamped)
     const struct
     {
         int requested, expected;
-    } cases[] = {{5, 1}, {-3, 0}, {1, 1}, {1, 1}, {0, 0}, {99999, 1}};
+    } cases[] = { { 5, 1 }, { -3, 0 }, { 1, 1 }, { 1, 1 }, { 0, 0 }, { 99999, 1 } };
 
     for (auto c : cases)
     {
@@ -188,14 +185,15 @@ TEST_F (ABCompareTest, RestoreReadsTheActiveIndexLeniently)
         juce::var active;
         int expected;
     } cases[] = {
-        {juce::var(), 0},    {0, 0},     {1, 1},        {5, 1}, {-3, 0}, {"1", 1}, {"99999999999", 1},
-        {"-99999999999", 0}, {"nan", 0}, {"garbage", 0}};
+        { juce::var(), 0 },    { 0, 0 },     { 1, 1 },        { 5, 1 }, { -3, 0 }, { "1", 1 }, { "99999999999", 1 },
+        { "-99999999999", 0 }, { "nan", 0 }, { "garbage", 0 }
+    };
 
     for (auto& c : cases)
     {
         juce::ValueTree tree ("AB_COMPARE");
 
-        if (!c.active.isVoid())
+        if (! c.active.isVoid())
             tree.setProperty ("active", c.active, nullptr);
 
         tree.appendChild (vorn::captureSnapshot (state), nullptr);
@@ -232,7 +230,7 @@ struct RestoreDuringSwitch : juce::AudioProcessorListener
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
     {
         if (std::exchange (armed, false))
-            processor.setStateInformation (block.getData(), (int)block.getSize());
+            processor.setStateInformation (block.getData(), (int) block.getSize());
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
@@ -264,5 +262,5 @@ TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsSlotsAndActiveIndex)
 
     EXPECT_EQ (ab.getActive(), 1);
     ASSERT_TRUE (inactiveSlot().isValid());
-    EXPECT_FLOAT_EQ ((float)inactiveSlot().getChildWithProperty ("id", "emphasis")["value"], 80.0f);
+    EXPECT_FLOAT_EQ ((float) inactiveSlot().getChildWithProperty ("id", "emphasis")["value"], 80.0f);
 }

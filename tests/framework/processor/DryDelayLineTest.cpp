@@ -13,9 +13,9 @@ std::vector<float> run (vorn::DryDelayLine& line, int n, int start = 0)
 {
     juce::AudioBuffer<float> in (1, n), out (1, n);
     for (int i = 0; i < n; ++i)
-        in.setSample (0, i, (float)(start + i));
+        in.setSample (0, i, (float) (start + i));
     line.process (in, out, 1, n);
-    return {out.getReadPointer (0), out.getReadPointer (0) + n};
+    return { out.getReadPointer (0), out.getReadPointer (0) + n };
 }
 
 TEST (DryDelayLine, WithNoDelayTheDryIsTheInput)
@@ -24,7 +24,7 @@ TEST (DryDelayLine, WithNoDelayTheDryIsTheInput)
     line.prepare (2);
     const auto out = run (line, 256);
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ (out[(size_t)i], (float)i);
+        ASSERT_EQ (out[(size_t) i], (float) i);
 }
 
 TEST (DryDelayLine, DelaysAreClampedToTheRing)
@@ -35,10 +35,10 @@ TEST (DryDelayLine, DelaysAreClampedToTheRing)
         int requested, delay;
     };
     const Case cases[] = {
-        {false, 500, 0},
-        {true, 500, 500},
-        {true, -5, 0},
-        {true, 200000, vorn::DryDelayLine::ringLength - 1},
+        { false, 500, 0 },
+        { true, 500, 500 },
+        { true, -5, 0 },
+        { true, 200000, vorn::DryDelayLine::ringLength - 1 },
     };
 
     for (const auto& c : cases)
@@ -68,10 +68,9 @@ TEST (DryDelayLine, AFadeRunsAlongARaisedCosineFromTheOldDelayToTheNew)
     {
         const int remaining = 480 - i;
         const double w =
-            i < 480 ? 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * (1.0 - remaining / 480.0))
-                    : 1.0;
+            i < 480 ? 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * (1.0 - remaining / 480.0)) : 1.0;
         const double oldDry = 1000 + i - 100, newDry = 1000 + i - 300;
-        ASSERT_NEAR (out[(size_t)i], oldDry + w * (newDry - oldDry), 1.0e-2) << i;
+        ASSERT_NEAR (out[(size_t) i], oldDry + w * (newDry - oldDry), 1.0e-2) << i;
     }
 
     EXPECT_EQ (out[0], 900.0f) << "the fade starts on the old delay's sample";
@@ -88,9 +87,9 @@ TEST (DryDelayLine, ChangesDuringAFadeAreQueued)
         std::vector<int> delays; // the delay after each run of 100 samples, the fades' length
     };
     const Case cases[] = {
-        {"second is queued", {300, 500}, 500, {500, 500}},
-        {"third replaces the queued one", {300, 500, 700}, 700, {700, 700}},
-        {"back to the fade's target drops the queue", {300, 500, 300}, -1, {300, 300}},
+        { "second is queued", { 300, 500 }, 500, { 500, 500 } },
+        { "third replaces the queued one", { 300, 500, 700 }, 700, { 700, 700 } },
+        { "back to the fade's target drops the queue", { 300, 500, 300 }, -1, { 300, 300 } },
     };
 
     for (const auto& c : cases)
@@ -122,7 +121,7 @@ TEST (DryDelayLine, ChangesDuringAFadeAreQueued)
         // Nothing is left behind.
         EXPECT_EQ (line.getPendingDelay(), -1);
         EXPECT_EQ (line.getFadeRemaining(), 0);
-        EXPECT_EQ (run (line, 1, start).front(), (float)(start - c.delays.back()));
+        EXPECT_EQ (run (line, 1, start).front(), (float) (start - c.delays.back()));
     }
 }
 
@@ -140,7 +139,7 @@ TEST (DryDelayLine, ClearEmptiesTheRingButKeepsTheDelay)
     EXPECT_EQ (line.getPendingDelay(), -1);
     const auto out = run (line, 81, 1);
     for (int i = 0; i < 80; ++i)
-        ASSERT_EQ (out[(size_t)i], 0.0f) << i;
+        ASSERT_EQ (out[(size_t) i], 0.0f) << i;
     EXPECT_EQ (out[80], 1.0f);
 }
 

@@ -18,7 +18,7 @@ void feed (vorn::LevelMatcher& matcher, double dryDb, double wetDb, double secon
     juce::AudioBuffer<float> dry (channels, block), wet (channels, block);
     const double dryAmp = dryDb <= -200.0 ? 0.0 : 0.5 * std::pow (10.0, dryDb / 20.0);
     const double wetAmp = wetDb <= -200.0 ? 0.0 : 0.5 * std::pow (10.0, wetDb / 20.0);
-    const int blocks = (int)std::lround (seconds * fs / block);
+    const int blocks = (int) std::lround (seconds * fs / block);
 
     for (int b = 0; b < blocks; ++b)
     {
@@ -26,8 +26,8 @@ void feed (vorn::LevelMatcher& matcher, double dryDb, double wetDb, double secon
             for (int i = 0; i < block; ++i)
             {
                 const double phase = 2.0 * juce::MathConstants<double>::pi * 1000.0 * (b * block + i) / fs;
-                dry.setSample (c, i, (float)(dryAmp * std::sin (phase)));
-                wet.setSample (c, i, (float)(wetAmp * std::sin (phase + 0.3)));
+                dry.setSample (c, i, (float) (dryAmp * std::sin (phase)));
+                wet.setSample (c, i, (float) (wetAmp * std::sin (phase + 0.3)));
             }
 
         matcher.process (dry, wet, channels, block, enabled);
@@ -47,16 +47,16 @@ TEST (LevelMatcher, KWeightingAt48kHzHasTheMeasuresCoefficients)
     const auto& highPass = filter.getHighPass();
 
     const std::pair<double, double> values[] = {
-        {shelf.b0, 1.53512485958697},
-        {shelf.b1, -2.69169618940638},
-        {shelf.b2, 1.19839281085285},
-        {shelf.a1, -1.69065929318241},
-        {shelf.a2, 0.73248077421585},
-        {highPass.b0, 1.0},
-        {highPass.b1, -2.0},
-        {highPass.b2, 1.0},
-        {highPass.a1, -1.99004745483398},
-        {highPass.a2, 0.99007225036621},
+        { shelf.b0, 1.53512485958697 },
+        { shelf.b1, -2.69169618940638 },
+        { shelf.b2, 1.19839281085285 },
+        { shelf.a1, -1.69065929318241 },
+        { shelf.a2, 0.73248077421585 },
+        { highPass.b0, 1.0 },
+        { highPass.b1, -2.0 },
+        { highPass.b2, 1.0 },
+        { highPass.a1, -1.99004745483398 },
+        { highPass.a2, 0.99007225036621 },
     };
 
     for (const auto& [actual, expected] : values)
@@ -66,14 +66,14 @@ TEST (LevelMatcher, KWeightingAt48kHzHasTheMeasuresCoefficients)
 TEST (LevelMatcher, KWeightingIsAnIdentityUntilDesigned)
 {
     vorn::KWeightingFilter filter;
-    for (const double x : {0.5, -0.25, 1.0})
+    for (const double x : { 0.5, -0.25, 1.0 })
         EXPECT_EQ (filter.processSample (0, x), x);
 }
 
 TEST (LevelMatcher, PreparedLengthsFollowTheRate)
 {
     vorn::LevelMatcher matcher;
-    const std::pair<double, int> cases[] = {{44100.0, 4410}, {48000.0, 4800}, {22055.0, 2206}, {1.0, 1}};
+    const std::pair<double, int> cases[] = { { 44100.0, 4410 }, { 48000.0, 4800 }, { 22055.0, 2206 }, { 1.0, 1 } };
 
     for (const auto& [rate, length] : cases)
     {
@@ -93,11 +93,11 @@ TEST (LevelMatcher, TargetsTheDrysLoudnessWithinTwentyFourDecibels)
         double targetDb;
     };
     const Case cases[] = {
-        {"wet 6 dB louder", 0.0, 6.0, 2, -6.0},
-        {"wet 10 dB quieter", 0.0, -10.0, 2, 10.0},
-        {"wet 30 dB quieter: clamped", 0.0, -30.0, 2, 24.0},
-        {"wet 30 dB louder: clamped", -30.0, 0.0, 2, -24.0},
-        {"mono", 0.0, 6.0, 1, -6.0},
+        { "wet 6 dB louder", 0.0, 6.0, 2, -6.0 },
+        { "wet 10 dB quieter", 0.0, -10.0, 2, 10.0 },
+        { "wet 30 dB quieter: clamped", 0.0, -30.0, 2, 24.0 },
+        { "wet 30 dB louder: clamped", -30.0, 0.0, 2, -24.0 },
+        { "mono", 0.0, 6.0, 1, -6.0 },
     };
 
     for (const auto& c : cases)
@@ -114,8 +114,7 @@ TEST (LevelMatcher, TargetsTheDrysLoudnessWithinTwentyFourDecibels)
 
         // The gain follows with a 1.5 s time constant: 63 % of the way after 1.5 s.
         feed (matcher, c.dryDb, c.wetDb, 1.5, true, c.channels);
-        EXPECT_NEAR ((matcher.getGain() - 1.0) / (matcher.getTargetGain() - 1.0), 1.0 - std::exp (-1.0),
-                     0.01);
+        EXPECT_NEAR ((matcher.getGain() - 1.0) / (matcher.getTargetGain() - 1.0), 1.0 - std::exp (-1.0), 0.01);
         EXPECT_NEAR (matcher.levelMatchGainDb.load(), db (matcher.getGain()), 1.0e-4);
     }
 }
@@ -129,10 +128,10 @@ TEST (LevelMatcher, QuietSignalsLeaveTheGainAlone)
     };
     // 0.5 amplitude at 1 kHz is about -9.6 LUFS on two channels; -65 dB below that is under the gate.
     const Case cases[] = {
-        {"both silent", -300.0, -300.0},
-        {"dry below the gate", -65.0, 0.0},
-        {"wet below the gate", 0.0, -65.0},
-        {"both below the gate", -70.0, -75.0},
+        { "both silent", -300.0, -300.0 },
+        { "dry below the gate", -65.0, 0.0 },
+        { "wet below the gate", 0.0, -65.0 },
+        { "both below the gate", -70.0, -75.0 },
     };
 
     for (const auto& c : cases)
@@ -166,7 +165,7 @@ TEST (LevelMatcher, SwitchedOffItGlidesBackToUnityAndThenLeavesTheWetAlone)
     juce::AudioBuffer<float> dry (2, 64), wet (2, 64);
     dry.clear();
     for (int i = 0; i < 64; ++i)
-        wet.setSample (0, i, 0.1f * (float)i);
+        wet.setSample (0, i, 0.1f * (float) i);
     juce::AudioBuffer<float> original (wet);
     matcher.process (dry, wet, 2, 64, false);
     for (int i = 0; i < 64; ++i)

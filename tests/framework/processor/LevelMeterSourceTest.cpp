@@ -11,7 +11,7 @@ juce::AudioBuffer<float> constantBlock (int channels, int samples, float value)
 {
     juce::AudioBuffer<float> b (channels, samples);
     for (int c = 0; c < channels; ++c)
-        juce::FloatVectorOperations::fill (b.getWritePointer (c), value * (float)(c + 1), samples);
+        juce::FloatVectorOperations::fill (b.getWritePointer (c), value * (float) (c + 1), samples);
     return b;
 }
 
@@ -40,10 +40,10 @@ TEST (LevelMeterSource, ChannelCounts)
         int channels, samples, metered;
     };
     const Case cases[] = {
-        {"mono", 1, 64, 1},
-        {"stereo", 2, 64, 2},
-        {"four channels: the first two", 4, 64, 2},
-        {"empty block: untouched", 1, 0, 2},
+        { "mono", 1, 64, 1 },
+        { "stereo", 2, 64, 2 },
+        { "four channels: the first two", 4, 64, 2 },
+        { "empty block: untouched", 1, 0, 2 },
     };
 
     for (const auto& c : cases)
@@ -62,7 +62,7 @@ TEST (LevelMeterSource, ANeverDrainedCountDoesNotWrap)
     vorn::LevelMeterSource meter;
     meter.sampleCount[0] = std::numeric_limits<int>::max();
     meter.accumulate (constantBlock (1, 512, 0.5f));
-    EXPECT_EQ (meter.drain (0).sampleCount, (std::int64_t)std::numeric_limits<int>::max() + 512);
+    EXPECT_EQ (meter.drain (0).sampleCount, (std::int64_t) std::numeric_limits<int>::max() + 512);
 }
 
 TEST (LevelMeterSource, APeakIsNeverLowered)

@@ -15,7 +15,7 @@ TEST (ParameterMakers, DecibelTextForms)
     };
 
     const Case cases[] = {
-        { 4.0f, true, "+4.0 dB" },   { 0.04f, true, "0.0 dB" },  { -0.04f, true, "0.0 dB" },
+        { 4.0f, true, "+4.0 dB" },    { 0.04f, true, "0.0 dB" }, { -0.04f, true, "0.0 dB" },
         { -12.5f, true, "-12.5 dB" }, { 4.0f, false, "4.0 dB" }, { 0.05f, true, "+0.1 dB" },
         { 150.0f, true, "+150 dB" },  { 0.0f, true, "0.0 dB" },
     };

@@ -80,7 +80,7 @@ protected:
         std::vector<juce::String> names;
 
         for (const auto& entry : presets().getEntries())
-            if (!entry.isFactory)
+            if (! entry.isFactory)
                 names.push_back (entry.name);
 
         return names;
@@ -93,7 +93,7 @@ protected:
         return bytes;
     }
 
-    static juce::MemoryBlock bytesOf (const char* text) { return {text, std::strlen (text)}; }
+    static juce::MemoryBlock bytesOf (const char* text) { return { text, std::strlen (text) }; }
 
     std::vector<juce::String> rowTexts (const juce::String& query)
     {
@@ -109,12 +109,12 @@ protected:
 //==============================================================================
 TEST_F (PresetManagerTest, ListsUserFilesByPathIgnoringCaseAfterTheFactoryPresets)
 {
-    for (const auto* name : {"c", "B", "a"})
+    for (const auto* name : { "c", "B", "a" })
         writeUserPreset (name, presetText ({}));
 
     presets().rescan();
 
-    EXPECT_EQ (userNames(), (std::vector<juce::String>{"a", "B", "c"}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "a", "B", "c" }));
     EXPECT_EQ (presets().getEntries().size(), 12u);
 
     const auto& first = presets().getEntries()[9];
@@ -127,16 +127,16 @@ TEST_F (PresetManagerTest, WithoutAUserFolderGroupsTheFactoryCategoriesInFirstOc
 {
     ASSERT_FALSE (temporary.presetsFolder().exists());
 
-    EXPECT_EQ (rowTexts ({}), (std::vector<juce::String>{
-                                  "# Mix", "Subtle Glue", "Warm Bus", "# Mastering", "Master Polish",
-                                  "# Drums", "70s Drums", "# Vocals", "Vocal Warmth", "# Bass", "Bass Weight",
-                                  "# Creative", "Parallel Tape Crunch", "Lo-Fi Cassette", "Worn Reel"}));
+    EXPECT_EQ (rowTexts ({}),
+               (std::vector<juce::String>{ "# Mix", "Subtle Glue", "Warm Bus", "# Mastering", "Master Polish",
+                                           "# Drums", "70s Drums", "# Vocals", "Vocal Warmth", "# Bass", "Bass Weight",
+                                           "# Creative", "Parallel Tape Crunch", "Lo-Fi Cassette", "Worn Reel" }));
     EXPECT_EQ (rowTexts ("   "), rowTexts ({}));
 }
 
 TEST_F (PresetManagerTest, ListsAUserPresetNamedLikeAFactoryPresetAndMakesItCurrent)
 {
-    writeUserPreset ("Warm Bus", presetText ({{"hiss", 40.0}}));
+    writeUserPreset ("Warm Bus", presetText ({ { "hiss", 40.0 } }));
     processor->valueTreeState.state.setProperty ("presetName", "Warm Bus", nullptr);
     presets().rescan();
 
@@ -174,16 +174,14 @@ struct FavouritesFileCase
     std::vector<juce::String> expected;
 };
 
-class FavouritesFileReading : public PresetManagerTest,
-                              public ::testing::WithParamInterface<FavouritesFileCase>
+class FavouritesFileReading : public PresetManagerTest, public ::testing::WithParamInterface<FavouritesFileCase>
 {
 };
 
 TEST_P (FavouritesFileReading, SplitsAtAnyLineEndDropsBlankLinesAndTrimsNothing)
 {
     ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
-    ASSERT_TRUE (
-        presets().getFavouritesFile().replaceWithData (GetParam().content, std::strlen (GetParam().content)));
+    ASSERT_TRUE (presets().getFavouritesFile().replaceWithData (GetParam().content, std::strlen (GetParam().content)));
 
     presets().loadFavourites();
 
@@ -192,12 +190,11 @@ TEST_P (FavouritesFileReading, SplitsAtAnyLineEndDropsBlankLinesAndTrimsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Contents, FavouritesFileReading,
-                          ::testing::Values (FavouritesFileCase{"F:Warm Bus\nU:a", {"F:Warm Bus", "U:a"}},
-                                             FavouritesFileCase{"F:Warm Bus\rU:a\r", {"F:Warm Bus", "U:a"}},
-                                             FavouritesFileCase{"F:Warm Bus\r\nU:a\r\n",
-                                                                {"F:Warm Bus", "U:a"}},
-                                             FavouritesFileCase{"\r\n\n \t \r\nU: a \n\r\r", {"U: a "}},
-                                             FavouritesFileCase{"\r\n", {}}, FavouritesFileCase{"", {}}));
+                          ::testing::Values (FavouritesFileCase{ "F:Warm Bus\nU:a", { "F:Warm Bus", "U:a" } },
+                                             FavouritesFileCase{ "F:Warm Bus\rU:a\r", { "F:Warm Bus", "U:a" } },
+                                             FavouritesFileCase{ "F:Warm Bus\r\nU:a\r\n", { "F:Warm Bus", "U:a" } },
+                                             FavouritesFileCase{ "\r\n\n \t \r\nU: a \n\r\r", { "U: a " } },
+                                             FavouritesFileCase{ "\r\n", {} }, FavouritesFileCase{ "", {} }));
 
 TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
 {
@@ -243,14 +240,14 @@ TEST_P (PresetSearch, MatchesEveryTokenInNameCategoryAndDescriptionWithFavourite
 
 INSTANTIATE_TEST_SUITE_P (
     Queries, PresetSearch,
-    ::testing::Values (SearchCase{"warm", {"# 3 presets", "Warm Bus", "Vocal Warmth", "Quoted"}},
-                       SearchCase{"BUS warm", {"# 2 presets", "Warm Bus", "Quoted"}},
-                       SearchCase{"\"warm bus\"", {"# 1 preset", "Quoted"}},
-                       SearchCase{"  mastering ", {"# 1 preset", "Master Polish"}},
-                       SearchCase{"creative",
-                                  {"# 3 presets", "Worn Reel", "Parallel Tape Crunch", "Lo-Fi Cassette"}},
-                       SearchCase{"drums  multi-miked", {"# 1 preset", "70s Drums"}},
-                       SearchCase{"zzz", {"# No presets match"}}));
+    ::testing::Values (SearchCase{ "warm", { "# 3 presets", "Warm Bus", "Vocal Warmth", "Quoted" } },
+                       SearchCase{ "BUS warm", { "# 2 presets", "Warm Bus", "Quoted" } },
+                       SearchCase{ "\"warm bus\"", { "# 1 preset", "Quoted" } },
+                       SearchCase{ "  mastering ", { "# 1 preset", "Master Polish" } },
+                       SearchCase{ "creative",
+                                   { "# 3 presets", "Worn Reel", "Parallel Tape Crunch", "Lo-Fi Cassette" } },
+                       SearchCase{ "drums  multi-miked", { "# 1 preset", "70s Drums" } },
+                       SearchCase{ "zzz", { "# No presets match" } }));
 
 TEST_F (PresetManagerTest, AnEmptyQueryFindsNothingAndListsFavouritesTwice)
 {
@@ -262,7 +259,7 @@ TEST_F (PresetManagerTest, AnEmptyQueryFindsNothingAndListsFavouritesTwice)
     const auto rows = rowTexts ({});
     ASSERT_GE (rows.size(), 4u);
     EXPECT_EQ ((std::vector<juce::String> (rows.begin(), rows.begin() + 4)),
-               (std::vector<juce::String>{"# Favourites", "Subtle Glue", "Worn Reel", "# Mix"}));
+               (std::vector<juce::String>{ "# Favourites", "Subtle Glue", "Worn Reel", "# Mix" }));
     EXPECT_EQ (rows.back(), "Worn Reel");
 }
 
@@ -277,7 +274,7 @@ TEST_F (PresetManagerTest, LoadingAFactoryPresetSendsUnlistedParametersToTheirDe
 
     presets().loadPreset (indexOf ("Warm Bus", true));
 
-    for (const auto* id : {"hiss", "emphasis", "mix", "rate", "tapeType"})
+    for (const auto* id : { "hiss", "emphasis", "mix", "rate", "tapeType" })
         EXPECT_FLOAT_EQ (real (id), defaultOf (id)) << id;
 
     EXPECT_FLOAT_EQ (real ("input"), 6.0f);
@@ -295,15 +292,14 @@ struct EditedAfterLoadCase
     bool expectedEdited;
 };
 
-class EditedMarkAfterLoad : public PresetManagerTest,
-                            public ::testing::WithParamInterface<EditedAfterLoadCase>
+class EditedMarkAfterLoad : public PresetManagerTest, public ::testing::WithParamInterface<EditedAfterLoadCase>
 {
 };
 
 TEST_P (EditedMarkAfterLoad, IsOffUnlessAutoGainDiffersFromThePreset)
 {
     const auto& c = GetParam();
-    writeUserPreset ("Mine", presetText ({{"hiss", 30.0}, {"autoGain", 1.0}}));
+    writeUserPreset ("Mine", presetText ({ { "hiss", 30.0 }, { "autoGain", 1.0 } }));
     presets().rescan();
 
     setReal ("autoGain", c.autoGainBefore ? 1.0f : 0.0f);
@@ -314,10 +310,10 @@ TEST_P (EditedMarkAfterLoad, IsOffUnlessAutoGainDiffersFromThePreset)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, EditedMarkAfterLoad,
-                          ::testing::Values (EditedAfterLoadCase{true, false, false},
-                                             EditedAfterLoadCase{false, false, true},
-                                             EditedAfterLoadCase{true, true, false},
-                                             EditedAfterLoadCase{false, true, true}));
+                          ::testing::Values (EditedAfterLoadCase{ true, false, false },
+                                             EditedAfterLoadCase{ false, false, true },
+                                             EditedAfterLoadCase{ true, true, false },
+                                             EditedAfterLoadCase{ false, true, true }));
 
 TEST_F (PresetManagerTest, TheEditedMarkIgnoresMovesBelowItsTolerance)
 {
@@ -362,14 +358,14 @@ TEST_P (PresetStep, WrapsBothWaysAndStartsFromEitherEndWithoutACurrentPreset)
 
     presets().step (c.delta);
     EXPECT_EQ (presets().getCurrentIndex(), resolve (c.expected));
-    EXPECT_EQ (presets().getCurrentPresetName(), presets().getEntries()[(size_t)resolve (c.expected)].name);
+    EXPECT_EQ (presets().getCurrentPresetName(), presets().getEntries()[(size_t) resolve (c.expected)].name);
 }
 
 // 99 stands for the last entry.
 INSTANTIATE_TEST_SUITE_P (Steps, PresetStep,
-                          ::testing::Values (StepCase{-1, 1, 0}, StepCase{-1, -1, 99}, StepCase{-1, 0, 99},
-                                             StepCase{99, 1, 0}, StepCase{0, -1, 99}, StepCase{3, 1, 4},
-                                             StepCase{3, -1, 2}, StepCase{3, 10, 4}));
+                          ::testing::Values (StepCase{ -1, 1, 0 }, StepCase{ -1, -1, 99 }, StepCase{ -1, 0, 99 },
+                                             StepCase{ 99, 1, 0 }, StepCase{ 0, -1, 99 }, StepCase{ 3, 1, 4 },
+                                             StepCase{ 3, -1, 2 }, StepCase{ 3, 10, 4 }));
 
 //==============================================================================
 TEST_F (PresetManagerTest, SavingTrimsTheNameAndMakesTheNewPresetCurrent)
@@ -415,8 +411,8 @@ TEST_P (RefusedPresetName, SavesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, RefusedPresetName,
-                          ::testing::Values (RefusedNameCase{""}, RefusedNameCase{"   "},
-                                             RefusedNameCase{"\"#@,;:<>*^|?\\/"}, RefusedNameCase{"\n\r\t"}));
+                          ::testing::Values (RefusedNameCase{ "" }, RefusedNameCase{ "   " },
+                                             RefusedNameCase{ "\"#@,;:<>*^|?\\/" }, RefusedNameCase{ "\n\r\t" }));
 
 TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
 {
@@ -425,7 +421,7 @@ TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
     setReal ("hiss", 20.0f);
     ASSERT_TRUE (presets().saveUserPreset ("Same", {}));
 
-    EXPECT_EQ (userNames(), (std::vector<juce::String>{"Same"}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Same" }));
 
     setReal ("hiss", 0.0f);
     presets().loadPreset (indexOf ("Same", false));
@@ -436,13 +432,13 @@ TEST_F (PresetManagerTest, SavingDropsControlCharactersFromTheName)
 {
     ASSERT_TRUE (presets().saveUserPreset ("Two\nLines\x7f", {}));
 
-    EXPECT_EQ (userNames(), (std::vector<juce::String>{"TwoLines"}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "TwoLines" }));
     EXPECT_EQ (presets().getCurrentPresetName(), "TwoLines");
 }
 
 TEST_F (PresetManagerTest, RenamingKeepsAFavouriteInItsPlace)
 {
-    for (const auto* name : {"a", "b"})
+    for (const auto* name : { "a", "b" })
         writeUserPreset (name, presetText ({}));
 
     presets().rescan();
@@ -454,7 +450,7 @@ TEST_F (PresetManagerTest, RenamingKeepsAFavouriteInItsPlace)
     ASSERT_TRUE (presets().renameUserPreset (indexOf ("a", false), " z "));
 
     EXPECT_EQ (favouritesBytes(), bytesOf ("U:z\r\nF:Warm Bus\r\nU:b\r\n"));
-    EXPECT_EQ (userNames(), (std::vector<juce::String>{"b", "z"}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "b", "z" }));
     EXPECT_EQ (presets().getCurrentPresetName(), "z");
     EXPECT_EQ (presets().getCurrentIndex(), indexOf ("z", false));
     EXPECT_TRUE (presets().isFavourite (indexOf ("z", false)));
@@ -462,7 +458,7 @@ TEST_F (PresetManagerTest, RenamingKeepsAFavouriteInItsPlace)
 
 TEST_F (PresetManagerTest, RefusesRenamesOntoTakenOrEmptyNamesAndOfFactoryPresets)
 {
-    for (const auto* name : {"a", "b"})
+    for (const auto* name : { "a", "b" })
         writeUserPreset (name, presetText ({}));
 
     presets().rescan();
@@ -473,13 +469,13 @@ TEST_F (PresetManagerTest, RefusesRenamesOntoTakenOrEmptyNamesAndOfFactoryPreset
     EXPECT_FALSE (presets().renameUserPreset (a, " ?* "));
     EXPECT_FALSE (presets().renameUserPreset (indexOf ("Warm Bus", true), "c"));
     EXPECT_FALSE (presets().renameUserPreset (-1, "c"));
-    EXPECT_EQ (userNames(), (std::vector<juce::String>{"a", "b"}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "a", "b" }));
 }
 
 //==============================================================================
 TEST_F (PresetManagerTest, ADeletedPresetGoesToTheTrashWithItsInfoRecord)
 {
-    const auto file = writeUserPreset ("Gone", presetText ({{"hiss", 12.0}}));
+    const auto file = writeUserPreset ("Gone", presetText ({ { "hiss", 12.0 } }));
     presets().rescan();
     presets().setFavourite (indexOf ("Gone", false), true);
     presets().loadPreset (indexOf ("Gone", false));
@@ -490,10 +486,9 @@ TEST_F (PresetManagerTest, ADeletedPresetGoesToTheTrashWithItsInfoRecord)
     const auto trashInfo = temporary.trashFolder.getChildFile ("info");
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (trashFiles.getChildFile ("Gone.vornpreset").existsAsFile());
-    EXPECT_TRUE (
-        trashInfo.getChildFile ("Gone.vornpreset.trashinfo")
-            .loadFileAsString()
-            .contains ("Path=" + vorn::FreedesktopTrash::escapePath (file.getFullPathName()) + "\n"));
+    EXPECT_TRUE (trashInfo.getChildFile ("Gone.vornpreset.trashinfo")
+                     .loadFileAsString()
+                     .contains ("Path=" + vorn::FreedesktopTrash::escapePath (file.getFullPathName()) + "\n"));
 
     EXPECT_TRUE (userNames().empty());
     EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
@@ -535,7 +530,7 @@ TEST_P (MaliciousPresetFile, LoadsNothingFromOutside)
 
     const auto index = indexOf ("Evil", false);
     ASSERT_GE (index, 0);
-    EXPECT_FALSE (presets().getEntries()[(size_t)index].description.contains ("secret"));
+    EXPECT_FALSE (presets().getEntries()[(size_t) index].description.contains ("secret"));
 
     setReal ("hiss", 5.0f);
     presets().loadPreset (index);
@@ -548,19 +543,16 @@ TEST_P (MaliciousPresetFile, LoadsNothingFromOutside)
 
 INSTANTIATE_TEST_SUITE_P (
     Files, MaliciousPresetFile,
-    ::testing::Values (MaliciousFileCase{"ExternalEntity",
-                                         "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT [<!ENTITY leak SYSTEM "
-                                         "\"SECRET\">]><SNAPSHOT description=\"&leak;\"><PARAM id=\"hiss\" "
-                                         "value=\"77\"/></SNAPSHOT>"},
-                       MaliciousFileCase{
-                           "ExternalDtd",
-                           "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT SYSTEM \"DTD\"><SNAPSHOT "
-                           "description=\"&leak;\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>"},
-                       MaliciousFileCase{"SelfNamingEntity",
-                                         "<!DOCTYPE S [<!ENTITY a \"&xa;\">]><SNAPSHOT description=\"&a;\">"
-                                         "<PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>"},
-                       MaliciousFileCase{"NotXml", "this is no preset"},
-                       MaliciousFileCase{"Truncated", "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\""}),
+    ::testing::Values (
+        MaliciousFileCase{ "ExternalEntity", "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT [<!ENTITY leak SYSTEM "
+                                             "\"SECRET\">]><SNAPSHOT description=\"&leak;\"><PARAM id=\"hiss\" "
+                                             "value=\"77\"/></SNAPSHOT>" },
+        MaliciousFileCase{ "ExternalDtd", "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT SYSTEM \"DTD\"><SNAPSHOT "
+                                          "description=\"&leak;\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" },
+        MaliciousFileCase{ "SelfNamingEntity", "<!DOCTYPE S [<!ENTITY a \"&xa;\">]><SNAPSHOT description=\"&a;\">"
+                                               "<PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" },
+        MaliciousFileCase{ "NotXml", "this is no preset" },
+        MaliciousFileCase{ "Truncated", "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\"" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (PresetManagerTest, ADeeplyNestedFileIsListedAndLoadsNothing)
@@ -583,28 +575,25 @@ TEST_F (PresetManagerTest, APipeOrAHugeFileInThePresetsFolderIsListedAndLoadsNot
 {
     ASSERT_TRUE (temporary.presetsFolder().createDirectory().wasOk());
     ASSERT_EQ (
-        ::mkfifo (temporary.presetsFolder().getChildFile ("Pipe.vornpreset").getFullPathName().toRawUTF8(),
-                  0600),
-        0);
+        ::mkfifo (temporary.presetsFolder().getChildFile ("Pipe.vornpreset").getFullPathName().toRawUTF8(), 0600), 0);
 
     juce::String padding;
     padding = padding.paddedRight (' ', static_cast<int> (vorn::PresetManager::maxPresetFileBytes));
-    writeUserPreset ("Huge",
-                     "<SNAPSHOT description=\"big\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" + padding);
+    writeUserPreset ("Huge", "<SNAPSHOT description=\"big\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" + padding);
 
     presets().rescan();
-    EXPECT_EQ (userNames(), (std::vector<juce::String>{"Huge", "Pipe"}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Huge", "Pipe" }));
 
     setReal ("hiss", 5.0f);
     presets().loadPreset (indexOf ("Pipe", false));
     presets().loadPreset (indexOf ("Huge", false));
     EXPECT_FLOAT_EQ (real ("hiss"), 5.0f);
-    EXPECT_EQ (presets().getEntries()[(size_t)indexOf ("Huge", false)].description, "");
+    EXPECT_EQ (presets().getEntries()[(size_t) indexOf ("Huge", false)].description, "");
 }
 
 TEST_F (PresetManagerTest, AUserFileLoadsOnlyTheParametersItNamesOverDefaults)
 {
-    writeUserPreset ("Partial", presetText ({{"hiss", 25.0}, {"bypass", 1.0}, {"unknown", 3.0}}, "mine"));
+    writeUserPreset ("Partial", presetText ({ { "hiss", 25.0 }, { "bypass", 1.0 }, { "unknown", 3.0 } }, "mine"));
     presets().rescan();
     setReal ("wow", 50.0f);
 
@@ -613,7 +602,7 @@ TEST_F (PresetManagerTest, AUserFileLoadsOnlyTheParametersItNamesOverDefaults)
     EXPECT_FLOAT_EQ (real ("hiss"), 25.0f);
     EXPECT_FLOAT_EQ (real ("wow"), defaultOf ("wow"));
     EXPECT_FLOAT_EQ (real ("bypass"), 0.0f);
-    EXPECT_EQ (presets().getEntries()[(size_t)indexOf ("Partial", false)].description, "mine");
+    EXPECT_EQ (presets().getEntries()[(size_t) indexOf ("Partial", false)].description, "mine");
 }
 
 //==============================================================================
@@ -648,7 +637,7 @@ TEST_F (PresetManagerTest, ANewInstanceStartsWithTheDefaultPresetAndNothingToUnd
     ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
     ASSERT_TRUE (temporary.productFolder()
                      .getChildFile ("Default.vornpreset")
-                     .replaceWithText (presetText ({{"hiss", 21.0}, {"speed", 2.0}})));
+                     .replaceWithText (presetText ({ { "hiss", 21.0 }, { "speed", 2.0 } })));
 
     processor = std::make_unique<tape::TapeProcessor>();
 
@@ -678,8 +667,7 @@ struct SpecialNameCase
     const char* name;
 };
 
-class UserPresetWithASpecialName : public PresetManagerTest,
-                                   public ::testing::WithParamInterface<SpecialNameCase>
+class UserPresetWithASpecialName : public PresetManagerTest, public ::testing::WithParamInterface<SpecialNameCase>
 {
 protected:
     void loadSpecial()
@@ -721,11 +709,11 @@ TEST_P (UserPresetWithASpecialName, DoesNotConfuseRevertOrTheEditedMark)
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, UserPresetWithASpecialName,
-                          ::testing::Values (SpecialNameCase{"Init"}, SpecialNameCase{"Default"}));
+                          ::testing::Values (SpecialNameCase{ "Init" }, SpecialNameCase{ "Default" }));
 
 TEST_F (PresetManagerTest, AUserPresetNamedDefaultIsNotCurrentAtStartUp)
 {
-    writeUserPreset ("Default", presetText ({{"hiss", 90.0}}));
+    writeUserPreset ("Default", presetText ({ { "hiss", 90.0 } }));
     processor = std::make_unique<tape::TapeProcessor>();
 
     EXPECT_EQ (presets().getCurrentIndex(), -1);
@@ -734,7 +722,7 @@ TEST_F (PresetManagerTest, AUserPresetNamedDefaultIsNotCurrentAtStartUp)
 
 TEST_F (PresetManagerTest, RevertOnAUserPresetNamedLikeAFactoryPresetLoadsTheUserOne)
 {
-    writeUserPreset ("Warm Bus", presetText ({{"hiss", 40.0}}));
+    writeUserPreset ("Warm Bus", presetText ({ { "hiss", 40.0 } }));
     presets().rescan();
 
     presets().loadPreset (indexOf ("Warm Bus", false));
@@ -762,7 +750,7 @@ TEST_F (PresetManagerTest, ShowsThePresetsFolderAfterMakingIt)
 
 TEST_F (PresetManagerTest, KeepsAutoGainAcrossEveryKindOfLoad)
 {
-    writeUserPreset ("Mine", presetText ({{"autoGain", 1.0}}));
+    writeUserPreset ("Mine", presetText ({ { "autoGain", 1.0 } }));
     presets().rescan();
     setReal ("autoGain", 0.0f);
 

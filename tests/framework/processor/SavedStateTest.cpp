@@ -22,7 +22,7 @@ juce::MemoryBlock saveState (juce::AudioProcessor& processor)
 
 std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
 {
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
 juce::MemoryBlock blockOf (const juce::XmlElement& xml)
@@ -34,7 +34,7 @@ juce::MemoryBlock blockOf (const juce::XmlElement& xml)
 
 void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
 {
-    processor.setStateInformation (block.getData(), (int)block.getSize());
+    processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
 juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
@@ -93,7 +93,7 @@ TEST (SavedState, AFreshInstanceWritesVersionParametersAndAnEmptyABPart)
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
         auto* child = paramElement (*xml, parameter->getParameterID());
         ASSERT_NE (child, nullptr) << parameter->getParameterID();
-        EXPECT_FLOAT_EQ ((float)child->getDoubleAttribute ("value"),
+        EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"),
                          parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
 
@@ -126,7 +126,7 @@ TEST (SavedState, ARoundTripKeepsEveryFieldAndTheInactiveSlot)
 
     EXPECT_EQ (state.state["presetName"].toString(), "Warm Bus");
     EXPECT_FLOAT_EQ (restored.getUiScale(), 1.5f);
-    EXPECT_EQ ((int)state.state["teskaFinish"], 0);
+    EXPECT_EQ ((int) state.state["teskaFinish"], 0);
     EXPECT_TRUE (state.state.hasType ("VORN_STATE"));
     EXPECT_EQ (restored.abCompare.getActive(), 1);
 
@@ -179,11 +179,11 @@ TEST (SavedState, AValueThatIsNoFiniteNumberTakesTheDefault)
         const char* id;
         const char* stored;
         float expected;
-    } cases[] = {{"hiss", "nan", 0.0f},
-                 {"mix", "inf", 100.0f},
-                 {"input", "-inf", 4.0f},
-                 {"tapeType", "NaN", 1.0f},
-                 {"output", "1e999", 0.0f}};
+    } cases[] = { { "hiss", "nan", 0.0f },
+                  { "mix", "inf", 100.0f },
+                  { "input", "-inf", 4.0f },
+                  { "tapeType", "NaN", 1.0f },
+                  { "output", "1e999", 0.0f } };
 
     for (auto& c : cases)
     {
@@ -192,8 +192,7 @@ TEST (SavedState, AValueThatIsNoFiniteNumberTakesTheDefault)
         paramElement (*xml, c.id)->setAttribute ("value", c.stored);
 
         tape::TapeProcessor processor;
-        setRealValue (processor.valueTreeState, c.id,
-                      0.5f * (realValue (processor.valueTreeState, c.id) + 1.0f));
+        setRealValue (processor.valueTreeState, c.id, 0.5f * (realValue (processor.valueTreeState, c.id) + 1.0f));
         restore (processor, blockOf (*xml));
         EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, c.id), c.expected) << c.id << " " << c.stored;
     }
@@ -259,7 +258,7 @@ TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
     static_cast<char*> (wrongLength.getData())[4] = 0;
     static_cast<char*> (wrongLength.getData())[5] = 0;
     static_cast<char*> (wrongLength.getData())[6] = 0;
-    static_cast<char*> (wrongLength.getData())[7] = (char)0x80; // negative length
+    static_cast<char*> (wrongLength.getData())[7] = (char) 0x80; // negative length
 
     // Text JUCE's parser would recurse on until the stack runs out.
     auto textBlock = [] (const juce::String& text)
@@ -267,8 +266,8 @@ TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
         juce::MemoryBlock block;
         const auto utf8 = text.toUTF8();
         const auto length = (juce::uint32) utf8.sizeInBytes() - 1;
-        const juce::uint32 header[] = {juce::ByteOrder::swapIfBigEndian ((juce::uint32)0x21324356),
-                                       juce::ByteOrder::swapIfBigEndian (length)};
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
+                                        juce::ByteOrder::swapIfBigEndian (length) };
         block.append (header, sizeof (header));
         block.append (utf8.getAddress(), length);
         return block;
@@ -280,16 +279,16 @@ TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
         textBlock ("<?xml version=\"1.0\"?><!DOCTYPE VORN_STATE [<!ENTITY a \"&a;\">]><VORN_STATE x=\"&a;\"/>");
 
     const std::vector<std::pair<const char*, juce::MemoryBlock>> blocks{
-        {"deep nesting", textBlock ("<VORN_STATE>" + deep)},
-        {"self-referencing entity", selfEntity},
-        {"snapshot root", blockOf (*snapshotRoot)},
-        {"other root", blockOf (*otherRoot)},
-        {"garbage", garbage},
-        {"truncated", truncated},
-        {"header only", justTheHeader},
-        {"plain text", plainText},
-        {"negative length", wrongLength},
-        {"empty", {}},
+        { "deep nesting", textBlock ("<VORN_STATE>" + deep) },
+        { "self-referencing entity", selfEntity },
+        { "snapshot root", blockOf (*snapshotRoot) },
+        { "other root", blockOf (*otherRoot) },
+        { "garbage", garbage },
+        { "truncated", truncated },
+        { "header only", justTheHeader },
+        { "plain text", plainText },
+        { "negative length", wrongLength },
+        { "empty", {} },
     };
 
     const auto before = saveState (processor);
@@ -327,9 +326,9 @@ TEST (SavedState, TheMigrationHookRunsOnlyForOlderBlocks)
     {
         const char* stored; // nullptr: no "stateVersion"
         std::vector<int> calls;
-    } cases[] = {{nullptr, {0}},        {"0", {0}},          {"1", {}},        {"2", {}},
-                 {"1e300", {}},         {"99999999999", {}}, {"-5", {0}},      {"-1e300", {0}},
-                 {"-99999999999", {0}}, {"nan", {0}},        {"garbage", {0}}, {"0.5", {0}}};
+    } cases[] = { { nullptr, { 0 } },        { "0", { 0 } },        { "1", {} },          { "2", {} },
+                  { "1e300", {} },           { "99999999999", {} }, { "-5", { 0 } },      { "-1e300", { 0 } },
+                  { "-99999999999", { 0 } }, { "nan", { 0 } },      { "garbage", { 0 } }, { "0.5", { 0 } } };
 
     tape::TapeProcessor source;
     const auto block = saveState (source);

@@ -22,7 +22,7 @@ juce::ValueTree snapshotOf (std::initializer_list<std::pair<const char*, juce::v
         juce::ValueTree child ("PARAM");
         child.setProperty ("id", id, nullptr);
 
-        if (!value.isVoid())
+        if (! value.isVoid())
             child.setProperty ("value", value, nullptr);
 
         snapshot.appendChild (child, nullptr);
@@ -55,12 +55,12 @@ TEST (Snapshot, CaptureHoldsEveryTapeParameterButBypassInRealUnits)
         EXPECT_EQ (child.getPropertyName (0).toString(), "id");
         EXPECT_EQ (child.getPropertyName (1).toString(), "value");
         EXPECT_EQ (child["id"].toString(), parameter->getParameterID());
-        EXPECT_FLOAT_EQ ((float)(double)child["value"], parameter->convertFrom0to1 (parameter->getValue()));
+        EXPECT_FLOAT_EQ ((float) (double) child["value"], parameter->convertFrom0to1 (parameter->getValue()));
     }
 
-    EXPECT_DOUBLE_EQ ((double)snapshot.getChildWithProperty ("id", "input")["value"], -6.5);
-    EXPECT_DOUBLE_EQ ((double)snapshot.getChildWithProperty ("id", "speed")["value"], 2.0);
-    EXPECT_DOUBLE_EQ ((double)snapshot.getChildWithProperty ("id", "mix")["value"], 100.0);
+    EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "input")["value"], -6.5);
+    EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "speed")["value"], 2.0);
+    EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "mix")["value"], 100.0);
 }
 
 struct ApplyCase
@@ -85,7 +85,7 @@ TEST_P (SnapshotApply, WritesOneGesturePerChangedParameter)
     setRealValue (state, c.id, c.before);
 
     GestureCounter gestures (processor);
-    vorn::applySnapshot (state, snapshotOf ({{c.id, c.stored}}));
+    vorn::applySnapshot (state, snapshotOf ({ { c.id, c.stored } }));
 
     EXPECT_NEAR (realValue (state, c.id), c.expected, 1.0e-4f);
     EXPECT_EQ (gestures.beginsFor (c.id), c.gestures);
@@ -96,23 +96,23 @@ TEST_P (SnapshotApply, WritesOneGesturePerChangedParameter)
 constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr auto infinity = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, SnapshotApply,
-    ::testing::Values (ApplyCase{"InRange", "input", 4.0f, 10.5, 10.5f, 1},
-                       ApplyCase{"Unchanged", "input", 10.5f, 10.5, 10.5f, 0},
-                       ApplyCase{"BelowThreshold", "hiss", 50.0f, 50.0 + 5.0e-6, 50.0f, 0},
-                       ApplyCase{"AboveRangeClamps", "input", 0.0f, 100.0, 24.0f, 1},
-                       ApplyCase{"BelowRangeClamps", "output", 0.0f, -1.0e6, -24.0f, 1},
-                       ApplyCase{"HugeClamps", "output", 0.0f, 1.0e300, 24.0f, 1},
-                       ApplyCase{"ChoiceClamps", "speed", 0.0f, 7, 2.0f, 1},
-                       ApplyCase{"ChoiceRounds", "tapeType", 1.0f, 0.2, 0.0f, 1},
-                       ApplyCase{"TextValue", "mix", 100.0f, "42.5", 42.5f, 1},
-                       ApplyCase{"MissingValueReadsZero", "hiss", 30.0f, juce::var(), 0.0f, 1},
-                       ApplyCase{"NaNTakesDefault", "hiss", 30.0f, notANumber, 0.0f, 1},
-                       ApplyCase{"NaNTextTakesDefault", "mix", 20.0f, "nan", 100.0f, 1},
-                       ApplyCase{"InfinityTakesDefault", "input", -10.0f, infinity, 4.0f, 1},
-                       ApplyCase{"NegativeInfinityTakesDefault", "tapeType", 2.0f, -infinity, 1.0f, 1}),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, SnapshotApply,
+                          ::testing::Values (ApplyCase{ "InRange", "input", 4.0f, 10.5, 10.5f, 1 },
+                                             ApplyCase{ "Unchanged", "input", 10.5f, 10.5, 10.5f, 0 },
+                                             ApplyCase{ "BelowThreshold", "hiss", 50.0f, 50.0 + 5.0e-6, 50.0f, 0 },
+                                             ApplyCase{ "AboveRangeClamps", "input", 0.0f, 100.0, 24.0f, 1 },
+                                             ApplyCase{ "BelowRangeClamps", "output", 0.0f, -1.0e6, -24.0f, 1 },
+                                             ApplyCase{ "HugeClamps", "output", 0.0f, 1.0e300, 24.0f, 1 },
+                                             ApplyCase{ "ChoiceClamps", "speed", 0.0f, 7, 2.0f, 1 },
+                                             ApplyCase{ "ChoiceRounds", "tapeType", 1.0f, 0.2, 0.0f, 1 },
+                                             ApplyCase{ "TextValue", "mix", 100.0f, "42.5", 42.5f, 1 },
+                                             ApplyCase{ "MissingValueReadsZero", "hiss", 30.0f, juce::var(), 0.0f, 1 },
+                                             ApplyCase{ "NaNTakesDefault", "hiss", 30.0f, notANumber, 0.0f, 1 },
+                                             ApplyCase{ "NaNTextTakesDefault", "mix", 20.0f, "nan", 100.0f, 1 },
+                                             ApplyCase{ "InfinityTakesDefault", "input", -10.0f, infinity, 4.0f, 1 },
+                                             ApplyCase{ "NegativeInfinityTakesDefault", "tapeType", 2.0f, -infinity,
+                                                        1.0f, 1 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Snapshot, ApplySkipsBypassAndUnknownIdsWhateverTheChildType)
 {
@@ -120,7 +120,7 @@ TEST (Snapshot, ApplySkipsBypassAndUnknownIdsWhateverTheChildType)
     auto& state = processor.valueTreeState;
     GestureCounter gestures (processor);
 
-    auto snapshot = snapshotOf ({{"bypass", 1.0}, {"noSuchParameter", 5.0}, {"", 1.0}});
+    auto snapshot = snapshotOf ({ { "bypass", 1.0 }, { "noSuchParameter", 5.0 }, { "", 1.0 } });
     juce::ValueTree other ("ANYTHING");
     other.setProperty ("id", "wow", nullptr);
     other.setProperty ("value", 25.0, nullptr);

@@ -66,37 +66,37 @@ TEST (UpdateNoticeVersionText, ValidAndInvalidTexts)
         const char* text;
         bool valid;
     } cases[] = {
-        {"1.0.12", true},
-        {"1", true},
-        {"1.0", true},
-        {"0", true},
-        {"00.000.0000", true},
-        {"123456", true},
-        {"123456.123456.123456", true}, // 20 characters
-        {"", false},
-        {".", false},
-        {".1", false},
-        {"1.", false},
-        {"1..2", false},
-        {"1.0.0.0", false},
-        {"1234567", false},
-        {"1.1234567", false},
-        {"1.0.1234567", false},
-        {"123456.123456.1234567", false},
-        {"12345678901234567890.1", false}, // longer than 20 characters
-        {"1.0.a", false},
-        {"v1.0", false},
-        {"1.0b", false},
-        {"-1", false},
-        {"+1", false},
-        {"1.-0", false},
-        {" 1.0", false},
-        {"1.0 ", false},
-        {"1,0", false},
-        {"1_0", false},
-        {"1e3", false},
-        {"0x10", false},
-        {"\xd9\xa3", false}, // an Arabic-Indic digit three
+        { "1.0.12", true },
+        { "1", true },
+        { "1.0", true },
+        { "0", true },
+        { "00.000.0000", true },
+        { "123456", true },
+        { "123456.123456.123456", true }, // 20 characters
+        { "", false },
+        { ".", false },
+        { ".1", false },
+        { "1.", false },
+        { "1..2", false },
+        { "1.0.0.0", false },
+        { "1234567", false },
+        { "1.1234567", false },
+        { "1.0.1234567", false },
+        { "123456.123456.1234567", false },
+        { "12345678901234567890.1", false }, // longer than 20 characters
+        { "1.0.a", false },
+        { "v1.0", false },
+        { "1.0b", false },
+        { "-1", false },
+        { "+1", false },
+        { "1.-0", false },
+        { " 1.0", false },
+        { "1.0 ", false },
+        { "1,0", false },
+        { "1_0", false },
+        { "1e3", false },
+        { "0x10", false },
+        { "\xd9\xa3", false }, // an Arabic-Indic digit three
     };
 
     for (const auto& c : cases)
@@ -111,24 +111,24 @@ TEST (UpdateNoticeVersionText, ComparesPartsAsNumbers)
         const char* b;
         int expected;
     } cases[] = {
-        {"1.0", "1.0.0", 0},
-        {"1", "1.0.0", 0},
-        {"1.0.12", "1.0.9", 1},
-        {"1.0.12", "1.0.12", 0},
-        {"1.0.12", "1.0.13", -1},
-        {"1.1", "1.0.12", 1},
-        {"2", "1.999999.999999", 1},
-        {"0.0.1", "0", 1},
-        {"01.000.012", "1.0.12", 0},
-        {"000000", "0", 0},
-        {"", "0", 0},
-        {"1.0.12.99", "1.0.12", 0}, // only three parts count
+        { "1.0", "1.0.0", 0 },
+        { "1", "1.0.0", 0 },
+        { "1.0.12", "1.0.9", 1 },
+        { "1.0.12", "1.0.12", 0 },
+        { "1.0.12", "1.0.13", -1 },
+        { "1.1", "1.0.12", 1 },
+        { "2", "1.999999.999999", 1 },
+        { "0.0.1", "0", 1 },
+        { "01.000.012", "1.0.12", 0 },
+        { "000000", "0", 0 },
+        { "", "0", 0 },
+        { "1.0.12.99", "1.0.12", 0 }, // only three parts count
         // Parts far beyond 32 and 64 bits compare exactly instead of wrapping.
-        {"4294967297", "1", 1},
-        {"18446744073709551617", "1", 1},
-        {"99999999999999999999999999.0", "99999999999999999999999998.0", 1},
-        {"1.100000000000000000000000000000", "1.99999999999999999999999999999", 1},
-        {"0000000000000000000000000000001", "1", 0},
+        { "4294967297", "1", 1 },
+        { "18446744073709551617", "1", 1 },
+        { "99999999999999999999999999.0", "99999999999999999999999998.0", 1 },
+        { "1.100000000000000000000000000000", "1.99999999999999999999999999999", 1 },
+        { "0000000000000000000000000000001", "1", 0 },
     };
 
     for (const auto& c : cases)
@@ -169,8 +169,8 @@ TEST_F (UpdateNoticeTest, ShowsOnlyVersionsAboveTheRunningOne)
         const char* announced;
         bool available;
     } cases[] = {
-        {"1.0.13", true},    {"1.1", true},    {"2", true},  {"1.0.12", false}, {"1.0.12.0", false},
-        {"01.00.12", false}, {"1.0.9", false}, {"1", false}, {"", false},       {"1.0.x", false},
+        { "1.0.13", true },    { "1.1", true },    { "2", true },  { "1.0.12", false }, { "1.0.12.0", false },
+        { "01.00.12", false }, { "1.0.9", false }, { "1", false }, { "", false },       { "1.0.x", false },
     };
 
     for (const auto& c : cases)
@@ -217,7 +217,7 @@ TEST_F (UpdateNoticeTest, TextThatIsNoVersionReplacesNothing)
     vorn::UpdateNotice notice (folder);
     notice.merge (announcement ("1.1", "kept"));
 
-    for (const char* text : {"", "9.9.9.9", "99999999", "2.0-beta", "v3"})
+    for (const char* text : { "", "9.9.9.9", "99999999", "2.0-beta", "v3" })
         notice.merge (announcement (text, "dropped"));
 
     EXPECT_EQ (notice.isAvailable().version, "1.1");
@@ -270,7 +270,7 @@ TEST_F (UpdateNoticeTest, SameMajorFlagComparesTheRunningMajor)
     {
         int major;
         bool sameMajor;
-    } cases[] = {{2, false}, {1, true}, {0, true}, {-5, true}, {1000000, false}};
+    } cases[] = { { 2, false }, { 1, true }, { 0, true }, { -5, true }, { 1000000, false } };
 
     for (const auto& c : cases)
     {
@@ -390,7 +390,7 @@ TEST_F (UpdateNoticeTest, ConcurrentMergesKeepTheHighest)
         for (int patch = 13; patch < 400; patch += 2)
         {
             notice.merge (announcement ("1.0." + juce::String (patch + patchOffset)));
-            (void)notice.isAvailable();
+            (void) notice.isAvailable();
         }
     };
 

@@ -45,9 +45,9 @@ public:
             for (int c = 0; c < channels; ++c)
             {
                 const float x = main.getSample (c, i);
-                sawBadSample = sawBadSample || !std::isfinite (x) || std::abs (x) > 1.0e6f;
-                rings[c][(size_t)writeIndex] = x;
-                main.setSample (c, i, gain * rings[c][(size_t)((writeIndex - latency) & (ringSize - 1))]);
+                sawBadSample = sawBadSample || ! std::isfinite (x) || std::abs (x) > 1.0e6f;
+                rings[c][(size_t) writeIndex] = x;
+                main.setSample (c, i, gain * rings[c][(size_t) ((writeIndex - latency) & (ringSize - 1))]);
             }
 
             writeIndex = (writeIndex + 1) & (ringSize - 1);
@@ -81,7 +81,7 @@ private:
     void clearRings()
     {
         for (auto& ring : rings)
-            ring.assign ((size_t)ringSize, 0.0f);
+            ring.assign ((size_t) ringSize, 0.0f);
 
         writeIndex = 0;
     }
@@ -171,18 +171,18 @@ float half (juce::int64)
 }
 float saw (juce::int64 t)
 {
-    return (float)(t % 1000) / 1000.0f - 0.5f;
+    return (float) (t % 1000) / 1000.0f - 0.5f;
 }
 float sine (juce::int64 t)
 {
-    return 0.5f * (float)std::sin (0.0123 * (double)t);
+    return 0.5f * (float) std::sin (0.0123 * (double) t);
 }
 
 double peakOf (const std::vector<float>& x, size_t start = 0, size_t end = std::numeric_limits<size_t>::max())
 {
     double p = 0.0;
     for (size_t i = start; i < std::min (end, x.size()); ++i)
-        p = std::max (p, (double)std::abs (x[i]));
+        p = std::max (p, (double) std::abs (x[i]));
     return p;
 }
 
@@ -190,16 +190,16 @@ double largestStep (const std::vector<float>& x)
 {
     double step = 0.0;
     for (size_t i = 1; i < x.size(); ++i)
-        step = std::max (step, (double)std::abs (x[i] - x[i - 1]));
+        step = std::max (step, (double) std::abs (x[i] - x[i - 1]));
     return step;
 }
 
 /** The first index from `from` on where x equals value exactly, or -1. */
 int firstIndexOf (const std::vector<float>& x, float value, int from = 0)
 {
-    for (size_t i = (size_t)from; i < x.size(); ++i)
+    for (size_t i = (size_t) from; i < x.size(); ++i)
         if (x[i] == value)
-            return (int)i;
+            return (int) i;
     return -1;
 }
 
@@ -207,7 +207,8 @@ int firstIndexOf (const std::vector<float>& x, float value, int from = 0)
 TEST (VornProcessorFrame, BypassFadesToTheDryOverThirtyMilliseconds)
 {
     const std::pair<double, int> cases[] = {
-        {22050.0, 661}, {44100.0, 1323}, {48000.0, 1440}, {96000.0, 2880}};
+        { 22050.0, 661 }, { 44100.0, 1323 }, { 48000.0, 1440 }, { 96000.0, 2880 }
+    };
 
     for (const auto& [sampleRate, steps] : cases)
     {
@@ -222,7 +223,7 @@ TEST (VornProcessorFrame, BypassFadesToTheDryOverThirtyMilliseconds)
 
         // The dry's weight climbs in equal steps and arrives on the ramp's last sample.
         EXPECT_NEAR (out[0], 1.0 / steps, 1.0e-5);
-        EXPECT_NEAR (out[(size_t)steps / 2], 0.5, 2.0 / steps);
+        EXPECT_NEAR (out[(size_t) steps / 2], 0.5, 2.0 / steps);
         EXPECT_EQ (firstIndexOf (out, 1.0f), steps - 1);
         EXPECT_LT (largestStep (out), 1.2 / steps);
 
@@ -234,7 +235,7 @@ TEST (VornProcessorFrame, BypassFadesToTheDryOverThirtyMilliseconds)
 
 TEST (VornProcessorFrame, FullyBypassedIsTheAlignedDryWithoutTheProduct)
 {
-    for (const int latency : {0, 100, 4000})
+    for (const int latency : { 0, 100, 4000 })
     {
         SCOPED_TRACE (latency);
         Rig rig;
@@ -245,8 +246,8 @@ TEST (VornProcessorFrame, FullyBypassedIsTheAlignedDryWithoutTheProduct)
 
         const auto out = rig.run (saw, 16 * 512, 512);
 
-        for (int i = 0; i < (int)out.size(); ++i)
-            ASSERT_EQ (out[(size_t)i], i < latency ? 0.0f : saw (i - latency)) << i;
+        for (int i = 0; i < (int) out.size(); ++i)
+            ASSERT_EQ (out[(size_t) i], i < latency ? 0.0f : saw (i - latency)) << i;
 
         EXPECT_EQ (rig.product.calls, 0);
         EXPECT_EQ (rig.product.bypassedBlocks, 16);
@@ -256,7 +257,7 @@ TEST (VornProcessorFrame, FullyBypassedIsTheAlignedDryWithoutTheProduct)
 
 TEST (VornProcessorFrame, LeavingBypassHoldsTheDryForTheLatencyThenFades)
 {
-    for (const int latency : {0, 200, 1000})
+    for (const int latency : { 0, 200, 1000 })
     {
         SCOPED_TRACE (latency);
         Rig rig;
@@ -270,12 +271,12 @@ TEST (VornProcessorFrame, LeavingBypassHoldsTheDryForTheLatencyThenFades)
         const auto out = rig.run (one, latency + 1440 + 1024, 512);
 
         for (int i = 0; i < latency; ++i)
-            ASSERT_EQ (out[(size_t)i], 1.0f) << i;
+            ASSERT_EQ (out[(size_t) i], 1.0f) << i;
 
-        EXPECT_NEAR (out[(size_t)latency], 1.0 - 1.0 / 1440.0, 1.0e-5);
-        EXPECT_NEAR (out[(size_t)latency + 719], 0.5, 1.0e-3);
+        EXPECT_NEAR (out[(size_t) latency], 1.0 - 1.0 / 1440.0, 1.0e-5);
+        EXPECT_NEAR (out[(size_t) latency + 719], 0.5, 1.0e-3);
         EXPECT_EQ (firstIndexOf (out, 0.0f), latency + 1439);
-        EXPECT_EQ (peakOf (out, (size_t)latency + 1440), 0.0);
+        EXPECT_EQ (peakOf (out, (size_t) latency + 1440), 0.0);
         EXPECT_TRUE (rig.product.freshFlags.front()) << "the first processed block follows a restart";
     }
 }
@@ -299,15 +300,14 @@ TEST (VornProcessorFrame, LatencyChangeWhileAudibleDipsToTheDryAndMutes)
     // v = 5000 - 2048 samples until the processed signal is valid: a dip of D = 120 samples at 48 kHz...
     const int invalid = 5000 - 4 * 512, dip = 120;
     for (int k = 0; k < dip; ++k)
-        ASSERT_NEAR (out[(size_t)k], 0.5 * (1.0 - std::cos (juce::MathConstants<double>::pi * (k + 1) / dip)),
-                     1.0e-5)
+        ASSERT_NEAR (out[(size_t) k], 0.5 * (1.0 - std::cos (juce::MathConstants<double>::pi * (k + 1) / dip)), 1.0e-5)
             << k;
 
     // ...the dry alone for the rest of it, then the full ramp back.
     for (int k = dip; k < invalid; ++k)
-        ASSERT_EQ (out[(size_t)k], 1.0f) << k;
+        ASSERT_EQ (out[(size_t) k], 1.0f) << k;
 
-    EXPECT_NEAR (out[(size_t)invalid + 719], 0.5, 1.0e-3);
+    EXPECT_NEAR (out[(size_t) invalid + 719], 0.5, 1.0e-3);
     EXPECT_EQ (firstIndexOf (out, 0.0f), invalid + 1439);
     EXPECT_LT (largestStep (out), 0.03);
     EXPECT_EQ (rig.product.getLatencySamples(), 5000);
@@ -329,7 +329,7 @@ TEST (VornProcessorFrame, LatencyChangeDuringTheStartUpMuteLengthensIt)
     out.insert (out.end(), rest.begin(), rest.end());
 
     for (int i = 0; i < 4000; ++i)
-        ASSERT_EQ (out[(size_t)i], 1.0f) << i;
+        ASSERT_EQ (out[(size_t) i], 1.0f) << i;
 
     EXPECT_EQ (firstIndexOf (out, 0.0f), 4000 + 1439);
 }
@@ -363,10 +363,10 @@ TEST (VornProcessorFrame, DeltaOfAnIdentityIsSilence)
         bool switchedOnWhilePlaying;
     };
     const Case cases[] = {
-        {"no latency", 0, false, false},
-        {"latency 300", 300, false, false},
-        {"fully bypassed", 300, true, false},
-        {"switched on while playing", 300, false, true},
+        { "no latency", 0, false, false },
+        { "latency 300", 300, false, false },
+        { "fully bypassed", 300, true, false },
+        { "switched on while playing", 300, false, true },
     };
 
     for (const auto& c : cases)
@@ -375,7 +375,7 @@ TEST (VornProcessorFrame, DeltaOfAnIdentityIsSilence)
         Rig rig;
         rig.product.latency = c.latency;
         rig.setBypass (c.bypassed);
-        rig.product.deltaEnabled = !c.switchedOnWhilePlaying;
+        rig.product.deltaEnabled = ! c.switchedOnWhilePlaying;
         rig.prepare (48000.0, 512);
 
         size_t settled = 0;
@@ -400,13 +400,12 @@ TEST (VornProcessorFrame, ResetStraightAfterABlockIsDeclicked)
         bool declicked;
     };
     const Case cases[] = {
-        {50, false, true}, {99, false, true}, {100, false, false}, {150, false, false}, {50, true, true},
+        { 50, false, true }, { 99, false, true }, { 100, false, false }, { 150, false, false }, { 50, true, true },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message()
-                      << c.gapMs << " ms" << (c.emptyBlockFirst ? ", empty block first" : ""));
+        SCOPED_TRACE (::testing::Message() << c.gapMs << " ms" << (c.emptyBlockFirst ? ", empty block first" : ""));
         Rig rig;
         rig.prepare (48000.0, 512);
         const auto before = rig.run (half, 8 * 512, 512);
@@ -455,14 +454,14 @@ TEST (VornProcessorFrame, PausesRestartTheProduct)
         bool restarts, fadesIn;
     };
     const Case cases[] = {
-        {"continuous 2 s", 2000, 96000, true, true, false, true, true},
-        {"continuous within the tolerance", 2000, 96000 + 16000, true, true, false, true, true},
-        {"position jumped", 2000, 4 * 96000, true, true, false, true, false},
-        {"transport stopped", 2000, 96000, false, true, false, true, false},
-        {"no play head", 2000, 96000, true, false, false, true, false},
-        {"300 ms, no play head", 300, 0, true, false, false, true, false},
-        {"200 ms is no pause", 200, 9600, true, true, false, false, false},
-        {"offline render", 2000, 96000, true, true, true, false, false},
+        { "continuous 2 s", 2000, 96000, true, true, false, true, true },
+        { "continuous within the tolerance", 2000, 96000 + 16000, true, true, false, true, true },
+        { "position jumped", 2000, 4 * 96000, true, true, false, true, false },
+        { "transport stopped", 2000, 96000, false, true, false, true, false },
+        { "no play head", 2000, 96000, true, false, false, true, false },
+        { "300 ms, no play head", 300, 0, true, false, false, true, false },
+        { "200 ms is no pause", 200, 9600, true, true, false, false, false },
+        { "offline render", 2000, 96000, true, true, true, false, false },
     };
 
     for (const auto& c : cases)
@@ -503,7 +502,7 @@ TEST (VornProcessorFrame, PausesRestartTheProduct)
 
 TEST (VornProcessorFrame, MonoInputFillsBothChannelsAndKeepsTheSidechain)
 {
-    Rig rig ({true, true});
+    Rig rig ({ true, true });
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::mono());
     layout.inputBuses.add (juce::AudioChannelSet::stereo());
@@ -542,9 +541,9 @@ TEST (VornProcessorFrame, NonFiniteAndHugeInputReachesNeitherMetersNorProduct)
     rig.prepare (48000.0, 64);
 
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, float> samples[] = {{nan, 0.0f},      {inf, 0.0f},        {-inf, 0.0f},
-                                               {1.0e7f, 1.0e6f}, {-3.0e9f, -1.0e6f}, {1.0e6f, 1.0e6f},
-                                               {-0.25f, -0.25f}, {0.0f, 0.0f}};
+    const std::pair<float, float> samples[] = { { nan, 0.0f },      { inf, 0.0f },        { -inf, 0.0f },
+                                                { 1.0e7f, 1.0e6f }, { -3.0e9f, -1.0e6f }, { 1.0e6f, 1.0e6f },
+                                                { -0.25f, -0.25f }, { 0.0f, 0.0f } };
 
     juce::AudioBuffer<float> block (2, 64);
     block.clear();
@@ -558,7 +557,7 @@ TEST (VornProcessorFrame, NonFiniteAndHugeInputReachesNeitherMetersNorProduct)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (rig.product.mainSeen.getSample (1, i * 3), samples[i].second) << i;
 
-    for (auto* meter : {&rig.product.inputMeter, &rig.product.outputMeter})
+    for (auto* meter : { &rig.product.inputMeter, &rig.product.outputMeter })
     {
         const auto reading = meter->drain (0);
         EXPECT_EQ (reading.peak, 1.0e6f);
@@ -580,7 +579,7 @@ TEST (VornProcessorFrame, ABlockLongerThanPreparedIsProcessedWhole)
     EXPECT_EQ (rig.product.lastBlockSize, 8192);
 
     for (int i = 0; i < 8192; ++i)
-        ASSERT_EQ (out[(size_t)i], i < 100 ? 0.0f : saw (i - 100)) << i;
+        ASSERT_EQ (out[(size_t) i], i < 100 ? 0.0f : saw (i - 100)) << i;
 
     // Delta reads the grown dry buffer over the whole block as well.
     rig.product.deltaEnabled = true;

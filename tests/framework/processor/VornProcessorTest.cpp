@@ -10,10 +10,7 @@ namespace
 class BareProduct : public vorn::VornProcessor
 {
 public:
-    explicit BareProduct (Options options = {})
-        : vorn::VornProcessor (makeLayout(), "Bare", {}, options)
-    {
-    }
+    explicit BareProduct (Options options = {}) : vorn::VornProcessor (makeLayout(), "Bare", {}, options) {}
 
     static std::vector<std::unique_ptr<juce::RangedAudioParameter>> makeLayout()
     {

@@ -24,7 +24,7 @@ struct Feed
 
     float dryAt (long i, float amplitude) const
     {
-        return amplitude * (float)std::sin (2.0 * pi * 1000.0 * (double)i / fs);
+        return amplitude * (float) std::sin (2.0 * pi * 1000.0 * (double) i / fs);
     }
 
     void window (float amplitude, float wetGain)
@@ -41,7 +41,7 @@ struct Feed
 
     void run (double seconds, float amplitude, float wetGain)
     {
-        for (int w = 0; w < (int)(seconds * fs / 64.0); ++w)
+        for (int w = 0; w < (int) (seconds * fs / 64.0); ++w)
             window (amplitude, wetGain);
     }
 };
@@ -53,8 +53,8 @@ TEST (AutoGainDetector, CorrectionIsTheLevelRatioWithinItsLimits)
         float wetGain, expected;
     };
 
-    const Case cases[] = {{1.0f, 1.0f},        {0.5f, 2.0f}, {2.0f, 0.5f},   {0.3f, 1.0f / 0.3f},
-                          {3.5f, 1.0f / 3.5f}, {0.1f, 4.0f}, {10.0f, 0.25f}, {100.0f, 0.25f}};
+    const Case cases[] = { { 1.0f, 1.0f },        { 0.5f, 2.0f }, { 2.0f, 0.5f },   { 0.3f, 1.0f / 0.3f },
+                           { 3.5f, 1.0f / 3.5f }, { 0.1f, 4.0f }, { 10.0f, 0.25f }, { 100.0f, 0.25f } };
 
     for (const auto& c : cases)
     {
@@ -75,9 +75,10 @@ TEST (AutoGainDetector, AWindowWithAnOutOfRangeSampleIsDiscarded)
     };
 
     const Case cases[] = {
-        {4.0f, 1.0f, true},    {-4.0f, 1.0f, true},  {3.99f, 1.0f, false},
-        {-3.99f, 1.0f, false}, {1.0f, 256.0f, true}, {1.0f, -256.0f, true},
-        {1.0f, 255.9f, false}, {100.0f, 1.0f, true}, {1.0f, std::numeric_limits<float>::infinity(), true}};
+        { 4.0f, 1.0f, true },    { -4.0f, 1.0f, true },  { 3.99f, 1.0f, false },
+        { -3.99f, 1.0f, false }, { 1.0f, 256.0f, true }, { 1.0f, -256.0f, true },
+        { 1.0f, 255.9f, false }, { 100.0f, 1.0f, true }, { 1.0f, std::numeric_limits<float>::infinity(), true }
+    };
 
     for (const auto& c : cases)
     {
@@ -124,7 +125,7 @@ TEST (AutoGainDetector, NonFiniteValuesResetTheMeasurement)
         float dry, wet;
     };
 
-    for (const auto& c : {Case{nan, 0.1f}, Case{0.1f, nan}})
+    for (const auto& c : { Case{ nan, 0.1f }, Case{ 0.1f, nan } })
     {
         Feed feed;
         feed.run (2.0, 0.25f, 0.5f);
@@ -168,14 +169,14 @@ TEST (AutoGainDetector, SustainedLevelJumpsSwitchToTheFastAverages)
 
     // A rise must last 0.05 s and a drop 0.3 s, counted in 64-sample updates from when the followers
     // first stand four times apart (at once for a rise, after about 0.08 s for a drop).
-    for (const auto& c : {Case{0.02f, 1.0f, 0.05, 0.08}, Case{1.0f, 0.02f, 0.3, 0.4}})
+    for (const auto& c : { Case{ 0.02f, 1.0f, 0.05, 0.08 }, Case{ 1.0f, 0.02f, 0.3, 0.4 } })
     {
         Feed feed;
         feed.run (3.0, c.from, 1.0f);
         ASSERT_FALSE (feed.detector.usesFastAverages());
 
         double engaged = -1.0;
-        for (int w = 0; w < (int)(fs / 64.0); ++w)
+        for (int w = 0; w < (int) (fs / 64.0); ++w)
         {
             feed.window (c.to, 1.0f);
             if (engaged < 0.0 && feed.detector.usesFastAverages())

@@ -13,11 +13,11 @@ using namespace testing_tone;
 
 TEST (DcBlocker, HasItsCornerAtThreeHertz)
 {
-    for (const double fs : {44100.0, 48000.0, 96000.0})
+    for (const double fs : { 44100.0, 48000.0, 96000.0 })
     {
         tape::DcBlocker blocker;
         blocker.prepare (fs);
-        EXPECT_FLOAT_EQ (blocker.getPole(), 1.0f - 18.849556f / (float)fs);
+        EXPECT_FLOAT_EQ (blocker.getPole(), 1.0f - 18.849556f / (float) fs);
 
         const auto process = [&] (float x)
         {

@@ -7,7 +7,7 @@ namespace
 
 TEST (DelayLine, SizeIsTheNextPowerOfTwoAboveTheLength)
 {
-    const std::pair<int, int> cases[] = { { 239, 256 }, { 256, 512 }, { 255, 256 }, { 735, 1024 },
+    const std::pair<int, int> cases[] = { { 239, 256 }, { 256, 512 }, { 255, 256 },  { 735, 1024 },
                                           { 1, 2 },     { 0, 2 },     { 1979, 2048 } };
 
     for (const auto& [length, size] : cases)

@@ -34,14 +34,14 @@ double preGainDb (const tape::EmphasisCoefficients& k, double frequencyHz, doubl
 
 TEST (Emphasis, ShelfIsFlatAtAmountZero)
 {
-    for (const float corner : {cornerAt15, cornerAt7_5, cornerAt30})
-        for (const double fs : {44100.0, 48000.0, 96000.0})
+    for (const float corner : { cornerAt15, cornerAt7_5, cornerAt30 })
+        for (const double fs : { 44100.0, 48000.0, 96000.0 })
         {
             const auto k = tape::computeEmphasisShelf (0.0f, corner, fs);
             EXPECT_EQ (k.gain, 1.0f);
             EXPECT_EQ (k.inverseGain, 1.0f);
             EXPECT_EQ (k.cornerCoef, k.raisedCornerCoef);
-            EXPECT_FLOAT_EQ (k.cornerCoef, (float)std::exp (-2.0 * pi * corner / fs));
+            EXPECT_FLOAT_EQ (k.cornerCoef, (float) std::exp (-2.0 * pi * corner / fs));
         }
 }
 
@@ -49,7 +49,7 @@ TEST (Emphasis, ShelfRisesFromItsCornerTo22kHzWithUnityAtDc)
 {
     const double fs = 96000.0;
     const auto k = tape::computeEmphasisShelf (1.0f, cornerAt15, fs);
-    EXPECT_FLOAT_EQ (k.raisedCornerCoef, (float)std::exp (-2.0 * pi * 22000.0 / fs));
+    EXPECT_FLOAT_EQ (k.raisedCornerCoef, (float) std::exp (-2.0 * pi * 22000.0 / fs));
 
     EXPECT_NEAR (preGainDb (k, 20.0, fs), 0.0, 0.01);
     EXPECT_GT (preGainDb (k, 10000.0, fs), 6.0);
@@ -64,8 +64,8 @@ TEST (Emphasis, CornersAreLimitedAtLowSampleRates)
 {
     const double fs = 22050.0;
     const auto k = tape::computeEmphasisShelf (1.0f, cornerAt30, fs);
-    EXPECT_FLOAT_EQ (k.cornerCoef, (float)std::exp (-2.0 * pi * 5402.25 / fs));
-    EXPECT_FLOAT_EQ (k.raisedCornerCoef, (float)std::exp (-2.0 * pi * 10804.5 / fs));
+    EXPECT_FLOAT_EQ (k.cornerCoef, (float) std::exp (-2.0 * pi * 5402.25 / fs));
+    EXPECT_FLOAT_EQ (k.raisedCornerCoef, (float) std::exp (-2.0 * pi * 10804.5 / fs));
 }
 
 TEST (Emphasis, AmountIsClampedAndNaNStaysFinite)
@@ -79,7 +79,7 @@ TEST (Emphasis, AmountIsClampedAndNaNStaysFinite)
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const auto& k :
-         {tape::computeEmphasisShelf (nan, cornerAt15, fs), tape::computeEmphasisShelf (0.5f, nan, fs)})
+         { tape::computeEmphasisShelf (nan, cornerAt15, fs), tape::computeEmphasisShelf (0.5f, nan, fs) })
     {
         EXPECT_TRUE (std::isfinite (k.gain));
         EXPECT_TRUE (std::isfinite (k.inverseGain));
@@ -105,7 +105,7 @@ TEST (Emphasis, PreThenDeReturnsTheInputWhileTheRecordsGlide)
         // A ramp of amount and corner, one record per sample, as while the smoothers move.
         for (int i = 0; i < n; ++i)
         {
-            const float t = (float)((chunk * 64 + i) % 3000) / 3000.0f;
+            const float t = (float) ((chunk * 64 + i) % 3000) / 3000.0f;
             filter.setRecord (i, tape::computeEmphasisShelf (t, cornerAt15 * (1.0f + t), fs));
         }
 
@@ -119,8 +119,7 @@ TEST (Emphasis, PreThenDeReturnsTheInputWhileTheRecordsGlide)
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)
-                largestError =
-                    std::max (largestError, (double)std::abs (buffer.getSample (c, i) - input[c][i]));
+                largestError = std::max (largestError, (double) std::abs (buffer.getSample (c, i) - input[c][i]));
     }
 
     EXPECT_LT (largestError, 1.0e-5);

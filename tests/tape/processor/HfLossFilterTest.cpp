@@ -52,33 +52,32 @@ TEST_P (HfLossCutoff, IsThreeDecibelsDownAtItsCutoffAndFlatAtDc)
     EXPECT_NEAR (atCutoff, -3.0, 0.1) << p.cutoffHz / p.sampleRate;
     EXPECT_NEAR (measuredGainDb (k, 20.0, p.sampleRate), 0.0, 0.01);
     EXPECT_NEAR (dcGain (k), 1.0, 1.0e-9);
-    EXPECT_LT (measuredGainDb (k, std::min (2.0 * p.cutoffHz, 0.49 * p.sampleRate), p.sampleRate),
-               atCutoff - 0.2);
+    EXPECT_LT (measuredGainDb (k, std::min (2.0 * p.cutoffHz, 0.49 * p.sampleRate), p.sampleRate), atCutoff - 0.2);
     EXPECT_GT (measuredGainDb (k, 0.5 * p.cutoffHz, p.sampleRate), atCutoff + 1.0);
 }
 
 // Cutoffs across the HF Loss ranges of every speed, from the matched design (fc / fs up to 0.2) through the
 // blend band (0.2 .. 0.24) to the end of the table (0.46).
 INSTANTIATE_TEST_SUITE_P (Cutoffs, HfLossCutoff,
-                          ::testing::Values (CutoffCase{3800.0f, 44100.0}, CutoffCase{7000.0f, 44100.0},
-                                             CutoffCase{8820.0f, 44100.0}, CutoffCase{9261.0f, 44100.0},
-                                             CutoffCase{10000.0f, 44100.0}, CutoffCase{10584.0f, 44100.0},
-                                             CutoffCase{12000.0f, 44100.0}, CutoffCase{15000.0f, 44100.0},
-                                             CutoffCase{18000.0f, 44100.0}, CutoffCase{20286.0f, 44100.0},
-                                             CutoffCase{3800.0f, 48000.0}, CutoffCase{11000.0f, 48000.0},
-                                             CutoffCase{15000.0f, 48000.0}, CutoffCase{22000.0f, 48000.0},
-                                             CutoffCase{7000.0f, 96000.0}, CutoffCase{22000.0f, 96000.0},
-                                             CutoffCase{22000.0f, 192000.0}));
+                          ::testing::Values (CutoffCase{ 3800.0f, 44100.0 }, CutoffCase{ 7000.0f, 44100.0 },
+                                             CutoffCase{ 8820.0f, 44100.0 }, CutoffCase{ 9261.0f, 44100.0 },
+                                             CutoffCase{ 10000.0f, 44100.0 }, CutoffCase{ 10584.0f, 44100.0 },
+                                             CutoffCase{ 12000.0f, 44100.0 }, CutoffCase{ 15000.0f, 44100.0 },
+                                             CutoffCase{ 18000.0f, 44100.0 }, CutoffCase{ 20286.0f, 44100.0 },
+                                             CutoffCase{ 3800.0f, 48000.0 }, CutoffCase{ 11000.0f, 48000.0 },
+                                             CutoffCase{ 15000.0f, 48000.0 }, CutoffCase{ 22000.0f, 48000.0 },
+                                             CutoffCase{ 7000.0f, 96000.0 }, CutoffCase{ 22000.0f, 96000.0 },
+                                             CutoffCase{ 22000.0f, 192000.0 }));
 
 TEST (HfLossFilter, DesignIsContinuousAcrossTheMatchedAndTableBands)
 {
     const double fs = 48000.0;
 
-    for (double edge : {0.2, 0.24})
-        for (double frequency : {1000.0, 5000.0, 9000.0, 10500.0, 12000.0, 16000.0, 20000.0})
+    for (double edge : { 0.2, 0.24 })
+        for (double frequency : { 1000.0, 5000.0, 9000.0, 10500.0, 12000.0, 16000.0, 20000.0 })
         {
-            const auto below = tape::designHfLossLowpass ((float)((edge - 1.0e-4) * fs), fs);
-            const auto above = tape::designHfLossLowpass ((float)((edge + 1.0e-4) * fs), fs);
+            const auto below = tape::designHfLossLowpass ((float) ((edge - 1.0e-4) * fs), fs);
+            const auto above = tape::designHfLossLowpass ((float) ((edge + 1.0e-4) * fs), fs);
             EXPECT_NEAR (responseDb (below, frequency, fs), responseDb (above, frequency, fs), 0.02)
                 << edge << " " << frequency;
         }
@@ -87,7 +86,7 @@ TEST (HfLossFilter, DesignIsContinuousAcrossTheMatchedAndTableBands)
     double previous = responseDb (tape::designHfLossLowpass (0.15f * 48000.0f, fs), 8000.0, fs);
     for (double r = 0.151; r <= 0.46; r += 0.001)
     {
-        const double now = responseDb (tape::designHfLossLowpass ((float)(r * fs), fs), 8000.0, fs);
+        const double now = responseDb (tape::designHfLossLowpass ((float) (r * fs), fs), 8000.0, fs);
         ASSERT_LT (std::abs (now - previous), 0.1) << r;
         previous = now;
     }
@@ -96,7 +95,7 @@ TEST (HfLossFilter, DesignIsContinuousAcrossTheMatchedAndTableBands)
 TEST (HfLossFilter, UsesTheMatchedDesignUpToAFifthAndTheTableFromTwentyFourPercent)
 {
     const double fs = 50000.0;
-    const tape::AnalogBiquad prototype{0.0, 0.0, 1.0, 1.4144271226587684, 1.0};
+    const tape::AnalogBiquad prototype{ 0.0, 0.0, 1.0, 1.4144271226587684, 1.0 };
 
     const auto atFifth = tape::designHfLossLowpass (10000.0f, fs);
     const auto matched = tape::designMatchedSecondOrder (prototype, 10000.0, fs, 10000.0);
@@ -121,10 +120,10 @@ TEST (HfLossFilter, NonFiniteDesignInputsGiveThePassThrough)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 
-    for (const auto& [cutoff, fs] : {std::pair{nan, 48000.0},
-                                     {inf, 48000.0},
-                                     {-inf, 48000.0},
-                                     {7000.0f, std::numeric_limits<double>::quiet_NaN()}})
+    for (const auto& [cutoff, fs] : { std::pair{ nan, 48000.0 },
+                                      { inf, 48000.0 },
+                                      { -inf, 48000.0 },
+                                      { 7000.0f, std::numeric_limits<double>::quiet_NaN() } })
     {
         const auto k = tape::designHfLossLowpass (cutoff, fs);
         EXPECT_EQ (k.b0, 1.0);
@@ -137,12 +136,12 @@ TEST (HfLossFilter, NonFiniteDesignInputsGiveThePassThrough)
 
 TEST (HfLossFilter, PrototypeAndPolePair)
 {
-    const tape::AnalogBiquad prototype{0.0, 0.0, 1.0, 1.4144271226587684, 1.0};
+    const tape::AnalogBiquad prototype{ 0.0, 0.0, 1.0, 1.4144271226587684, 1.0 };
     EXPECT_DOUBLE_EQ (prototype.magnitudeSquared (0.0), 1.0);
     EXPECT_DOUBLE_EQ (prototype.magnitudeSquared (1.0), 1.0 / (1.4144271226587684 * 1.4144271226587684));
 
     // Over-damped and under-damped pairs: both put their poles inside the unit circle.
-    for (double zeta : {0.3, 0.7072, 1.0, 1.5})
+    for (double zeta : { 0.3, 0.7072, 1.0, 1.5 })
     {
         tape::BiquadCoefficients k;
         tape::placePolePair (k, 0.5, zeta);

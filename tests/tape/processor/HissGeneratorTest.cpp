@@ -39,8 +39,8 @@ using namespace testing_tone;
 void run (HissGenerator& hiss, int numSamples, float gain, float programme, std::vector<float>& left,
           std::vector<float>& right)
 {
-    left.assign ((size_t)numSamples, 0.0f);
-    right.assign ((size_t)numSamples, 0.0f);
+    left.assign ((size_t) numSamples, 0.0f);
+    right.assign ((size_t) numSamples, 0.0f);
 
     for (size_t i = 0; i < left.size(); ++i)
         hiss.process (gain, programme, programme, &left[i], &right[i]);
@@ -88,13 +88,13 @@ TEST (HissGenerator, AddsToWhatIsThere)
 TEST (HissGenerator, UnitGainGivesCalibratedLevelOnSilence)
 {
     // Long enough for the slow level drift to average out.
-    for (const double fs : {44100.0, 48000.0})
+    for (const double fs : { 44100.0, 48000.0 })
     {
         HissGenerator hiss;
         hiss.prepare (fs);
 
         std::vector<float> left, right;
-        run (hiss, (int)(fs * 120.0), 1.0f, 0.0f, left, right);
+        run (hiss, (int) (fs * 120.0), 1.0f, 0.0f, left, right);
 
         EXPECT_NEAR (decibels (rms (left)), 0.0, 2.0) << fs;
         EXPECT_NEAR (decibels (rms (right)), 0.0, 2.0) << fs;
@@ -121,7 +121,7 @@ TEST (HissGenerator, FirstControlUpdateAppliesLevelsWithoutARamp)
 {
     HissGenerator hiss;
     hiss.prepare (48000.0);
-    HissGeneratorProbe probe{hiss};
+    HissGeneratorProbe probe{ hiss };
 
     for (int c = 0; c < 2; ++c)
     {
@@ -134,18 +134,18 @@ TEST (HissGenerator, FirstControlUpdateAppliesLevelsWithoutARamp)
 
 TEST (HissGenerator, CracklesLastAtLeastEightSamplesAndNeverOverlap)
 {
-    for (const double fs : {22050.0, 48000.0})
+    for (const double fs : { 22050.0, 48000.0 })
     {
         HissGenerator hiss;
         hiss.prepare (fs);
-        HissGeneratorProbe probe{hiss};
+        HissGeneratorProbe probe{ hiss };
 
         int starts[2]{};
         int running[2]{};
 
-        for (int i = 0; i < (int)(fs * 30.0); ++i)
+        for (int i = 0; i < (int) (fs * 30.0); ++i)
         {
-            const int before[2] = {probe.crackleCountdown (0), probe.crackleCountdown (1)};
+            const int before[2] = { probe.crackleCountdown (0), probe.crackleCountdown (1) };
             float l = 0.0f, r = 0.0f;
             hiss.process (1.0f, 0.0f, 0.0f, &l, &r);
 
@@ -186,7 +186,7 @@ TEST (HissGenerator, DropoutDepthStaysWithinTenDecibels)
 {
     HissGenerator hiss;
     hiss.prepare (48000.0);
-    HissGeneratorProbe probe{hiss};
+    HissGeneratorProbe probe{ hiss };
 
     const float bound = 1.0f - std::pow (10.0f, -10.0f / 20.0f);
     float deepest = 0.0f;
@@ -214,20 +214,20 @@ TEST (HissGenerator, AtLowRatesTheShelfAndTopBandStayBelowNyquist)
     const double fs = 22050.0;
     HissGenerator hiss;
     hiss.prepare (fs);
-    HissGeneratorProbe probe{hiss};
+    HissGeneratorProbe probe{ hiss };
 
     constexpr double pi = 3.14159265358979323846;
     const double o = 1.0 / std::tan (pi * 9922.5 / fs);
     EXPECT_NEAR (probe.shelfA1(), (1.0 - o) / (1.0 + o), 1.0e-5);
 
-    const float capG = std::tan (3.14159265f * 9922.5f / (float)fs);
+    const float capG = std::tan (3.14159265f * 9922.5f / (float) fs);
     float highest = 0.0f;
 
-    for (int i = 0; i < (int)fs * 20; ++i)
+    for (int i = 0; i < (int) fs * 20; ++i)
     {
         float l = 0.0f, r = 0.0f;
         hiss.process (1.0f, 0.0f, 0.0f, &l, &r);
-        highest = std::max ({highest, probe.bandG (0, 3), probe.bandG (1, 3)});
+        highest = std::max ({ highest, probe.bandG (0, 3), probe.bandG (1, 3) });
     }
 
     EXPECT_LE (highest, capG * 1.0001f);

@@ -40,12 +40,12 @@ TEST (LangevinTable, HoldsTheFunctionAndItsSlope)
     EXPECT_EQ (table[0].slope, 1.0f / 3.0f);
 
     // Both sides of the switch from the series to the closed form, and far out.
-    for (const int i : {1, 20, 59, 60, 61, 200, 1000, 4000, 4001})
+    for (const int i : { 1, 20, 59, 60, 61, 200, 1000, 4000, 4001 })
     {
         const double x = i / 200.0;
         const double expectedSlope = 1.0 / (x * x) - 1.0 / (std::tanh (x) * std::tanh (x)) + 1.0;
-        EXPECT_NEAR (table[(size_t)i].value, closedFormLangevin (x), 2.0e-7) << i;
-        EXPECT_NEAR (table[(size_t)i].slope, expectedSlope, 2.0e-6) << i;
+        EXPECT_NEAR (table[(size_t) i].value, closedFormLangevin (x), 2.0e-7) << i;
+        EXPECT_NEAR (table[(size_t) i].slope, expectedSlope, 2.0e-6) << i;
     }
 
     EXPECT_EQ (&table, &tape::getLangevinTable());
@@ -55,7 +55,7 @@ TEST (LangevinTable, LookupIsOddAndFollowsTheAsymptoteFromTwenty)
 {
     const auto& table = tape::getLangevinTable();
 
-    for (const float u : {0.001f, 0.25f, 0.3f, 1.0f, 7.77f, 19.0f, 19.999998f})
+    for (const float u : { 0.001f, 0.25f, 0.3f, 1.0f, 7.77f, 19.0f, 19.999998f })
     {
         const auto up = tape::lookupLangevin (table, u);
         const auto down = tape::lookupLangevin (table, -u);
@@ -64,7 +64,7 @@ TEST (LangevinTable, LookupIsOddAndFollowsTheAsymptoteFromTwenty)
         EXPECT_EQ (down.slope, up.slope) << u;
     }
 
-    for (const float u : {20.0f, 25.0f, 1.0e30f})
+    for (const float u : { 20.0f, 25.0f, 1.0e30f })
     {
         EXPECT_EQ (tape::lookupLangevin (table, u).value, 1.0f - 1.0f / u);
         EXPECT_EQ (tape::lookupLangevin (table, -u).value, -1.0f + 1.0f / u);
@@ -72,8 +72,7 @@ TEST (LangevinTable, LookupIsOddAndFollowsTheAsymptoteFromTwenty)
     }
 
     // The asymptote and the table meet at 20.
-    EXPECT_NEAR (tape::lookupLangevin (table, 19.999998f).value, tape::lookupLangevin (table, 20.0f).value,
-                 1.0e-6f);
+    EXPECT_NEAR (tape::lookupLangevin (table, 19.999998f).value, tape::lookupLangevin (table, 20.0f).value, 1.0e-6f);
 }
 
 TEST (LangevinTable, NonFiniteArgumentsNeverIndexTheTable)
@@ -97,7 +96,7 @@ TEST (LangevinTable, AnhystereticCurveIsOddAndZeroAtZero)
 {
     EXPECT_EQ (tape::langevin (0.0), 0.0);
 
-    for (const double x : {0.01, 0.1, 0.4, 1.0, 3.0, 8.0, 30.0})
+    for (const double x : { 0.01, 0.1, 0.4, 1.0, 3.0, 8.0, 30.0 })
     {
         EXPECT_EQ (tape::langevin (-x), -tape::langevin (x)) << x;
         EXPECT_NEAR (tape::langevin (x), closedFormLangevin (2.5 * x), 1.0e-5) << x;
@@ -116,20 +115,20 @@ TEST (HysteresisState, LoopHasArea)
     const int cycle = 3 * period;
     const int rising = cycle;               // field 0, rising
     const int falling = cycle + period / 2; // field 0, falling
-    EXPECT_LT (m[(size_t)rising], m[(size_t)falling] - 0.05);
+    EXPECT_LT (m[(size_t) rising], m[(size_t) falling] - 0.05);
 
     double area = 0.0;
     for (int j = cycle + 1; j <= cycle + period; ++j)
     {
         const double h0 = 2.0 * std::sin (2.0 * pi * (j - 1) / period);
         const double h1 = 2.0 * std::sin (2.0 * pi * j / period);
-        area += 0.5 * (m[(size_t)j] + m[(size_t)j - 1]) * (h1 - h0);
+        area += 0.5 * (m[(size_t) j] + m[(size_t) j - 1]) * (h1 - h0);
     }
     EXPECT_LT (area, -0.05); // clockwise in (H, M): the loop is traversed with M lagging H
 
     // The settled loop repeats itself cycle after cycle.
     for (int j = 0; j < period; ++j)
-        EXPECT_NEAR (m[(size_t)(2 * period + j)], m[(size_t)(3 * period + j)], 1.0e-3) << j;
+        EXPECT_NEAR (m[(size_t) (2 * period + j)], m[(size_t) (3 * period + j)], 1.0e-3) << j;
 }
 
 TEST (HysteresisState, MagnetisationStaysWithinSaturation)
@@ -147,10 +146,10 @@ TEST (HysteresisState, MagnetisationStaysWithinSaturation)
         noise.push_back (wide (random));
 
     const Case cases[] = {
-        {"limits", {30.0, -30.0, 30.0, 29.9, -30.0, 30.0}},
-        {"beyond the limits", {1.0e9, -1.0e9, 1.0e300, -1.0e300}},
-        {"non-finite", {inf, -inf, notANumber, inf, notANumber, -inf}},
-        {"wild noise", noise},
+        { "limits", { 30.0, -30.0, 30.0, 29.9, -30.0, 30.0 } },
+        { "beyond the limits", { 1.0e9, -1.0e9, 1.0e300, -1.0e300 } },
+        { "non-finite", { inf, -inf, notANumber, inf, notANumber, -inf } },
+        { "wild noise", noise },
     };
 
     for (const auto& c : cases)
@@ -173,8 +172,8 @@ TEST (HysteresisState, FieldsAreSanitisedBeforeTheStep)
         double field, stored;
     };
 
-    const Case cases[] = {{notANumber, 0.0}, {inf, 0.0},       {-inf, 0.0},
-                          {31.0, 30.0},      {-1.0e12, -30.0}, {12.5, 12.5}};
+    const Case cases[] = { { notANumber, 0.0 }, { inf, 0.0 },       { -inf, 0.0 },
+                           { 31.0, 30.0 },      { -1.0e12, -30.0 }, { 12.5, 12.5 } };
 
     for (const auto& c : cases)
     {
@@ -187,7 +186,7 @@ TEST (HysteresisState, FieldsAreSanitisedBeforeTheStep)
 
 TEST (HysteresisState, RepeatedFieldChangesNothing)
 {
-    for (const double field : {0.0, 0.3, -2.0, 30.0, 45.0})
+    for (const double field : { 0.0, 0.3, -2.0, 30.0, 45.0 })
     {
         tape::HysteresisState state;
         driveWithSine (state, 1.5, 100, 2);
@@ -218,9 +217,9 @@ TEST (HysteresisState, SubStepsFollowTheSizeOfTheFieldChange)
     };
 
     const Case cases[] = {
-        {0.0, 0.1, 1},    {0.0, 0.2499, 1},  {0.0, 0.25, 2},    {0.0, -0.4999, 2},
-        {0.0, 0.5, 3},    {1.0, -1.0, 9},    {0.0, 15.5, 63},   {0.0, 15.74, 63},
-        {0.0, 15.75, 64}, {0.0, -15.75, 64}, {-30.0, 30.0, 64}, {0.0, 1.0e9, 64},
+        { 0.0, 0.1, 1 },    { 0.0, 0.2499, 1 },  { 0.0, 0.25, 2 },    { 0.0, -0.4999, 2 },
+        { 0.0, 0.5, 3 },    { 1.0, -1.0, 9 },    { 0.0, 15.5, 63 },   { 0.0, 15.74, 63 },
+        { 0.0, 15.75, 64 }, { 0.0, -15.75, 64 }, { -30.0, 30.0, 64 }, { 0.0, 1.0e9, 64 },
     };
 
     for (const auto& c : cases)
@@ -244,12 +243,12 @@ TEST (HysteresisState, SeedsOnTheAnhystereticCurve)
     };
 
     const Case cases[] = {
-        {0.0f, 0.0, 0.0},
-        {0.0225f, (double)0.0225f, tape::langevin ((double)0.0225f)},
-        {-0.24f, (double)-0.24f, tape::langevin ((double)-0.24f)},
-        {100.0f, 30.0, tape::langevin (30.0)},
-        {std::nanf (""), 0.0, 0.0},
-        {std::numeric_limits<float>::infinity(), 0.0, 0.0},
+        { 0.0f, 0.0, 0.0 },
+        { 0.0225f, (double) 0.0225f, tape::langevin ((double) 0.0225f) },
+        { -0.24f, (double) -0.24f, tape::langevin ((double) -0.24f) },
+        { 100.0f, 30.0, tape::langevin (30.0) },
+        { std::nanf (""), 0.0, 0.0 },
+        { std::numeric_limits<float>::infinity(), 0.0, 0.0 },
     };
 
     for (const auto& c : cases)
@@ -284,7 +283,7 @@ TEST (VintageCalibration, GainFallsAsTheTapeSaturates)
 {
     // The gain is relative to the undriven sine, so it grows with the drive, but ever more slowly.
     double previous = tape::measureVintageGain (0.25, 0.0) / 0.25;
-    for (const double drive : {1.0, 4.0, 16.0, 64.0})
+    for (const double drive : { 1.0, 4.0, 16.0, 64.0 })
     {
         const double g = tape::measureVintageGain (drive, 0.0225);
         EXPECT_TRUE (std::isfinite (g));
@@ -301,7 +300,7 @@ TEST (VintageCalibration, MakeupBringsTheOversampledPathBackToTheProbeLevel)
 {
     // The default voicing: Input 4 dB on Warm tape at 15 ips, Asymmetry 15 %. A 1 kHz sine at 16 x 48 kHz
     // through the path, with the makeup the calibration derives, comes back at the level it went in.
-    const auto drive = (double)std::pow (10.0f, 4.0f / 20.0f);
+    const auto drive = (double) std::pow (10.0f, 4.0f / 20.0f);
     const float bias = 0.15f * 0.15f;
     const float norm = tape::getVintageNormalisation();
     const double p = tape::measureVintageGain (drive, bias) * norm;
@@ -321,9 +320,9 @@ TEST (VintageCalibration, MakeupBringsTheOversampledPathBackToTheProbeLevel)
     double mean = 0.0;
     for (const float v : settled)
         mean += v;
-    mean /= (double)settled.size();
+    mean /= (double) settled.size();
     for (auto& v : settled)
-        v = (float)(v - mean);
+        v = (float) (v - mean);
 
     const double level = rms (settled) * makeup;
     EXPECT_NEAR (20.0 * std::log10 (level / (0.25 / std::sqrt (2.0))), 0.0, 0.1);
@@ -341,7 +340,7 @@ TEST (VintageCalibration, BiasChangeRampsOverOneBlock)
 
     // The ramp ends exactly at the new bias, and the output (the offset the bias adds, removed) moves
     // without a step.
-    EXPECT_EQ (ramping.getField(), (double)to);
+    EXPECT_EQ (ramping.getField(), (double) to);
     for (size_t j = 1; j < block.size(); ++j)
         ASSERT_LT (std::abs (block[j] - block[j - 1]), 1.0e-3f) << j;
 
@@ -350,7 +349,7 @@ TEST (VintageCalibration, BiasChangeRampsOverOneBlock)
     resting.seed (to);
     std::vector<float> silence (1024, 0.0f);
     tape::processHysteresis (resting, silence.data(), 1024, to, to, norm);
-    EXPECT_EQ (resting.getField(), (double)to);
+    EXPECT_EQ (resting.getField(), (double) to);
     for (const float y : silence)
         ASSERT_EQ (y, 0.0f);
 

@@ -13,14 +13,13 @@ namespace
 using namespace testing_tone;
 
 /** Runs one channel through a saturator at the given rate, in chunks like the engine's oversampled ones. */
-std::vector<float> saturate (tape::ModernSaturator& saturator, std::vector<float> x, float asymmetry,
-                             float blend)
+std::vector<float> saturate (tape::ModernSaturator& saturator, std::vector<float> x, float asymmetry, float blend)
 {
     const float a = 1.2f * asymmetry + 1.0f;
 
     for (size_t start = 0; start < x.size(); start += 256)
     {
-        float* channels[] = {x.data() + start};
+        float* channels[] = { x.data() + start };
         const auto n = std::min<size_t> (256, x.size() - start);
         saturator.process (juce::dsp::AudioBlock<float> (channels, 1, n), 1, a, blend);
     }
@@ -54,14 +53,14 @@ TEST (ModernSaturator, NearlyEqualSamplesTakeTheMidpoint)
     };
 
     // The comparison is strictly greater: a difference of exactly 1e-6 is still near-equal.
-    const Case cases[] = {{0.0, true},
-                          {1.0e-7, true},
-                          {1.0e-6, true},
-                          {-1.0e-6, true},
-                          {std::nextafter (1.0e-6, 1.0), false},
-                          {-std::nextafter (1.0e-6, 1.0), false},
-                          {1.0e-3, false},
-                          {std::numeric_limits<double>::quiet_NaN(), true}};
+    const Case cases[] = { { 0.0, true },
+                           { 1.0e-7, true },
+                           { 1.0e-6, true },
+                           { -1.0e-6, true },
+                           { std::nextafter (1.0e-6, 1.0), false },
+                           { -std::nextafter (1.0e-6, 1.0), false },
+                           { 1.0e-3, false },
+                           { std::numeric_limits<double>::quiet_NaN(), true } };
 
     for (const auto& c : cases)
         EXPECT_EQ (tape::takesMidpoint (c.difference), c.midpoint) << c.difference;
@@ -70,34 +69,33 @@ TEST (ModernSaturator, NearlyEqualSamplesTakeTheMidpoint)
 TEST (ModernSaturator, BranchesMeetAtTheNearEqualThreshold)
 {
     // One ulp of 0.5f (away from zero) is 5.96e-8: 16 ulps lie below 1e-6, 17 above.
-    for (const float x1 : {0.5f, -0.5f})
-        for (const float asymmetry : {0.0f, 0.4f})
+    for (const float x1 : { 0.5f, -0.5f })
+        for (const float asymmetry : { 0.0f, 0.4f })
         {
             SCOPED_TRACE (::testing::Message() << "x1 " << x1 << ", asymmetry " << asymmetry);
             const float a = 1.2f * asymmetry + 1.0f;
-            const double wd = (double)a * a;
+            const double wd = (double) a * a;
             const float wf = a * a;
 
             const float near = ulpsAway (x1, 16);
             const float far = ulpsAway (x1, 17);
-            ASSERT_LE (std::abs ((double)near - x1), 1.0e-6);
-            ASSERT_GT (std::abs ((double)far - x1), 1.0e-6);
+            ASSERT_LE (std::abs ((double) near - x1), 1.0e-6);
+            ASSERT_GT (std::abs ((double) far - x1), 1.0e-6);
 
             EXPECT_EQ (tape::antiAliasedCurve (near, x1, wd, wf), tape::modernCurve ((near + x1) * 0.5f, wf));
             const double expected =
-                (tape::modernCurveAntiderivative (far, wd) - tape::modernCurveAntiderivative (x1, wd)) /
-                ((double)far - x1);
-            EXPECT_EQ (tape::antiAliasedCurve (far, x1, wd, wf), (float)expected);
+                (tape::modernCurveAntiderivative (far, wd) - tape::modernCurveAntiderivative (x1, wd))
+                / ((double) far - x1);
+            EXPECT_EQ (tape::antiAliasedCurve (far, x1, wd, wf), (float) expected);
 
             // Both are the curve's mean between the two samples, so they agree closely.
-            EXPECT_NEAR (tape::antiAliasedCurve (far, x1, wd, wf), tape::antiAliasedCurve (near, x1, wd, wf),
-                         1.0e-5f);
+            EXPECT_NEAR (tape::antiAliasedCurve (far, x1, wd, wf), tape::antiAliasedCurve (near, x1, wd, wf), 1.0e-5f);
         }
 }
 
 TEST (ModernSaturator, AntiderivativeIsContinuousAtZero)
 {
-    for (const double w : {1.0, 1.5 * 1.5, 2.92 * 2.92})
+    for (const double w : { 1.0, 1.5 * 1.5, 2.92 * 2.92 })
     {
         EXPECT_EQ (tape::modernCurveAntiderivative (0.0, w), 1.0);
         EXPECT_NEAR (tape::modernCurveAntiderivative (-1.0e-9, w), 1.0, 1.0e-15);
@@ -111,8 +109,8 @@ TEST (ModernSaturator, ConstantInputGivesTheCurveWithoutNaN)
         float level, asymmetry, blend;
     };
 
-    const Case cases[] = {{0.0f, 0.15f, 0.6f}, {0.7f, 0.15f, 0.6f},  {-0.7f, 0.15f, 0.6f},
-                          {3.0f, 1.6f, 0.75f}, {-3.0f, 1.6f, 0.75f}, {1.0e-30f, 0.0f, 0.45f}};
+    const Case cases[] = { { 0.0f, 0.15f, 0.6f }, { 0.7f, 0.15f, 0.6f },  { -0.7f, 0.15f, 0.6f },
+                           { 3.0f, 1.6f, 0.75f }, { -3.0f, 1.6f, 0.75f }, { 1.0e-30f, 0.0f, 0.45f } };
 
     for (const auto& c : cases)
     {
@@ -139,15 +137,15 @@ TEST (ModernSaturator, FirstSampleAfterResetStartsFromZero)
     EXPECT_EQ (saturator.getPreviousInput (0), 0.0f);
 
     auto fresh = makeSaturator (192000.0, 3500.0f);
-    EXPECT_EQ (saturate (saturator, {0.4f, 0.5f}, 0.15f, 0.6f), saturate (fresh, {0.4f, 0.5f}, 0.15f, 0.6f));
+    EXPECT_EQ (saturate (saturator, { 0.4f, 0.5f }, 0.15f, 0.6f), saturate (fresh, { 0.4f, 0.5f }, 0.15f, 0.6f));
 }
 
 TEST (ModernSaturator, ZeroAsymmetryIsSymmetric)
 {
     // Negative branch of the antiderivative with w = 1 is the positive branch.
-    for (const double x : {0.1, 0.5, 2.0, 30.0})
+    for (const double x : { 0.1, 0.5, 2.0, 30.0 })
         EXPECT_EQ (tape::modernCurveAntiderivative (-x, 1.0), tape::modernCurveAntiderivative (x, 1.0)) << x;
-    for (const float x : {0.1f, 0.5f, 2.0f, 30.0f})
+    for (const float x : { 0.1f, 0.5f, 2.0f, 30.0f })
         EXPECT_EQ (tape::modernCurve (-x, 1.0f), -tape::modernCurve (x, 1.0f)) << x;
 
     const double fs = 192000.0;
@@ -208,15 +206,15 @@ TEST (ModernSaturator, MakeupEstimateClampsItsInputsAndItsResult)
     };
 
     const Case cases[] = {
-        {-200.0f, 1.0f},                                 // no measurable output: exactly 1
-        {-60.0f, 16.0f},                                 // a tiny but measurable level: the upper clamp
-        {200.0f, 0.05f},                                 // an absurd drive: the lower clamp
-        {std::numeric_limits<float>::quiet_NaN(), 1.0f}, // nothing to measure
-        {std::numeric_limits<float>::infinity(), 1.0f},  //
-        {0.0f, 0.0f},
-        {4.0f, 0.0f},
-        {12.0f, 0.0f},
-        {24.0f, 0.0f},
+        { -200.0f, 1.0f },                                 // no measurable output: exactly 1
+        { -60.0f, 16.0f },                                 // a tiny but measurable level: the upper clamp
+        { 200.0f, 0.05f },                                 // an absurd drive: the lower clamp
+        { std::numeric_limits<float>::quiet_NaN(), 1.0f }, // nothing to measure
+        { std::numeric_limits<float>::infinity(), 1.0f },  //
+        { 0.0f, 0.0f },
+        { 4.0f, 0.0f },
+        { 12.0f, 0.0f },
+        { 24.0f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -241,7 +239,7 @@ TEST (ModernSaturator, MakeupEstimateCompensatesDriveAndSaturation)
     EXPECT_NEAR (unity, 1.0f, 0.05f);
 
     float previous = unity;
-    for (const float driveDb : {6.0f, 12.0f, 18.0f, 24.0f})
+    for (const float driveDb : { 6.0f, 12.0f, 18.0f, 24.0f })
     {
         const float g = tape::estimateModernMakeup (driveDb, 0.15f, 3500.0f, 0.6f, 192);
         EXPECT_LT (g, previous) << driveDb;

@@ -29,7 +29,8 @@ TEST (OnePoleLowpass, IsThreeDecibelsDownAtItsCorner)
 {
     // The saturator's corners at the oversampled rates it runs at.
     const CornerCase cases[] = {
-        {3500.0f, 48000.0}, {2200.0f, 96000.0}, {5600.0f, 192000.0}, {3500.0f, 768000.0}, {1000.0f, 44100.0}};
+        { 3500.0f, 48000.0 }, { 2200.0f, 96000.0 }, { 5600.0f, 192000.0 }, { 3500.0f, 768000.0 }, { 1000.0f, 44100.0 }
+    };
 
     for (const auto& c : cases)
     {

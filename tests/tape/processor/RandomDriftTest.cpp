@@ -34,14 +34,14 @@ TEST (RandomDrift, HasUnitVarianceAndStaysClamped)
         double controlRate;
     };
 
-    for (const auto& c : {Case{0.07f, 750.0}, Case{0.35f, 750.0}, Case{1.2f, 689.0625}, Case{0.48f, 1500.0}})
+    for (const auto& c : { Case{ 0.07f, 750.0 }, Case{ 0.35f, 750.0 }, Case{ 1.2f, 689.0625 }, Case{ 0.48f, 1500.0 } })
     {
         RandomDrift drift;
         drift.design (c.cornerHz, c.controlRate);
         drift.start (12345u);
 
         // Long enough for a few thousand correlation times.
-        const int n = (int)(c.controlRate / c.cornerHz * 4000.0);
+        const int n = (int) (c.controlRate / c.cornerHz * 4000.0);
         double sum = 0.0, sumSquares = 0.0, largest = 0.0;
 
         for (int i = 0; i < n; ++i)

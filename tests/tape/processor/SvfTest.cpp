@@ -43,10 +43,9 @@ TEST_P (SvfBell, PeaksAtItsCentreWithItsGain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Speeds, SvfBell,
-                          ::testing::Values (BellCase{6.0f, 75.0f, 48000.0}, BellCase{1.8f, 75.0f, 44100.0},
-                                             BellCase{6.0f, 45.0f, 96000.0},
-                                             BellCase{3.3000002f, 140.0f, 44100.0},
-                                             BellCase{4.0f, 140.0f, 192000.0}));
+                          ::testing::Values (BellCase{ 6.0f, 75.0f, 48000.0 }, BellCase{ 1.8f, 75.0f, 44100.0 },
+                                             BellCase{ 6.0f, 45.0f, 96000.0 }, BellCase{ 3.3000002f, 140.0f, 44100.0 },
+                                             BellCase{ 4.0f, 140.0f, 192000.0 }));
 
 TEST (Svf, IsTheIdentityWhenBuiltAndAtZeroDecibels)
 {
@@ -72,7 +71,7 @@ TEST (Svf, NonFiniteDesignInputsGiveTheIdentity)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 
-    for (const auto& [gain, frequency] : {std::pair{nan, 75.0f}, {6.0f, nan}, {inf, 75.0f}, {6.0f, -inf}})
+    for (const auto& [gain, frequency] : { std::pair{ nan, 75.0f }, { 6.0f, nan }, { inf, 75.0f }, { 6.0f, -inf } })
     {
         const auto c = tape::designHeadBumpBell (gain, frequency, 48000.0);
         EXPECT_EQ (c.m0, 1.0f);
@@ -94,7 +93,7 @@ TEST (Svf, ResetClearsBothChannelsAndKeepsTheCoefficients)
 
     for (int i = 0; i < 500; ++i)
         for (int c = 0; c < 2; ++c)
-            filter.processSample (c, std::sin (0.01f * (float)i));
+            filter.processSample (c, std::sin (0.01f * (float) i));
 
     filter.reset();
     EXPECT_EQ (filter.getCoefficients().m1, designed.m1);

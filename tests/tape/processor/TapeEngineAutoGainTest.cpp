@@ -38,7 +38,7 @@ struct Tone
     {
         for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
         {
-            const auto x = (float)(amplitude * std::sin (2.0 * pi * frequency * (double)position / fs));
+            const auto x = (float) (amplitude * std::sin (2.0 * pi * frequency * (double) position / fs));
             buffer.setSample (0, i, x);
             buffer.setSample (1, i, x);
         }
@@ -53,7 +53,7 @@ std::vector<float> run (TapeEngine& engine, const TapeSettings& settings, Tone& 
     std::vector<float> out;
     juce::AudioBuffer<float> block (2, 512);
 
-    for (int b = 0; b < (int)(seconds * fs / 512.0); ++b)
+    for (int b = 0; b < (int) (seconds * fs / 512.0); ++b)
     {
         tone.fill (block);
         engine.setParameters (settings, false);
@@ -75,8 +75,8 @@ double rmsDb (const std::vector<float>& x, size_t start, size_t end)
 {
     double sum = 0.0;
     for (size_t i = start; i < end; ++i)
-        sum += (double)x[i] * x[i];
-    return 10.0 * std::log10 (sum / (double)(end - start));
+        sum += (double) x[i] * x[i];
+    return 10.0 * std::log10 (sum / (double) (end - start));
 }
 
 TapeSettings plainSettings (int mode)
@@ -90,7 +90,7 @@ TapeSettings plainSettings (int mode)
 
 TEST (TapeEngineAutoGain, OutputLoudnessFollowsAnInputSweep)
 {
-    for (const int mode : {0, 1})
+    for (const int mode : { 0, 1 })
     {
         TapeEngine engine;
         engine.prepare (fs);
@@ -100,7 +100,7 @@ TEST (TapeEngineAutoGain, OutputLoudnessFollowsAnInputSweep)
         s.inputDb = -12.0f;
         engine.setParameters (s, true);
 
-        Tone tone{1000.0, 0.25f};
+        Tone tone{ 1000.0, 0.25f };
         const double inputDb = 20.0 * std::log10 (0.25 / std::sqrt (2.0));
         double lowest = 1000.0, highest = -1000.0;
 
@@ -129,7 +129,7 @@ TEST (TapeEngineAutoGain, CorrectionIsLimitedByModeAndEmphasis)
         float limit;
     };
 
-    for (const auto& c : {Case{0, 0.0f, 2.0f}, Case{1, 0.0f, 4.0f}, Case{0, 1.0f, 4.0f}})
+    for (const auto& c : { Case{ 0, 0.0f, 2.0f }, Case{ 1, 0.0f, 4.0f }, Case{ 0, 1.0f, 4.0f } })
     {
         TapeEngine engine;
         engine.prepare (fs);
@@ -139,9 +139,9 @@ TEST (TapeEngineAutoGain, CorrectionIsLimitedByModeAndEmphasis)
         s.emphasis = c.emphasis;
         engine.setParameters (s, true);
 
-        AutoGainProbe probe{engine};
+        AutoGainProbe probe{ engine };
         float highest = 0.0f, lowest = 10.0f;
-        Tone tone{100.0, 2.0f};
+        Tone tone{ 100.0, 2.0f };
         run (engine, s, tone, 2.0,
              [&]
              {
@@ -165,14 +165,14 @@ TEST (TapeEngineAutoGain, SilenceFreezesTheCorrection)
     s.inputDb = 24.0f;
     engine.setParameters (s, true);
 
-    AutoGainProbe probe{engine};
-    Tone tone{1000.0, 1.0f};
+    AutoGainProbe probe{ engine };
+    Tone tone{ 1000.0, 1.0f };
     run (engine, s, tone, 2.0);
     const float correction = probe.correction();
     ASSERT_GT (correction, 1.2f);
 
     // While the tails die away the ratio barely moves; then the measurement stands still.
-    Tone silence{1000.0, 0.0f};
+    Tone silence{ 1000.0, 0.0f };
     run (engine, s, silence, 1.5);
     const float frozen = probe.correction();
     EXPECT_NEAR (frozen, correction, 0.01f * correction);
@@ -192,7 +192,7 @@ TEST (TapeEngineAutoGain, TurningItOffGlidesBackThenMatchesARunThatNeverHadIt)
     };
 
     // Bass squashed by 24 dB of drive wants more gain; a quiet treble tone at that drive wants less.
-    for (const auto& c : {Case{100.0, 1.0f, true}, Case{10000.0, 0.25f, false}})
+    for (const auto& c : { Case{ 100.0, 1.0f, true }, Case{ 10000.0, 0.25f, false } })
     {
         TapeEngine wasOn, neverOn;
         auto on = plainSettings (0);
@@ -200,7 +200,7 @@ TEST (TapeEngineAutoGain, TurningItOffGlidesBackThenMatchesARunThatNeverHadIt)
         auto off = on;
         off.autoGain = false;
 
-        for (auto* engine : {&wasOn, &neverOn})
+        for (auto* engine : { &wasOn, &neverOn })
         {
             engine->prepare (fs);
             engine->setQuality (2);
@@ -208,11 +208,11 @@ TEST (TapeEngineAutoGain, TurningItOffGlidesBackThenMatchesARunThatNeverHadIt)
         wasOn.setParameters (on, true);
         neverOn.setParameters (off, true);
 
-        Tone toneA{c.frequency, c.amplitude}, toneB{c.frequency, c.amplitude};
+        Tone toneA{ c.frequency, c.amplitude }, toneB{ c.frequency, c.amplitude };
         run (wasOn, on, toneA, 1.0);
         run (neverOn, off, toneB, 1.0);
 
-        AutoGainProbe probe{wasOn};
+        AutoGainProbe probe{ wasOn };
         ASSERT_GT (std::abs (probe.applied() - 1.0f), 0.3f) << c.frequency;
         ASSERT_EQ (probe.applied() > 1.0f, c.fromAbove) << c.frequency;
 
@@ -222,7 +222,7 @@ TEST (TapeEngineAutoGain, TurningItOffGlidesBackThenMatchesARunThatNeverHadIt)
         const auto b = run (neverOn, off, toneB, 1.5);
 
         const float start = glide.front() - 1.0f;
-        const size_t chunksPerTimeConstant = (size_t)(0.05 * fs / 64.0);
+        const size_t chunksPerTimeConstant = (size_t) (0.05 * fs / 64.0);
         EXPECT_NEAR ((glide[chunksPerTimeConstant] - 1.0f) / start, std::exp (-1.0f), 0.05f) << c.frequency;
         for (size_t i = 1; i < glide.size(); ++i)
             ASSERT_LE (std::abs (glide[i] - 1.0f), std::abs (glide[i - 1] - 1.0f)) << c.frequency << " " << i;
@@ -230,7 +230,7 @@ TEST (TapeEngineAutoGain, TurningItOffGlidesBackThenMatchesARunThatNeverHadIt)
 
         // Once at unity it is no longer applied at all: the output is that of a run without it.
         float worst = 0.0f;
-        for (size_t i = (size_t)(1.0 * fs); i < a.size(); ++i)
+        for (size_t i = (size_t) (1.0 * fs); i < a.size(); ++i)
             worst = std::max (worst, std::abs (a[i] - b[i]));
         EXPECT_EQ (worst, 0.0f) << c.frequency;
     }

@@ -31,8 +31,8 @@ double powerDb (const std::vector<float>& left, const std::vector<float>& right)
 {
     double sum = 0.0;
     for (size_t i = 0; i < left.size(); ++i)
-        sum += (double)left[i] * left[i] + (double)right[i] * right[i];
-    return 10.0 * std::log10 (sum / (2.0 * (double)left.size()));
+        sum += (double) left[i] * left[i] + (double) right[i] * right[i];
+    return 10.0 * std::log10 (sum / (2.0 * (double) left.size()));
 }
 
 TapeSettings withHiss (float hiss)
@@ -80,8 +80,8 @@ TEST (TapeEngineHiss, FullHissHasItsCalibratedLevel)
     };
 
     // -42 dB at 100 % for Warm at 15 ips, moved by the tape type's and the speed's offsets.
-    const Case cases[] = {{1, 0, -42.0}, {0, 0, -46.0}, {2, 0, -38.0},
-                          {1, 1, -39.0}, {1, 2, -45.0}, {2, 2, -41.0}};
+    const Case cases[] = { { 1, 0, -42.0 }, { 0, 0, -46.0 }, { 2, 0, -38.0 },
+                           { 1, 1, -39.0 }, { 1, 2, -45.0 }, { 2, 2, -41.0 } };
 
     for (const auto& c : cases)
     {
@@ -93,9 +93,8 @@ TEST (TapeEngineHiss, FullHissHasItsCalibratedLevel)
         engine.setParameters (s, true);
 
         std::vector<float> left, right;
-        runSilence (engine, (int)(fs * 30.0), left, right);
-        EXPECT_NEAR (powerDb (left, right), c.expectedDb, 2.0)
-            << "type " << c.tapeType << " speed " << c.speed;
+        runSilence (engine, (int) (fs * 30.0), left, right);
+        EXPECT_NEAR (powerDb (left, right), c.expectedDb, 2.0) << "type " << c.tapeType << " speed " << c.speed;
     }
 }
 

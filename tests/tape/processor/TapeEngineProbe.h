@@ -29,9 +29,8 @@ struct TapeEngineProbe
                || engine.bumpFrequency.isSmoothing() || engine.hfCutoff.isSmoothing()
                || engine.emphasisCorner.isSmoothing() || engine.hfBlend.isSmoothing()
                || engine.saturatorBlend.isSmoothing() || engine.asymmetryAmount.isSmoothing()
-               || engine.mixAmount.isSmoothing() || engine.bumpGainDb.isSmoothing()
-               || engine.hissLevel.isSmoothing() || engine.vintageWeight.isSmoothing()
-               || engine.dryWobbleDepth.isSmoothing();
+               || engine.mixAmount.isSmoothing() || engine.bumpGainDb.isSmoothing() || engine.hissLevel.isSmoothing()
+               || engine.vintageWeight.isSmoothing() || engine.dryWobbleDepth.isSmoothing();
     }
     bool modernActive() const { return engine.modernActive; }
     bool vintageActive() const { return engine.vintageActive; }

@@ -27,19 +27,17 @@ TapeSettings bareSettings (int mode)
 /** Runs both channels of a mono signal through the engine in chunks of 64; returns channel 0. */
 std::vector<float> run (TapeEngine& engine, const std::vector<float>& input)
 {
-    juce::AudioBuffer<float> buffer (2, (int)input.size());
+    juce::AudioBuffer<float> buffer (2, (int) input.size());
     for (int c = 0; c < 2; ++c)
-        buffer.copyFrom (c, 0, input.data(), (int)input.size());
+        buffer.copyFrom (c, 0, input.data(), (int) input.size());
 
     for (int start = 0; start < buffer.getNumSamples(); start += TapeEngine::maxChunk)
-        engine.processBlock (buffer, 2, start,
-                             juce::jmin (TapeEngine::maxChunk, buffer.getNumSamples() - start));
+        engine.processBlock (buffer, 2, start, juce::jmin (TapeEngine::maxChunk, buffer.getNumSamples() - start));
 
-    return {buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples()};
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
 
-std::vector<float> runSteady (const TapeSettings& s, int quality, double sampleRate,
-                              const std::vector<float>& input)
+std::vector<float> runSteady (const TapeSettings& s, int quality, double sampleRate, const std::vector<float>& input)
 {
     TapeEngine engine;
     engine.prepare (sampleRate);
@@ -54,19 +52,18 @@ double aliasingDb (const std::vector<float>& x, int start, int fundamentalBin)
 {
     constexpr int order = 14, size = 1 << order;
     juce::dsp::FFT fft (order);
-    juce::dsp::WindowingFunction<float> window ((size_t)size, juce::dsp::WindowingFunction<float>::hann,
-                                                false);
+    juce::dsp::WindowingFunction<float> window ((size_t) size, juce::dsp::WindowingFunction<float>::hann, false);
 
-    std::vector<float> data (2 * (size_t)size, 0.0f);
+    std::vector<float> data (2 * (size_t) size, 0.0f);
     std::copy (x.begin() + start, x.begin() + start + size, data.begin());
-    window.multiplyWithWindowingTable (data.data(), (size_t)size);
+    window.multiplyWithWindowingTable (data.data(), (size_t) size);
     fft.performFrequencyOnlyForwardTransform (data.data());
 
     double harmonic = 0.0, rest = 0.0;
     for (int bin = 0; bin <= size / 2; ++bin)
     {
-        const double power = (double)data[(size_t)bin] * data[(size_t)bin];
-        const int nearest = (int)std::lround ((double)bin / fundamentalBin) * fundamentalBin;
+        const double power = (double) data[(size_t) bin] * data[(size_t) bin];
+        const int nearest = (int) std::lround ((double) bin / fundamentalBin) * fundamentalBin;
         const bool onHarmonic = std::abs (bin - nearest) <= 4;
         (onHarmonic ? harmonic : rest) += power;
     }
@@ -99,8 +96,8 @@ TEST (TapeEngineSaturation, HardDrivenBrightInputStaysFinite)
     // Not bounded (the residual above the low-pass corner passes), but always a number.
     const auto input = sine (15000.0, 48000.0, 9600, 1.0);
 
-    for (const int mode : {0, 1})
-        for (const int quality : {0, 4})
+    for (const int mode : { 0, 1 })
+        for (const int quality : { 0, 4 })
         {
             auto s = bareSettings (mode);
             s.tapeTypeIndex = 2;
@@ -118,7 +115,7 @@ TEST (TapeEngineSaturation, MakeupGainsAreTheCalibrationsAtTheDefaultDrive)
     // The defaults: Input 4 dB on Warm tape at 15 ips, Asymmetry 15 %, Auto Gain on.
     TapeEngine engine;
     engine.prepare (48000.0);
-    TapeEngineProbe probe{engine};
+    TapeEngineProbe probe{ engine };
 
     TapeSettings modern;
     engine.setParameters (modern, true);
@@ -127,9 +124,9 @@ TEST (TapeEngineSaturation, MakeupGainsAreTheCalibrationsAtTheDefaultDrive)
     TapeSettings vintage;
     vintage.modeIndex = 1;
     engine.setParameters (vintage, true);
-    const double p = measureVintageGain ((double)std::pow (10.0f, 4.0f / 20.0f), (double)(0.15f * 0.15f)) *
-                     (double)getVintageNormalisation();
-    EXPECT_FLOAT_EQ (probe.makeupGain(), (float)(1.0 / p));
+    const double p = measureVintageGain ((double) std::pow (10.0f, 4.0f / 20.0f), (double) (0.15f * 0.15f))
+                     * (double) getVintageNormalisation();
+    EXPECT_FLOAT_EQ (probe.makeupGain(), (float) (1.0 / p));
     EXPECT_LT (probe.makeupGain(), 1.0f); // 4 dB of drive, only partly lost to saturation
 }
 
@@ -158,7 +155,7 @@ TEST (TapeEngineSaturation, VintageSoundsTheSameAtEveryQuality)
     const auto s = bareSettings (1);
 
     const double reference = rms (runSteady (s, 4, fs, input), 9600);
-    for (const int quality : {0, 1, 2, 3})
+    for (const int quality : { 0, 1, 2, 3 })
     {
         TapeEngine engine;
         engine.prepare (fs);
@@ -184,8 +181,8 @@ TEST (TapeEngineSaturation, ModeSwitchesCrossfadeWithoutAClick)
     vintage.modeIndex = 1;
     engine.setParameters (modern, true);
 
-    juce::AudioBuffer<float> buffer (1, (int)input.size());
-    buffer.copyFrom (0, 0, input.data(), (int)input.size());
+    juce::AudioBuffer<float> buffer (1, (int) input.size());
+    buffer.copyFrom (0, 0, input.data(), (int) input.size());
 
     for (int start = 0; start < buffer.getNumSamples(); start += TapeEngine::maxChunk)
     {
@@ -197,11 +194,10 @@ TEST (TapeEngineSaturation, ModeSwitchesCrossfadeWithoutAClick)
         engine.processBlock (buffer, 1, start, TapeEngine::maxChunk);
     }
 
-    const std::vector<float> out (buffer.getReadPointer (0),
-                                  buffer.getReadPointer (0) + buffer.getNumSamples());
+    const std::vector<float> out (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
     const auto stepIn = [&] (int from, int to)
     {
-        return largestStep ({out.begin() + from, out.begin() + to});
+        return largestStep ({ out.begin() + from, out.begin() + to });
     };
     const double steadyModern = stepIn (4000, toVintage);
     const double steadyVintage = stepIn (toVintage + 4000, toModern);
@@ -237,8 +233,8 @@ TEST (TapeEngineSaturation, HysteresisSubStepsAreCountedForTheVintagePath)
     const auto hotBefore = engine.getHysteresisSubSteps();
     const auto hotStepsBefore = engine.getHysteresisSteps();
     run (engine, hot);
-    const double perStep = (double)(engine.getHysteresisSubSteps() - hotBefore) /
-                           (double)(engine.getHysteresisSteps() - hotStepsBefore);
+    const double perStep =
+        (double) (engine.getHysteresisSubSteps() - hotBefore) / (double) (engine.getHysteresisSteps() - hotStepsBefore);
     EXPECT_GT (perStep, 2.0);
     EXPECT_LE (perStep, 64.0);
 

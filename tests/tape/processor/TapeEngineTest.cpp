@@ -21,9 +21,8 @@ struct RateCase
 
 TEST (TapeEngine, BaseDelayAndVintageMinimumPerRate)
 {
-    const RateCase cases[] = { { 44100.0, 110, 4 }, { 48000.0, 120, 4 }, { 88200.0, 220, 3 },
-                               { 96000.0, 240, 3 }, { 192000.0, 480, 2 }, { 352800.0, 882, 1 },
-                               { 705600.0, 1764, 0 } };
+    const RateCase cases[] = { { 44100.0, 110, 4 },  { 48000.0, 120, 4 },  { 88200.0, 220, 3 },  { 96000.0, 240, 3 },
+                               { 192000.0, 480, 2 }, { 352800.0, 882, 1 }, { 705600.0, 1764, 0 } };
 
     for (const auto& c : cases)
     {
@@ -69,7 +68,7 @@ TEST (TapeEngine, AfterResetModernIsActiveAndTheHistoryIsEmpty)
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     engine.processBlock (buffer, 2, 0, 64);
-    TapeEngineProbe probe { engine };
+    TapeEngineProbe probe{ engine };
     EXPECT_EQ (probe.historyFill(), 64);
 
     engine.reset();
@@ -100,7 +99,7 @@ TEST (TapeEngine, TapeTypeAndSpeedMapToTheirTargets)
 
     TapeEngine engine;
     engine.prepare (48000.0);
-    TapeEngineProbe probe { engine };
+    TapeEngineProbe probe{ engine };
 
     for (const auto& c : cases)
     {
@@ -130,7 +129,7 @@ TEST (TapeEngine, HfLossAndHissEdges)
 {
     TapeEngine engine;
     engine.prepare (44100.0);
-    TapeEngineProbe probe { engine };
+    TapeEngineProbe probe{ engine };
 
     TapeSettings s;
     s.hfLoss = 0.0f;
@@ -158,7 +157,7 @@ TEST (TapeEngine, SameSettingsTwiceStartNoRamp)
 {
     TapeEngine engine;
     engine.prepare (48000.0);
-    TapeEngineProbe probe { engine };
+    TapeEngineProbe probe{ engine };
 
     TapeSettings s;
     s.inputDb = 9.0f;
@@ -177,7 +176,7 @@ TEST (TapeEngine, OutOfRangeChoicesNeverIndexOutsideTheTables)
 {
     TapeEngine engine;
     engine.prepare (48000.0);
-    TapeEngineProbe probe { engine };
+    TapeEngineProbe probe{ engine };
 
     TapeSettings s;
     s.speedIndex = 17;
@@ -393,7 +392,7 @@ TEST (TapeEngine, NonFiniteSettingsKeepTheValuesLastApplied)
 {
     TapeEngine engine;
     engine.prepare (48000.0);
-    TapeEngineProbe probe { engine };
+    TapeEngineProbe probe{ engine };
 
     TapeSettings good;
     good.inputDb = 7.0f;

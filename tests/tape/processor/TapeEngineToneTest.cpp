@@ -36,17 +36,17 @@ Stereo runEngine (TapeEngine& engine, const std::vector<float>& left, const std:
                   const std::function<TapeSettings (int blockStart)>& settingsAt,
                   const std::function<void (int blockEnd)>& afterBlock = {})
 {
-    const int total = (int)left.size();
+    const int total = (int) left.size();
     juce::AudioBuffer<float> block (2, TapeEngine::maxChunk);
-    Stereo out{std::vector<float> ((size_t)total), std::vector<float> ((size_t)total)};
+    Stereo out{ std::vector<float> ((size_t) total), std::vector<float> ((size_t) total) };
 
     for (int start = 0; start < total; start += TapeEngine::maxChunk)
     {
         const int n = std::min (TapeEngine::maxChunk, total - start);
         for (int i = 0; i < n; ++i)
         {
-            block.setSample (0, i, left[(size_t)(start + i)]);
-            block.setSample (1, i, right[(size_t)(start + i)]);
+            block.setSample (0, i, left[(size_t) (start + i)]);
+            block.setSample (1, i, right[(size_t) (start + i)]);
         }
 
         engine.setParameters (settingsAt (start), false);
@@ -54,8 +54,8 @@ Stereo runEngine (TapeEngine& engine, const std::vector<float>& left, const std:
 
         for (int i = 0; i < n; ++i)
         {
-            out.left[(size_t)(start + i)] = block.getSample (0, i);
-            out.right[(size_t)(start + i)] = block.getSample (1, i);
+            out.left[(size_t) (start + i)] = block.getSample (0, i);
+            out.right[(size_t) (start + i)] = block.getSample (1, i);
         }
 
         if (afterBlock)
@@ -75,17 +75,17 @@ Stereo runSteady (const TapeSettings& s, const std::vector<float>& input)
 
 std::vector<float> tail (const std::vector<float>& x, int from)
 {
-    return {x.begin() + from, x.end()};
+    return { x.begin() + from, x.end() };
 }
 
 /** Sample i of x read offset samples further back with the delay lines' four-point cubic. */
 double readBack (const std::vector<float>& x, int i, double offset)
 {
-    const int k = (int)std::floor (offset);
+    const int k = (int) std::floor (offset);
     const double t = offset - k;
     const auto at = [&] (int j)
     {
-        return (double)x[(size_t)(i - k + j)];
+        return (double) x[(size_t) (i - k + j)];
     };
     const double ym = at (1), y0 = at (0), y1 = at (-1), y2 = at (-2);
 
@@ -110,13 +110,13 @@ TEST (TapeEngineTone, EmphasisAtZeroLeavesNoTraceAfterItWasOn)
     never.setParameters (quiet, true);
     before.setParameters (emphasised, true);
 
-    const int silence = (int)(fs * 0.2);
-    const std::vector<float> zeros ((size_t)silence, 0.0f);
+    const int silence = (int) (fs * 0.2);
+    const std::vector<float> zeros ((size_t) silence, 0.0f);
     runEngine (never, zeros, zeros, [&] (int) { return quiet; });
     runEngine (before, zeros, zeros, [&] (int start) { return start < silence / 2 ? emphasised : quiet; });
 
-    auto input = sine (440.0, fs, (int)fs);
-    const auto other = sine (3150.0, fs, (int)fs, 0.3);
+    auto input = sine (440.0, fs, (int) fs);
+    const auto other = sine (3150.0, fs, (int) fs, 0.3);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] += other[i];
 
@@ -128,8 +128,8 @@ TEST (TapeEngineTone, EmphasisAtZeroLeavesNoTraceAfterItWasOn)
 
 TEST (TapeEngineTone, EmphasisPassesQuietSignals)
 {
-    auto input = sine (9000.0, fs, (int)fs / 2, 0.003);
-    const auto low = sine (300.0, fs, (int)fs / 2, 0.003);
+    auto input = sine (9000.0, fs, (int) fs / 2, 0.003);
+    const auto low = sine (300.0, fs, (int) fs / 2, 0.003);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] += low[i];
 
@@ -160,7 +160,7 @@ class TapeEngineSweep : public ::testing::TestWithParam<SweepCase>
 TEST_P (TapeEngineSweep, JumpsOfTheParameterGlideWithoutZipperNoise)
 {
     const auto p = GetParam();
-    const auto input = sine (p.toneHz, fs, (int)fs * 2, 0.05);
+    const auto input = sine (p.toneHz, fs, (int) fs * 2, 0.05);
     const int settled = 4800;
 
     auto low = plainSettings();
@@ -169,15 +169,13 @@ TEST_P (TapeEngineSweep, JumpsOfTheParameterGlideWithoutZipperNoise)
 
     const auto atLow = runSteady (low, input);
     const auto atHigh = runSteady (high, input);
-    const double steadyStep =
-        std::max (largestStep (atLow.left, settled), largestStep (atHigh.left, settled));
+    const double steadyStep = std::max (largestStep (atLow.left, settled), largestStep (atHigh.left, settled));
 
     // The parameter jumps between its ends every 3072 samples: each jump must glide.
     TapeEngine engine;
     engine.prepare (fs);
     engine.setParameters (low, true);
-    const auto swept =
-        runEngine (engine, input, input, [&] (int start) { return (start / 3072) % 2 ? high : low; });
+    const auto swept = runEngine (engine, input, input, [&] (int start) { return (start / 3072) % 2 ? high : low; });
 
     EXPECT_LT (largestStep (swept.left, settled), 1.1 * steadyStep) << p.name;
 
@@ -189,21 +187,21 @@ TEST_P (TapeEngineSweep, JumpsOfTheParameterGlideWithoutZipperNoise)
 }
 
 INSTANTIATE_TEST_SUITE_P (Parameters, TapeEngineSweep,
-                          ::testing::Values (SweepCase{"HeadBump", 80.0, &TapeSettings::headBump},
-                                             SweepCase{"HfLoss", 6000.0, &TapeSettings::hfLoss},
-                                             SweepCase{"HfLossLowTone", 300.0, &TapeSettings::hfLoss}),
+                          ::testing::Values (SweepCase{ "HeadBump", 80.0, &TapeSettings::headBump },
+                                             SweepCase{ "HfLoss", 6000.0, &TapeSettings::hfLoss },
+                                             SweepCase{ "HfLossLowTone", 300.0, &TapeSettings::hfLoss }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (TapeEngineTone, HeadBumpRaisesItsCentreAtEverySpeed)
 {
-    const float centres[] = {75.0f, 45.0f, 140.0f};
-    const float peaksDb[] = {6.0f, 6.0f, 3.3f};
+    const float centres[] = { 75.0f, 45.0f, 140.0f };
+    const float peaksDb[] = { 6.0f, 6.0f, 3.3f };
 
     for (int speed = 0; speed < 3; ++speed)
     {
         auto s = plainSettings();
         s.speedIndex = speed;
-        const auto input = sine (centres[speed], fs, (int)fs, 0.02);
+        const auto input = sine (centres[speed], fs, (int) fs, 0.02);
         const auto flat = runSteady (s, input);
         s.headBump = 1.0f;
         const auto bumped = runSteady (s, input);
@@ -221,13 +219,13 @@ TEST (TapeEngineTone, WobbleDelayMsIsTheOffsetAppliedToTheWet)
     moving.flutter = 0.5f;
     moving.drift = 0.7f;
 
-    auto input = sine (180.0, fs, (int)fs * 2, 0.2);
-    const auto other = sine (470.0, fs, (int)fs * 2, 0.1);
+    auto input = sine (180.0, fs, (int) fs * 2, 0.2);
+    const auto other = sine (470.0, fs, (int) fs * 2, 0.1);
     for (size_t i = 0; i < input.size(); ++i)
         input[i] += other[i];
 
     TapeEngine reference, wobbling;
-    for (auto* engine : {&reference, &wobbling})
+    for (auto* engine : { &reference, &wobbling })
         engine->prepare (fs);
     reference.setParameters (still, true);
     wobbling.setParameters (moving, true);
@@ -249,7 +247,7 @@ TEST (TapeEngineTone, WobbleDelayMsIsTheOffsetAppliedToTheWet)
         const double offset = ms * 0.001 * fs;
         largestOffset = std::max (largestOffset, std::abs (offset));
         largestError =
-            std::max (largestError, std::abs (wobbled.left[(size_t)i] - readBack (straight.left, i, offset)));
+            std::max (largestError, std::abs (wobbled.left[(size_t) i] - readBack (straight.left, i, offset)));
     }
 
     EXPECT_GT (largestOffset, 20.0);
@@ -267,7 +265,7 @@ TEST (TapeEngineTone, SpreadZeroKeepsTheChannelsIdentical)
     s.emphasis = 0.5f;
     s.spread = 0.0f;
 
-    const auto input = sine (523.0, fs, (int)fs, 0.3);
+    const auto input = sine (523.0, fs, (int) fs, 0.3);
     const auto same = runSteady (s, input);
     EXPECT_EQ (same.left, same.right);
 
@@ -285,7 +283,7 @@ TEST (TapeEngineTone, SameInputAfterResetGivesTheSameOutput)
     s.hfLoss = 0.7f;
     s.emphasis = 0.8f;
 
-    const auto input = sine (700.0, fs, (int)fs / 2, 0.4);
+    const auto input = sine (700.0, fs, (int) fs / 2, 0.4);
 
     TapeEngine engine;
     engine.prepare (fs);

@@ -23,12 +23,12 @@ TEST (TapeProcessorAllocation, ProcessBlockNeverAllocates)
 
     // Every move happens between blocks, as a host's parameter changes do; only processBlock is counted.
     const std::vector<std::pair<const char*, float>> moves = {
-        { "input", 18.0f },     { "mode", 1.0f },     { "oversampling", 4.0f }, { "wow", 60.0f },
-        { "flutter", 40.0f },   { "drift", 70.0f },   { "hiss", 80.0f },        { "emphasis", 100.0f },
-        { "headBump", 90.0f },  { "hfLoss", 100.0f }, { "mix", 0.0f },          { "oversampling", 0.0f },
-        { "mode", 0.0f },       { "speed", 1.0f },    { "tapeType", 2.0f },     { "mix", 50.0f },
-        { "autoGain", 0.0f },   { "output", -12.0f }, { "bypass", 1.0f },       { "bypass", 0.0f },
-        { "oversampling", 2.0f }, { "speed", 2.0f },  { "mode", 1.0f },         { "mix", 100.0f },
+        { "input", 18.0f },       { "mode", 1.0f },     { "oversampling", 4.0f }, { "wow", 60.0f },
+        { "flutter", 40.0f },     { "drift", 70.0f },   { "hiss", 80.0f },        { "emphasis", 100.0f },
+        { "headBump", 90.0f },    { "hfLoss", 100.0f }, { "mix", 0.0f },          { "oversampling", 0.0f },
+        { "mode", 0.0f },         { "speed", 1.0f },    { "tapeType", 2.0f },     { "mix", 50.0f },
+        { "autoGain", 0.0f },     { "output", -12.0f }, { "bypass", 1.0f },       { "bypass", 0.0f },
+        { "oversampling", 2.0f }, { "speed", 2.0f },    { "mode", 1.0f },         { "mix", 100.0f },
     };
 
     std::size_t allocations = 0;

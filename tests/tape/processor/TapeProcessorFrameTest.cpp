@@ -23,9 +23,9 @@ TEST (TapeProcessorFrame, DeltaWithMixAtZeroIsSilenceOnceSettled)
         float mode, quality;
     };
     const Case cases[] = {
-        {"Modern, quality 1", 0.0f, 1.0f},
-        {"Modern, quality 0", 0.0f, 0.0f},
-        {"Vintage, quality 2", 1.0f, 2.0f},
+        { "Modern, quality 1", 0.0f, 1.0f },
+        { "Modern, quality 0", 0.0f, 0.0f },
+        { "Vintage, quality 2", 1.0f, 2.0f },
     };
 
     for (const auto& c : cases)
@@ -57,13 +57,13 @@ TEST (TapeProcessorFrame, DeltaWithMixAtZeroIsSilenceOnceSettled)
                     {
                         const double t = (blockIndex * 512 + i) / 48000.0;
                         const double w = 2.0 * juce::MathConstants<double>::pi * t;
-                        block.setSample (
-                            ch, i, (float)(0.5 * std::sin (440.0 * w) + 0.2 * std::sin (3100.0 * w + ch)));
+                        block.setSample (ch, i,
+                                         (float) (0.5 * std::sin (440.0 * w) + 0.2 * std::sin (3100.0 * w + ch)));
                     }
 
                 clock.advance (10);
                 processor.processBlock (block, midi);
-                peak = juce::jmax (peak, (double)block.getMagnitude (0, 512));
+                peak = juce::jmax (peak, (double) block.getMagnitude (0, 512));
             }
 
             return peak;

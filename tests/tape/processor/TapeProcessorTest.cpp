@@ -17,9 +17,9 @@ void setReal (TapeProcessor& processor, const juce::String& id, float value)
 TEST (TapeProcessor, ParametersInTheirOrderWithBypassLast)
 {
     TapeProcessor processor;
-    const char* ids[] = { "input", "output", "autoGain", "asymmetry", "speed", "headBump", "hfLoss",
-                          "wow", "flutter", "drift", "rate", "spread", "hiss", "mix",
-                          "oversampling", "emphasis", "mode", "tapeType", "bypass" };
+    const char* ids[] = { "input",        "output",   "autoGain", "asymmetry", "speed",  "headBump", "hfLoss",
+                          "wow",          "flutter",  "drift",    "rate",      "spread", "hiss",     "mix",
+                          "oversampling", "emphasis", "mode",     "tapeType",  "bypass" };
 
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 19);
@@ -63,8 +63,9 @@ TEST (TapeProcessor, FactoryPresets)
     const auto presets = tape::createFactoryPresets();
     ASSERT_EQ (presets.size(), 9u);
 
-    const char* names[] = { "Subtle Glue",  "Warm Bus",             "Master Polish",  "70s Drums", "Vocal Warmth",
-                            "Bass Weight", "Parallel Tape Crunch", "Lo-Fi Cassette", "Worn Reel" };
+    const char* names[] = { "Subtle Glue",  "Warm Bus",    "Master Polish",        "70s Drums",
+                            "Vocal Warmth", "Bass Weight", "Parallel Tape Crunch", "Lo-Fi Cassette",
+                            "Worn Reel" };
     for (size_t i = 0; i < presets.size(); ++i)
     {
         EXPECT_EQ (presets[i].name, names[i]);
@@ -105,8 +106,9 @@ TEST (TapeProcessor, LatencyPerModeQualityAndRate)
         processor.prepareToPlay (c.sampleRate, 512);
 
         const auto& engine = processor.getEngine();
-        const int wet = c.mode == 1 ? engine.getVintageLatency (juce::jmax (c.quality, engine.getVintageMinimumQuality()))
-                                    : engine.getModernLatency (c.quality);
+        const int wet = c.mode == 1
+                            ? engine.getVintageLatency (juce::jmax (c.quality, engine.getVintageMinimumQuality()))
+                            : engine.getModernLatency (c.quality);
         EXPECT_EQ (processor.getDspLatencySamples(), wet + c.expectedBaseDelay);
         EXPECT_EQ (processor.getLatencySamples(), processor.getDspLatencySamples());
         EXPECT_EQ (engine.getLatencySamples(), processor.getDspLatencySamples());

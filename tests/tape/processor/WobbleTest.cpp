@@ -25,12 +25,12 @@ Run run (const Depths& d, double fs, int numSamples)
     wobble.reset();
 
     Run r;
-    r.left.reserve ((size_t)numSamples);
-    r.right.reserve ((size_t)numSamples);
+    r.left.reserve ((size_t) numSamples);
+    r.right.reserve ((size_t) numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        float out[2] = {99.0f, 99.0f};
+        float out[2] = { 99.0f, 99.0f };
         wobble.next (out, d.wow, d.flutter, d.drift, d.rate, d.spread);
         r.left.push_back (out[0]);
         r.right.push_back (out[1]);
@@ -62,10 +62,10 @@ TEST_P (WobbleBound, EachDepthAloneStaysWithinItsBound)
 {
     const auto p = GetParam();
     const double fs = 48000.0;
-    const auto r = run (p.depths, fs, (int)fs * 30);
-    const float bound = p.boundMs * (float)fs * 0.001f;
+    const auto r = run (p.depths, fs, (int) fs * 30);
+    const float bound = p.boundMs * (float) fs * 0.001f;
 
-    for (const auto* channel : {&r.left, &r.right})
+    for (const auto* channel : { &r.left, &r.right })
     {
         const float largest = largestMagnitude (*channel);
         EXPECT_LE (largest, bound * 1.0001f);
@@ -74,18 +74,18 @@ TEST_P (WobbleBound, EachDepthAloneStaysWithinItsBound)
 }
 
 INSTANTIATE_TEST_SUITE_P (Depths, WobbleBound,
-                          ::testing::Values (BoundCase{{1.0f, 0.0f, 0.0f, 1.0f, 0.0f}, 1.2f},
-                                             BoundCase{{1.0f, 0.0f, 0.0f, 2.0f, 1.0f}, 1.2f},
-                                             BoundCase{{0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, 0.12f},
-                                             BoundCase{{0.0f, 1.0f, 0.0f, 0.5f, 1.0f}, 0.12f},
-                                             BoundCase{{0.0f, 0.0f, 1.0f, 1.0f, 0.0f}, 0.8f},
-                                             BoundCase{{0.0f, 0.0f, 1.0f, 2.0f, 1.0f}, 0.8f},
-                                             BoundCase{{0.0f, 0.0f, 1.0f, 0.5f, 0.5f}, 0.8f},
-                                             BoundCase{{0.5f, 0.0f, 0.0f, 1.0f, 0.3f}, 0.6f}));
+                          ::testing::Values (BoundCase{ { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f }, 1.2f },
+                                             BoundCase{ { 1.0f, 0.0f, 0.0f, 2.0f, 1.0f }, 1.2f },
+                                             BoundCase{ { 0.0f, 1.0f, 0.0f, 1.0f, 0.0f }, 0.12f },
+                                             BoundCase{ { 0.0f, 1.0f, 0.0f, 0.5f, 1.0f }, 0.12f },
+                                             BoundCase{ { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f }, 0.8f },
+                                             BoundCase{ { 0.0f, 0.0f, 1.0f, 2.0f, 1.0f }, 0.8f },
+                                             BoundCase{ { 0.0f, 0.0f, 1.0f, 0.5f, 0.5f }, 0.8f },
+                                             BoundCase{ { 0.5f, 0.0f, 0.0f, 1.0f, 0.3f }, 0.6f }));
 
 TEST (Wobble, AllDepthsZeroGiveExactZeros)
 {
-    for (const auto& d : {Depths{0, 0, 0, 0.5f, 0}, Depths{0, 0, 0, 1, 1}, Depths{0, 0, 0, 2, 0.4f}})
+    for (const auto& d : { Depths{ 0, 0, 0, 0.5f, 0 }, Depths{ 0, 0, 0, 1, 1 }, Depths{ 0, 0, 0, 2, 0.4f } })
     {
         const auto r = run (d, 44100.0, 20000);
         EXPECT_EQ (largestMagnitude (r.left), 0.0f);
@@ -95,10 +95,10 @@ TEST (Wobble, AllDepthsZeroGiveExactZeros)
 
 TEST (Wobble, SpreadZeroGivesIdenticalChannels)
 {
-    const auto same = run ({0.7f, 0.6f, 0.9f, 1.3f, 0.0f}, 48000.0, 100000);
+    const auto same = run ({ 0.7f, 0.6f, 0.9f, 1.3f, 0.0f }, 48000.0, 100000);
     EXPECT_EQ (same.left, same.right);
 
-    const auto spread = run ({0.7f, 0.6f, 0.9f, 1.3f, 1.0f}, 48000.0, 100000);
+    const auto spread = run ({ 0.7f, 0.6f, 0.9f, 1.3f, 1.0f }, 48000.0, 100000);
     EXPECT_NE (spread.left, spread.right);
     EXPECT_EQ (spread.left, same.left); // channel 0 does not depend on the spread
 }
@@ -110,7 +110,7 @@ TEST (Wobble, IsDeterministicAfterReset)
     wobble.reset();
 
     std::vector<float> first, second;
-    for (auto* sequence : {&first, &second})
+    for (auto* sequence : { &first, &second })
     {
         for (int i = 0; i < 50000; ++i)
         {
@@ -129,8 +129,8 @@ TEST (Wobble, IsDeterministicAfterReset)
 TEST (Wobble, RateFactorTwoDoublesTheOscillatorSpeeds)
 {
     const double fs = 48000.0;
-    const auto slow = run ({1.0f, 1.0f, 0.0f, 1.0f, 0.0f}, fs, 19200);
-    const auto fast = run ({1.0f, 1.0f, 0.0f, 2.0f, 0.0f}, fs, 9600);
+    const auto slow = run ({ 1.0f, 1.0f, 0.0f, 1.0f, 0.0f }, fs, 19200);
+    const auto fast = run ({ 1.0f, 1.0f, 0.0f, 2.0f, 0.0f }, fs, 9600);
 
     // Sample i at double speed is where the normal speed is at sample 2i + 1, up to the rounding of the
     // phase steps, which grows slowly over time.
