@@ -394,18 +394,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
     if (vintageNeeded)
     {
         processVintage (vintageBuffer, C, n, bias);
-
-        for (int c = 0; c < C; ++c)
-        {
-            auto* wet = wetBuffer.getWritePointer (c);
-            const auto* vin = vintageBuffer.getReadPointer (c);
-
-            if (modernNeeded)
-                for (int i = 0; i < n; ++i)
-                    wet[i] += (vin[i] - wet[i]) * vintageWeights[i];
-            else
-                juce::FloatVectorOperations::copy (wet, vin, n);
-        }
+        blendVintageInto (wetBuffer, vintageBuffer, C, n, modernNeeded);
     }
 
     if (emphasisOn)
@@ -427,7 +416,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
                 vintageDryBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
             vintageDryOversampler.processUpDown (vintageDryBuffer, 2, n);
         }
-        else if (! (vintageDryBuffer.hasBeenCleared() && n == maxChunk))
+        else if (! vintageDryBuffer.hasBeenCleared())
         {
             if (n == maxChunk)
                 vintageDryBuffer.clear();
@@ -436,17 +425,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
                     vintageDryBuffer.clear (c, 0, n);
         }
 
-        for (int c = 0; c < C; ++c)
-        {
-            auto* twin = dryTwinBuffer.getWritePointer (c);
-            const auto* vin = vintageDryBuffer.getReadPointer (c);
-
-            if (modernNeeded)
-                for (int i = 0; i < n; ++i)
-                    twin[i] += (vin[i] - twin[i]) * vintageWeights[i];
-            else
-                juce::FloatVectorOperations::copy (twin, vin, n);
-        }
+        blendVintageInto (dryTwinBuffer, vintageDryBuffer, C, n, modernNeeded);
     }
 
     // Automatic gain.
@@ -586,6 +565,24 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
     }
 
     wobbleDelayMs.store ((float) (lastWobbleOffset / sampleRate * 1000.0), std::memory_order_relaxed);
+}
+
+/** Crossfades the Vintage result into the Modern one by the chunk's weights, or takes it whole when the
+    Modern path did not run. */
+void TapeEngine::blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage,
+                                   int numChannels, int numSamples, bool modernRan) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* out = modern.getWritePointer (c);
+        const auto* vin = vintage.getReadPointer (c);
+
+        if (modernRan)
+            for (int i = 0; i < numSamples; ++i)
+                out[i] += (vin[i] - out[i]) * vintageWeights[i];
+        else
+            juce::FloatVectorOperations::copy (out, vin, numSamples);
+    }
 }
 
 //==============================================================================

@@ -99,6 +99,9 @@ private:
     void detectLevels (int channel, float dry, float wetTimesMakeup) noexcept;
     void updateAutoGain (int numSamples) noexcept;
 
+    void blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage, int numChannels,
+                           int numSamples, bool modernRan) noexcept;
+
     void primeModernPath (float au, float blend) noexcept;
     void primeModernDryTwin() noexcept;
     void primeVintagePath() noexcept;
