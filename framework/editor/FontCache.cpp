@@ -15,20 +15,20 @@ struct EmbeddedFont
 
 const std::array<EmbeddedFont, FontCache::numSlots>& embeddedFonts()
 {
-    static const std::array<EmbeddedFont, FontCache::numSlots> fonts {
-        EmbeddedFont { BinaryData::GeistRegular_ttf, BinaryData::GeistRegular_ttfSize },
-        EmbeddedFont { BinaryData::GeistMedium_ttf, BinaryData::GeistMedium_ttfSize },
-        EmbeddedFont { BinaryData::GeistSemiBold_ttf, BinaryData::GeistSemiBold_ttfSize },
-        EmbeddedFont { BinaryData::GeistBold_ttf, BinaryData::GeistBold_ttfSize },
-        EmbeddedFont { BinaryData::GeistExtraBold_ttf, BinaryData::GeistExtraBold_ttfSize },
-        EmbeddedFont { BinaryData::RobotoCondensedMedium_ttf, BinaryData::RobotoCondensedMedium_ttfSize },
-        EmbeddedFont { BinaryData::RobotoCondensedBold_ttf, BinaryData::RobotoCondensedBold_ttfSize },
-        EmbeddedFont { BinaryData::InterRegular_ttf, BinaryData::InterRegular_ttfSize },
-        EmbeddedFont { BinaryData::InterMedium_ttf, BinaryData::InterMedium_ttfSize },
-        EmbeddedFont { BinaryData::InterSemiBold_ttf, BinaryData::InterSemiBold_ttfSize },
-        EmbeddedFont { BinaryData::InterBold_ttf, BinaryData::InterBold_ttfSize },
-        EmbeddedFont { BinaryData::SedgwickAveRegular_ttf, BinaryData::SedgwickAveRegular_ttfSize },
-        EmbeddedFont { BinaryData::SedgwickAveDisplayRegular_ttf, BinaryData::SedgwickAveDisplayRegular_ttfSize },
+    static const std::array<EmbeddedFont, FontCache::numSlots> fonts{
+        EmbeddedFont{ BinaryData::GeistRegular_ttf, BinaryData::GeistRegular_ttfSize },
+        EmbeddedFont{ BinaryData::GeistMedium_ttf, BinaryData::GeistMedium_ttfSize },
+        EmbeddedFont{ BinaryData::GeistSemiBold_ttf, BinaryData::GeistSemiBold_ttfSize },
+        EmbeddedFont{ BinaryData::GeistBold_ttf, BinaryData::GeistBold_ttfSize },
+        EmbeddedFont{ BinaryData::GeistExtraBold_ttf, BinaryData::GeistExtraBold_ttfSize },
+        EmbeddedFont{ BinaryData::RobotoCondensedMedium_ttf, BinaryData::RobotoCondensedMedium_ttfSize },
+        EmbeddedFont{ BinaryData::RobotoCondensedBold_ttf, BinaryData::RobotoCondensedBold_ttfSize },
+        EmbeddedFont{ BinaryData::InterRegular_ttf, BinaryData::InterRegular_ttfSize },
+        EmbeddedFont{ BinaryData::InterMedium_ttf, BinaryData::InterMedium_ttfSize },
+        EmbeddedFont{ BinaryData::InterSemiBold_ttf, BinaryData::InterSemiBold_ttfSize },
+        EmbeddedFont{ BinaryData::InterBold_ttf, BinaryData::InterBold_ttfSize },
+        EmbeddedFont{ BinaryData::SedgwickAveRegular_ttf, BinaryData::SedgwickAveRegular_ttfSize },
+        EmbeddedFont{ BinaryData::SedgwickAveDisplayRegular_ttf, BinaryData::SedgwickAveDisplayRegular_ttfSize },
     };
     return fonts;
 }
@@ -36,15 +36,14 @@ const std::array<EmbeddedFont, FontCache::numSlots>& embeddedFonts()
 // The tabular twins; slots without one stay empty.
 const std::array<EmbeddedFont, FontCache::numSlots>& embeddedTabularFonts()
 {
-    static const std::array<EmbeddedFont, FontCache::numSlots> fonts {
-        EmbeddedFont { BinaryData::GeistRegularTabular_ttf, BinaryData::GeistRegularTabular_ttfSize },
-        EmbeddedFont { BinaryData::GeistMediumTabular_ttf, BinaryData::GeistMediumTabular_ttfSize },
-        EmbeddedFont { BinaryData::GeistSemiBoldTabular_ttf, BinaryData::GeistSemiBoldTabular_ttfSize },
-        EmbeddedFont { BinaryData::GeistBoldTabular_ttf, BinaryData::GeistBoldTabular_ttfSize },
-        EmbeddedFont { BinaryData::GeistExtraBoldTabular_ttf, BinaryData::GeistExtraBoldTabular_ttfSize },
-        EmbeddedFont { BinaryData::RobotoCondensedMediumTabular_ttf,
-                       BinaryData::RobotoCondensedMediumTabular_ttfSize },
-        EmbeddedFont { BinaryData::RobotoCondensedBoldTabular_ttf, BinaryData::RobotoCondensedBoldTabular_ttfSize },
+    static const std::array<EmbeddedFont, FontCache::numSlots> fonts{
+        EmbeddedFont{ BinaryData::GeistRegularTabular_ttf, BinaryData::GeistRegularTabular_ttfSize },
+        EmbeddedFont{ BinaryData::GeistMediumTabular_ttf, BinaryData::GeistMediumTabular_ttfSize },
+        EmbeddedFont{ BinaryData::GeistSemiBoldTabular_ttf, BinaryData::GeistSemiBoldTabular_ttfSize },
+        EmbeddedFont{ BinaryData::GeistBoldTabular_ttf, BinaryData::GeistBoldTabular_ttfSize },
+        EmbeddedFont{ BinaryData::GeistExtraBoldTabular_ttf, BinaryData::GeistExtraBoldTabular_ttfSize },
+        EmbeddedFont{ BinaryData::RobotoCondensedMediumTabular_ttf, BinaryData::RobotoCondensedMediumTabular_ttfSize },
+        EmbeddedFont{ BinaryData::RobotoCondensedBoldTabular_ttf, BinaryData::RobotoCondensedBoldTabular_ttfSize },
     };
     return fonts;
 }

@@ -78,7 +78,11 @@ juce::Font smallLabelFont (float size)
 
 juce::Font headingFont (float size, float cssWeight)
 {
-    const auto index = cssWeight < 450.0f ? 0 : cssWeight < 550.0f ? 1 : cssWeight < 650.0f ? 2 : cssWeight < 750.0f ? 3 : 4;
+    const auto index = cssWeight < 450.0f   ? 0
+                       : cssWeight < 550.0f ? 1
+                       : cssWeight < 650.0f ? 2
+                       : cssWeight < 750.0f ? 3
+                                            : 4;
 
     if (teskaSkin())
         return condensedFont (size, index, false);

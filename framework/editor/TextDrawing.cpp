@@ -36,21 +36,18 @@ void drawSnappedGlyphs (juce::Graphics& g, juce::GlyphArrangement glyphs)
 }
 
 void drawFittedTextSnapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
-                            juce::Justification justification, int maximumNumberOfLines,
-                            float minimumHorizontalScale)
+                            juce::Justification justification, int maximumNumberOfLines, float minimumHorizontalScale)
 {
     if (text.isEmpty() || area.getWidth() <= 0 || area.getHeight() <= 0 || ! clipMeets (g, area))
         return;
 
     juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (g.getCurrentFont(), text, (float) area.getX(), (float) area.getY(),
-                          (float) area.getWidth(), (float) area.getHeight(), justification, maximumNumberOfLines,
-                          minimumHorizontalScale);
+    glyphs.addFittedText (g.getCurrentFont(), text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                          (float) area.getHeight(), justification, maximumNumberOfLines, minimumHorizontalScale);
     drawSnappedGlyphs (g, std::move (glyphs));
 }
 
-void drawTextLine (juce::Graphics& g, const juce::String& text, int x, int baselineY,
-                   juce::Justification justification)
+void drawTextLine (juce::Graphics& g, const juce::String& text, int x, int baselineY, juce::Justification justification)
 {
     if (text.isEmpty())
         return;

@@ -19,8 +19,7 @@ void drawSnappedGlyphs (juce::Graphics& g, juce::GlyphArrangement glyphs);
 
 /** The pixel-snapped counterpart of juce::Graphics::drawFittedText. */
 void drawFittedTextSnapped (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
-                            juce::Justification justification, int maximumNumberOfLines,
-                            float minimumHorizontalScale);
+                            juce::Justification justification, int maximumNumberOfLines, float minimumHorizontalScale);
 
 /** One line from (x, baselineY), the counterpart of juce::Graphics::drawSingleLineText: a right
     justification ends the line at x, a horizontally centred one centres it on x. */
