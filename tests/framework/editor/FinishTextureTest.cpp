@@ -109,40 +109,33 @@ TEST (FinishTexture, DifferentSeedsOrFinishesGiveDifferentImages)
     EXPECT_LT (std::abs (grey.getBlue() - grey.getRed()), 10);
 }
 
+// Every draw but the strata's is fixed in number: both grids, one per pixel, 7 glows of three, 170 flow lines of
+// one and 28 scratches of eight.
+int64_t drawsBesideTheStrata (int width, int height, float s)
+{
+    const auto gridDraws = [&] (float cell)
+    {
+        return (int64_t) ((int) std::ceil (width / cell) + 2) * ((int) std::ceil (height / cell) + 2);
+    };
+    return gridDraws (34.0f * s) + gridDraws (7.0f * s) + width * height + 7 * 3 + 170 + 28 * 8;
+}
+
 TEST (FinishTexture, AFaceOfNoHeightDrawsNoStrataBands)
 {
-    // Every draw but the strata's is fixed in number: both grids, one per pixel, 7 glows of three, 170 flow lines
-    // of one and 28 scratches of eight. Nothing more may be taken when the face has no height.
     for (const float h : { 0.0f, -5.0f })
     {
-        const int width = 40, height = 3;
-        const float s = 1.6f;
-        const auto gridDraws = [&] (float cell)
-        {
-            return (int64_t) ((int) std::ceil (width / cell) + 2) * ((int) std::ceil (height / cell) + 2);
-        };
-        const int64_t fixedDraws = gridDraws (34.0f * s) + gridDraws (7.0f * s) + width * height + 7 * 3 + 170 + 28 * 8;
-
         uint32_t state = 555;
-        texture (width, height, 25.0f, h, s, Finish::purple, state);
-        EXPECT_EQ (state, advanced (555, fixedDraws)) << "h = " << h;
+        texture (40, 3, 25.0f, h, 1.6f, Finish::purple, state);
+        EXPECT_EQ (state, advanced (555, drawsBesideTheStrata (40, 3, 1.6f))) << "h = " << h;
     }
 }
 
 TEST (FinishTexture, AFaceWithHeightTakesMoreDrawsForItsStrata)
 {
-    const int width = 40, height = 16;
-    const float s = 1.6f;
-    const auto gridDraws = [&] (float cell)
-    {
-        return (int64_t) ((int) std::ceil (width / cell) + 2) * ((int) std::ceil (height / cell) + 2);
-    };
-    const int64_t fixedDraws = gridDraws (34.0f * s) + gridDraws (7.0f * s) + width * height + 7 * 3 + 170 + 28 * 8;
-
     uint32_t state = 555;
-    texture (width, height, 25.0f, 10.0f, s, Finish::purple, state);
-    // At least the bands covering -5 .. 15 (each at most 27 high): one band takes 7 or 10 draws.
-    uint32_t probe = advanced (555, fixedDraws);
+    texture (40, 16, 25.0f, 10.0f, 1.6f, Finish::purple, state);
+    // The bands covering -5 .. 15 (each 5 to 27 high) are one to four, of 7 draws each, 10 with a fine line.
+    uint32_t probe = advanced (555, drawsBesideTheStrata (40, 16, 1.6f));
     bool found = false;
     for (int extra = 7; extra <= 40 && ! found; ++extra)
         found = advanced (probe, extra) == state;
