@@ -49,6 +49,8 @@ struct Case
     std::vector<ParameterValue> settings;
     std::vector<Event> events;
     std::uint64_t hash44k, hash96k;
+    bool levelMatch = false, delta = false;
+    int numChannels = 2;
 };
 
 /** 64-bit FNV-1a over the bit patterns of the samples, so -0, NaN payloads and the last ulp all count. */
@@ -127,6 +129,8 @@ std::uint64_t runCase (const Case& testCase, double sampleRate)
     testsupport::ManualClock clock;
     tape::TapeProcessor processor;
     processor.setClock (clock);
+    processor.levelMatchEnabled = testCase.levelMatch;
+    processor.deltaEnabled = testCase.delta;
 
     for (const auto& setting : testCase.settings)
         testing_support::setRealValue (processor.valueTreeState, setting.id, setting.value);
@@ -135,9 +139,18 @@ std::uint64_t runCase (const Case& testCase, double sampleRate)
     const int numBlocks = (int) (0.6 * sampleRate) / blockSize;
     const auto input = makeSignal (testCase.signal, sampleRate, numBlocks * blockSize);
 
+    if (testCase.numChannels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        EXPECT_TRUE (processor.setBusesLayout (mono));
+    }
+
     processor.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> block (2, blockSize);
+    const int numChannels = testCase.numChannels;
+    juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
     SampleHash hash;
 
@@ -147,14 +160,14 @@ std::uint64_t runCase (const Case& testCase, double sampleRate)
             if (event.block == b)
                 testing_support::setRealValue (processor.valueTreeState, event.id, event.value);
 
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < numChannels; ++c)
             block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
 
         // The clock moves with the audio, so the frame never sees a pause.
         clock.advance ((juce::uint32) (blockSize * 1000.0 / sampleRate));
         processor.processBlock (block, midi);
 
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < blockSize; ++i)
                 hash.add (block.getSample (c, i));
     }
@@ -205,6 +218,13 @@ const std::vector<Case>& cases()
           { { 20, "headBump", 100 }, { 20, "hfLoss", 60 }, { 40, "speed", 2 }, { 60, "emphasis", 50 },
             { 80, "autoGain", 0 }, { 100, "input", 12 }, { 120, "mix", 0 } },
           0x6cf2f820a891ba6dull, 0x2214b28c1badf4f1ull },
+        { "loudness match, Input +12 dB", Signal::noise, 512, { { "input", 12 }, { "autoGain", 0 } }, {},
+          0x4230ae71bb247719ull, 0xbc5940ca76723c1cull, true, false },
+        { "Delta, Mix 60 %", Signal::sines, 512, { { "mix", 60 } }, {},
+          0x95a4130d9f19bd10ull, 0xea2c78ef5990547aull, false, true },
+        { "mono, wobble and hiss, Mix 70 %", Signal::silenceThenNoise, 512,
+          { { "wow", 50 }, { "hiss", 40 }, { "mix", 70 } }, { { 30, "mode", 1 } },
+          0x17ded27afd7b5a98ull, 0x609397882568c136ull, false, false, 1 },
     };
     // clang-format on
     return table;
