@@ -560,8 +560,8 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const PresetManager::Brow
     const auto accent = palette.highlightAccent();
     const auto index = row.presetIndex;
     const auto hovered = index == hoveredIndex;
-    const auto box = juce::Rectangle<float> (4.0f, 1.0f, (float) juce::jmax (0, width - 8),
-                                             (float) juce::jmax (0, height - 2));
+    const auto box =
+        juce::Rectangle<float> (4.0f, 1.0f, (float) juce::jmax (0, width - 8), (float) juce::jmax (0, height - 2));
 
     if (index == selectedIndex)
     {
@@ -597,7 +597,8 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const PresetManager::Brow
     {
         const auto category = PresetManager::categoryOf (entries[(size_t) index]);
         const auto font = bodyFont (11.5f, regular);
-        const auto boxWidth = juce::jmin (textArea.getWidth(), (int) std::ceil (font.getStringWidthFloat (category)) + 6);
+        const auto boxWidth =
+            juce::jmin (textArea.getWidth(), (int) std::ceil (font.getStringWidthFloat (category)) + 6);
 
         g.setFont (font);
         g.setColour (palette[Palette::textFaint]);

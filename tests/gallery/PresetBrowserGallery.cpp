@@ -58,13 +58,11 @@ struct BrowserScene
         auto& list = browser->getList();
         const auto position = list.getRowPosition (row, true).getCentre().toFloat();
         const auto now = juce::Time::getCurrentTime();
-        browser->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                                              juce::MouseInputSource::defaultPressure,
-                                              juce::MouseInputSource::defaultOrientation,
-                                              juce::MouseInputSource::defaultRotation,
-                                              juce::MouseInputSource::defaultTiltX,
-                                              juce::MouseInputSource::defaultTiltY, &list, &list, now, position,
-                                              now, 0, false));
+        browser->mouseMove (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {},
+                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                              juce::MouseInputSource::defaultTiltY, &list, &list, now, position, now, 0, false));
     }
 
     juce::Image render()

@@ -530,14 +530,16 @@ protected:
     int entryIndex (const juce::String& name) const
     {
         const auto& entries = processor->presetManager.getEntries();
-        const auto found = std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.name == name; });
+        const auto found =
+            std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.name == name; });
         return found != entries.end() ? static_cast<int> (found - entries.begin()) : -1;
     }
 
     int firstRowOf (int index) const
     {
         const auto& rows = browser->getRows();
-        const auto found = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.presetIndex == index; });
+        const auto found =
+            std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.presetIndex == index; });
         return found != rows.end() ? static_cast<int> (found - rows.begin()) : -1;
     }
 
@@ -598,7 +600,8 @@ TEST_F (PresetBrowserPaintTest, PanelRowsAndStarsTakeThePalettesColours)
         ASSERT_EQ (browser->getRows()[(size_t) row].presetIndex, warmBus);
         const auto area = rowArea (row);
         EXPECT_TRUE (near (image.getPixelAt (area.getX() + 5, area.getCentreY()), accent)) << row;
-        EXPECT_TRUE (near (image.getPixelAt (area.getX() + 10, area.getCentreY()), popup.interpolatedWith (accent, 0.22f)))
+        EXPECT_TRUE (
+            near (image.getPixelAt (area.getX() + 10, area.getCentreY()), popup.interpolatedWith (accent, 0.22f)))
             << row;
         EXPECT_TRUE (near (image.getPixelAt (area.getRight() - 24, area.getCentreY()), accent)) << row;
     }
