@@ -1,5 +1,7 @@
 #include "framework/editor/Knob.h"
 
+#include "framework/editor/PressHandler.h"
+
 #include <cmath>
 
 namespace vorn
@@ -583,10 +585,8 @@ void Knob::paint (juce::Graphics&) {}
 
 std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (
-        *this, juce::AccessibilityRole::slider,
-        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu, [this] { showMenu(); }),
-        juce::AccessibilityHandler::Interfaces{ std::make_unique<ValueInterface> (*this) });
+    return valueHandler (
+        *this, juce::AccessibilityRole::slider, [this] { showMenu(); }, std::make_unique<ValueInterface> (*this));
 }
 
 } // namespace vorn
