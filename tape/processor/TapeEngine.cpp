@@ -1,6 +1,7 @@
 #include "tape/processor/TapeEngine.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tape
 {
@@ -205,34 +206,38 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
 
 void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediate) noexcept
 {
-    setSmoothed (inputGain, t.inputGain, immediate);
-    setSmoothed (makeupGain, makeup, immediate);
-    setSmoothed (saturatorBlend, t.saturatorBlend, immediate);
-    setSmoothed (emphasisAmount, t.emphasisAmount, immediate);
-    setSmoothed (emphasisCorner, t.emphasisCorner, immediate);
-    setSmoothed (vintageWeight, t.vintageWeight, immediate);
-    setSmoothed (outputGain, t.outputGain, immediate);
-    setSmoothed (asymmetryAmount, t.asymmetry, immediate);
-    setSmoothed (mixAmount, t.mix, immediate);
-    setSmoothed (dryWobbleDepth, t.dryWobbleDepth, immediate);
+    const std::pair<Multiplicative*, float> multiplicative[] = {
+        { &inputGain, t.inputGain },         { &makeupGain, makeup },   { &outputGain, t.outputGain },
+        { &bumpFrequency, t.bumpFrequency }, { &hfCutoff, t.hfCutoff }, { &emphasisCorner, t.emphasisCorner },
+    };
+    const std::pair<Linear*, float> linear[] = {
+        { &saturatorBlend, t.saturatorBlend },
+        { &asymmetryAmount, t.asymmetry },
+        { &mixAmount, t.mix },
+        { &dryWobbleDepth, t.dryWobbleDepth },
+        { &emphasisAmount, t.emphasisAmount },
+        { &vintageWeight, t.vintageWeight },
+        { &bumpGainDb, t.bumpGainDb },
+        { &hfBlend, t.hfBlend },
+        { &wowDepth, t.wow },
+        { &flutterDepth, t.flutter },
+        { &driftDepth, t.drift },
+        { &rateFactor, t.rateFactor },
+        { &spreadSquared, t.spreadSquared },
+        { &hissLevel, t.hissLevel },
+    };
 
+    for (const auto& [smoother, value] : multiplicative)
+        setSmoothed (*smoother, value, immediate);
+    for (const auto& [smoother, value] : linear)
+        setSmoothed (*smoother, value, immediate);
+
+    // The plain-dry blend is the block processing's own ramp; only a fresh start sets it here.
     if (immediate)
     {
         plainDryBlend.setCurrentAndTargetValue (t.mix <= 0.0f ? 1.0f : 0.0f);
         latencyDirty = true;
     }
-
-    setSmoothed (bumpGainDb, t.bumpGainDb, immediate);
-    setSmoothed (bumpFrequency, t.bumpFrequency, immediate);
-    setSmoothed (hfCutoff, t.hfCutoff, immediate);
-    setSmoothed (hfBlend, t.hfBlend, immediate);
-
-    setSmoothed (wowDepth, t.wow, immediate);
-    setSmoothed (flutterDepth, t.flutter, immediate);
-    setSmoothed (driftDepth, t.drift, immediate);
-    setSmoothed (rateFactor, t.rateFactor, immediate);
-    setSmoothed (spreadSquared, t.spreadSquared, immediate);
-    setSmoothed (hissLevel, t.hissLevel, immediate);
 }
 
 //==============================================================================
@@ -545,20 +550,11 @@ void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
 
 TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
 {
-    SampleControls controls;
-    controls.hfBlend = hfBlend.getNextValue();
-    controls.makeup = makeupGain.getNextValue();
-    controls.mix = mixAmount.getNextValue();
-    controls.dryWobbleDepth = dryWobbleDepth.getNextValue();
-    controls.plainDry = plainDryBlend.getNextValue();
-    controls.output = outputGain.getNextValue();
-    controls.hiss = hissLevel.getNextValue();
-    controls.wow = wowDepth.getNextValue();
-    controls.flutter = flutterDepth.getNextValue();
-    controls.drift = driftDepth.getNextValue();
-    controls.rateFactor = rateFactor.getNextValue();
-    controls.spreadSquared = spreadSquared.getNextValue();
-    return controls;
+    // A braced list runs in order: each smoother takes its step.
+    return { hfBlend.getNextValue(),        makeupGain.getNextValue(),    mixAmount.getNextValue(),
+             dryWobbleDepth.getNextValue(), plainDryBlend.getNextValue(), outputGain.getNextValue(),
+             hissLevel.getNextValue(),      wowDepth.getNextValue(),      flutterDepth.getNextValue(),
+             driftDepth.getNextValue(),     rateFactor.getNextValue(),    spreadSquared.getNextValue() };
 }
 
 void TapeEngine::glideCorrection (const Chunk& chunk) noexcept
