@@ -1,5 +1,7 @@
 #include "framework/editor/Knob.h"
 
+#include "framework/editor/PressHandler.h"
+
 #include <cmath>
 
 namespace vorn
@@ -83,12 +85,14 @@ Knob::Knob (juce::RangedAudioParameter& p, juce::UndoManager* undoManager, const
           p, [this] (float v) { parameterChanged (v); }, undoManager)
     , label (labelText)
     , style (knobStyle)
+    , frameTicker (*this, [this] (double t) { advanceFrame (t); })
 {
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
     setTitle (label);
     wheelRule = wheel::defaultFor (parameter);
     attachment.sendInitialUpdate();
+    valueAnimator.current = valueAnimator.target = normalisedValue;
 }
 
 Knob::~Knob()
@@ -101,6 +105,12 @@ Knob::~Knob()
 void Knob::parameterChanged (float realValue)
 {
     normalisedValue = parameter.convertTo0to1 (realValue);
+    valueAnimator.target = normalisedValue;
+
+    // While dragging the pointer follows the mouse without lag.
+    if (dragging)
+        valueAnimator.current = normalisedValue;
+
     repaint();
 }
 
@@ -292,9 +302,22 @@ void Knob::closeTextEntry()
 }
 
 //==============================================================================
-void Knob::mouseEnter (const juce::MouseEvent&) {}
+void Knob::advanceFrame (double frameTimeSeconds)
+{
+    if (advanceAll (frameTimeStep (lastFrameTime, frameTimeSeconds), valueAnimator, hoverAnimator, dragAnimator))
+        repaint();
+}
 
-void Knob::mouseExit (const juce::MouseEvent&) {}
+void Knob::mouseEnter (const juce::MouseEvent&)
+{
+    if (isEnabled())
+        hoverAnimator.target = 1.0f;
+}
+
+void Knob::mouseExit (const juce::MouseEvent&)
+{
+    hoverAnimator.target = 0.0f;
+}
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
@@ -325,6 +348,7 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
         dragAnchor = e.getPosition();
         dragStartValue = normalisedValue;
         dragFine = e.mods.isShiftDown();
+        dragAnimator.target = 1.0f;
         attachment.beginGesture();
         e.source.enableUnboundedMouseMovement (true);
     }
@@ -357,6 +381,7 @@ void Knob::mouseUp (const juce::MouseEvent& e)
         return;
 
     dragging = false;
+    dragAnimator.target = 0.0f;
     attachment.endGesture();
     e.source.enableUnboundedMouseMovement (false);
     juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (localPointToGlobal (dialArea.getCentre()));
@@ -484,6 +509,7 @@ void Knob::enablementChanged()
         }
 
         armed = dragging = false;
+        hoverAnimator.target = dragAnimator.target = 0.0f;
         closeTextEntry();
     }
 
@@ -503,37 +529,64 @@ void Knob::focusLost (FocusChangeType)
 //==============================================================================
 void Knob::resized()
 {
+    layOut ((Skin) currentPalette().skin);
+}
+
+void Knob::layOut (Skin skin)
+{
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (bare)
+    if (skin == Skin::teska)
     {
-        labelArea = {};
-        dialArea = {};
-        valueArea = getLocalBounds();
+        if (bare)
+        {
+            labelArea = {};
+            dialArea = {};
+            valueArea = getLocalBounds();
+            return;
+        }
+
+        // The value box is always 19 high and sits at the bottom; the dial takes what is left above it.
+        const auto lh = juce::jmin (h, 16);
+        labelArea = { 0, 0, w, lh };
+        const auto rest = h - lh;
+        const auto vh = juce::jmin (rest, 19);
+        const auto above = rest - vh;
+        const auto vw = juce::jmin (w - 4, 58);
+        valueArea = { (w - vw) / 2, lh + above + (vh - 19) / 2, vw, 19 };
+        const auto dialSpace = above - juce::jmin (above, 4);
+        const auto s = juce::jmin (dialSpace, w, 64);
+        dialArea = { (float) (w - s) * 0.5f, (float) lh + (float) (dialSpace - s) * 0.5f, (float) s, (float) s };
         return;
     }
 
-    const auto lh = juce::jmin (h, 16);
-    labelArea = { 0, 0, w, lh };
-    const auto rest = h - lh;
-    const auto vh = juce::jmin (rest, 19);
-    const auto above = rest - vh;
-    const auto vw = juce::jmin (w - 4, 58);
-    valueArea = { (w - vw) / 2, lh + above + (vh - 19) / 2, vw, 19 };
-    const auto dialSpace = above - juce::jmin (above, 4);
-    const auto s = juce::jmin (dialSpace, w, 64);
-    dialArea = { (float) (w - s) * 0.5f, (float) lh + (float) (dialSpace - s) * 0.5f, (float) s, (float) s };
+    const auto spaceAbove = juce::jmax (h - 36, 0);
+
+    if (skin == Skin::studio)
+    {
+        const auto strip = juce::jmin (h, 36);
+        const auto f = juce::jmin (spaceAbove, w);
+        dialArea = { (float) (w - f) * 0.5f, (float) (spaceAbove - f) * 0.5f, (float) f, (float) f };
+        labelArea = { 0, h - strip, w, juce::jmin (strip, 17) };
+        valueArea = { 0, labelArea.getBottom(), w, 17 };
+        return;
+    }
+
+    const auto cap = sizeClass == 0 ? 100 : (sizeClass == 2 ? 52 : 70);
+    const auto f = juce::jmax (juce::jmin (cap, spaceAbove, w), 0);
+    dialArea = { (float) w * 0.5f - (float) f * 0.5f, juce::jmax ((float) (h - f - 4 - 36) * 0.5f, 0.0f), (float) f,
+                 (float) f };
+    labelArea = { 0, (int) std::round (dialArea.getBottom() + 4.0f), w, 17 };
+    valueArea = { 0, labelArea.getY() + 17, w, 17 };
 }
 
 void Knob::paint (juce::Graphics&) {}
 
 std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (
-        *this, juce::AccessibilityRole::slider,
-        juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu, [this] { showMenu(); }),
-        juce::AccessibilityHandler::Interfaces{ std::make_unique<ValueInterface> (*this) });
+    return valueHandler (
+        *this, juce::AccessibilityRole::slider, [this] { showMenu(); }, std::make_unique<ValueInterface> (*this));
 }
 
 } // namespace vorn

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/compat/FrameTicker.h"
+#include "framework/editor/Animator.h"
+#include "framework/editor/Palette.h"
 #include "framework/editor/WheelRules.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,6 +45,9 @@ public:
     /** Replaces the parameter's default for resets (real units). */
     std::function<float()> customDefault;
 
+    /** Colours used instead of the palette accent while hasOwnAccent is set. */
+    Accent ownAccent;
+    bool hasOwnAccent = false;
     bool showValue = true;
     bool bare = false; // teska: the value box only
     int sizeClass = 1; // 0 large, 1 medium, 2 small
@@ -71,9 +77,24 @@ public:
     static constexpr float wheelNotch = 0.234375f;
 #endif
 
+    /** One display frame: eases the pointer and the glows, and repaints once if any of them moved. */
+    void advanceFrame (double frameTimeSeconds);
+
     float getNormalisedValue() const noexcept
     {
         return normalisedValue;
+    }
+    const Animator& getValueAnimator() const noexcept
+    {
+        return valueAnimator;
+    }
+    const Animator& getHoverAnimator() const noexcept
+    {
+        return hoverAnimator;
+    }
+    const Animator& getDragAnimator() const noexcept
+    {
+        return dragAnimator;
     }
     bool isArmed() const noexcept
     {
@@ -161,6 +182,7 @@ private:
     void parameterChanged (float realValue);
     float wheelTarget (float from, int notches, bool fine);
     void closeTextEntryLater();
+    void layOut (Skin skin);
 
     juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;
@@ -168,6 +190,11 @@ private:
     Style style;
 
     float normalisedValue = 0.0f;
+    Animator valueAnimator{ 0.0f, 0.0f, 45.0f };
+    Animator hoverAnimator{ 0.0f, 0.0f, 80.0f };
+    Animator dragAnimator{ 0.0f, 0.0f, 60.0f };
+    double lastFrameTime = 0.0;
+    FrameTicker frameTicker;
 
     bool armed = false;
     bool dragging = false;

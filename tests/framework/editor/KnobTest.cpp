@@ -839,3 +839,52 @@ TEST_F (KnobOnTapeProcessor, EachEditIsOneGestureAndOneUndoStep)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F (KnobInput, ThePointerEasesOnFramesAndFollowsADragAtOnce)
+{
+    vorn::Knob fresh (gain(), nullptr, "Gain", vorn::Knob::unipolar);
+    EXPECT_FLOAT_EQ (fresh.getValueAnimator().current, gain().getValue());
+    EXPECT_FLOAT_EQ (fresh.getValueAnimator().target, gain().getValue());
+    EXPECT_EQ (fresh.getValueAnimator().timeConstantMs, 45.0f);
+    EXPECT_EQ (fresh.getHoverAnimator().timeConstantMs, 80.0f);
+    EXPECT_EQ (fresh.getDragAnimator().timeConstantMs, 60.0f);
+
+    setValue (0.0f);
+    knob.advanceFrame (100.0); // settles wherever it was
+    for (double t = 100.1; t < 101.0; t += 0.02)
+        knob.advanceFrame (t);
+    ASSERT_FLOAT_EQ (knob.getValueAnimator().current, 0.0f);
+
+    setValue (1.0f);
+    EXPECT_FLOAT_EQ (knob.getValueAnimator().target, 1.0f);
+    EXPECT_FLOAT_EQ (knob.getValueAnimator().current, 0.0f);
+    knob.advanceFrame (101.0 + 1.0 / 60.0);
+    EXPECT_NEAR (knob.getValueAnimator().current, 1.0f - std::exp (-(1000.0f / 60.0f) / 45.0f), 1.0e-4f);
+
+    press (40.0f, 200.0f);
+    dragTo (40.0f, 197.0f);
+    EXPECT_FLOAT_EQ (knob.getDragAnimator().target, 1.0f);
+    dragTo (40.0f, 250.0f);
+    EXPECT_FLOAT_EQ (knob.getValueAnimator().current, value()) << "no lag while dragging";
+    release();
+    EXPECT_FLOAT_EQ (knob.getDragAnimator().target, 0.0f);
+}
+
+TEST_F (KnobInput, HoverGlowOnlyWhileEnabled)
+{
+    knob.mouseEnter (mouseEvent (knob, {}, {}, 0));
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 1.0f);
+    knob.mouseExit (mouseEvent (knob, {}, {}, 0));
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
+
+    knob.mouseEnter (mouseEvent (knob, {}, {}, 0));
+    knob.setEnabled (false);
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
+    knob.mouseEnter (mouseEvent (knob, {}, {}, 0));
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
+}
+
+} // namespace
