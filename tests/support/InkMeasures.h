@@ -37,6 +37,16 @@ inline juce::Colour mostOpaquePixel (const juce::Image& image, juce::Rectangle<i
     return best;
 }
 
+/** A transparent ARGB image of the size with the paint routine run on it. */
+template <typename Paint>
+juce::Image paintedImage (int width, int height, Paint&& paintRoutine)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    paintRoutine (g);
+    return image;
+}
+
 /** True when every pixel of the two images is the same. */
 inline bool samePixels (const juce::Image& a, const juce::Image& b)
 {

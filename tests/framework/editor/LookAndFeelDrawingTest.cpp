@@ -28,10 +28,7 @@ struct LookAndFeelDrawing : ::testing::Test
     template <typename Paint>
     juce::Image paint (Paint&& paintRoutine, int width = 240, int height = 30)
     {
-        juce::Image image (juce::Image::ARGB, width, height, true);
-        juce::Graphics g (image);
-        paintRoutine (g);
-        return image;
+        return testsupport::paintedImage (width, height, std::forward<Paint> (paintRoutine));
     }
 
     juce::Image menuItem (bool active, bool highlighted, bool ticked, bool hasSubMenu, const juce::String& shortcut,

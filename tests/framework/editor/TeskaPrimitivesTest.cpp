@@ -25,10 +25,7 @@ struct TeskaSkin : ::testing::Test
     template <typename Paint>
     juce::Image paint (Paint&& paintRoutine, int width = 240, int height = 80)
     {
-        juce::Image image (juce::Image::ARGB, width, height, true);
-        juce::Graphics g (image);
-        paintRoutine (g);
-        return image;
+        return testsupport::paintedImage (width, height, std::forward<Paint> (paintRoutine));
     }
 
     testsupport::ScopedSkinState skinState;
