@@ -399,6 +399,13 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
 
 juce::String PresetManager::getCurrentPresetName() const
 {
+    // The framework's processor guards the tree's root against a host saving on another thread.
+    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
+    {
+        const auto name = processor->getStateProperty (StateIDs::presetName);
+        return name.isVoid() ? defaultName : name.toString();
+    }
+
     const auto& state = valueTreeState.state;
     return state.hasProperty (StateIDs::presetName) ? state.getProperty (StateIDs::presetName).toString() : defaultName;
 }
@@ -766,7 +773,10 @@ void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
 
 void PresetManager::writePresetName (const juce::String& name)
 {
-    valueTreeState.state.setProperty (StateIDs::presetName, name, nullptr);
+    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
+        processor->setStateProperty (StateIDs::presetName, name);
+    else
+        valueTreeState.state.setProperty (StateIDs::presetName, name, nullptr);
 }
 
 bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const
