@@ -1,5 +1,6 @@
 #include "framework/processor/PresetManager.h"
 
+#include "framework/platform/AtomicFileWriter.h"
 #include "framework/platform/RegularFileReader.h"
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
@@ -247,34 +248,60 @@ void PresetManager::setFavourite (int index, bool shouldBeFavourite)
     if (key.isEmpty() || hasControlCharacters (key) || shouldBeFavourite == isFavourite (index))
         return;
 
-    if (shouldBeFavourite)
-        favourites.add (key);
-    else
-        favourites.removeString (key);
+    changeFavourites (
+        [&key, shouldBeFavourite] (juce::StringArray& keys)
+        {
+            if (! shouldBeFavourite)
+                keys.removeString (key);
+            else if (! keys.contains (key))
+                keys.add (key);
+        });
 
-    saveFavourites();
     sendChangeMessage();
+}
+
+void PresetManager::changeFavourites (const std::function<void (juce::StringArray&)>& change)
+{
+    // Other instances may have written the file since this one read it: read it again, make this one
+    // change and write the result, so that nobody's favourites are lost.
+    auto onDisk = readFavouritesFile();
+
+    if (! onDisk.has_value() && getFavouritesFile().exists())
+    {
+        // A file that is there but cannot be read is not replaced.
+        change (favourites);
+        return;
+    }
+
+    favourites = onDisk.value_or (juce::StringArray());
+    change (favourites);
+    saveFavourites();
 }
 
 void PresetManager::loadFavourites()
 {
-    favourites.clear();
+    favourites = readFavouritesFile().value_or (juce::StringArray());
+}
 
+std::optional<juce::StringArray> PresetManager::readFavouritesFile() const
+{
     const auto text = readRegularFileAsText (getFavouritesFile(), maxFavouritesFileBytes);
 
     if (! text.has_value())
-        return;
+        return std::nullopt;
+
+    juce::StringArray keys;
 
     // Lines end at LF, CR or CR LF; blank lines go, every other line is kept exactly as written.
     auto p = text->getCharPointer();
     auto lineStart = p;
 
-    auto addLine = [this] (juce::String::CharPointerType start, juce::String::CharPointerType end)
+    auto addLine = [&keys] (juce::String::CharPointerType start, juce::String::CharPointerType end)
     {
         const juce::String line (start, end);
 
         if (line.trim().isNotEmpty())
-            favourites.add (line);
+            keys.add (line);
     };
 
     for (;;)
@@ -298,6 +325,8 @@ void PresetManager::loadFavourites()
             lineStart = p;
         }
     }
+
+    return keys;
 }
 
 void PresetManager::saveFavourites()
@@ -307,7 +336,7 @@ void PresetManager::saveFavourites()
     if (! root.createDirectory().wasOk())
         return;
 
-    getFavouritesFile().replaceWithText (favourites.joinIntoString ("\n") + "\n", false, false, "\r\n");
+    replaceFileAtomically (getFavouritesFile(), favourites.joinIntoString ("\r\n") + "\r\n");
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)
@@ -586,11 +615,13 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 
     const auto oldKey = "U:" + entry.name;
 
-    if (const auto position = favourites.indexOf (oldKey); position >= 0)
-    {
-        favourites.set (position, "U:" + fileName);
-        saveFavourites();
-    }
+    if (favourites.contains (oldKey) || readFavouritesFile().value_or (juce::StringArray()).contains (oldKey))
+        changeFavourites (
+            [&oldKey, &fileName] (juce::StringArray& keys)
+            {
+                if (const auto position = keys.indexOf (oldKey); position >= 0)
+                    keys.set (position, "U:" + fileName);
+            });
 
     // The name follows only when it stood for this very preset, not for a special entry or a factory
     // preset of the same name.
@@ -616,11 +647,10 @@ bool PresetManager::deleteUserPreset (int index)
     const auto entry = entries[(size_t) index];
     const bool moved = platform.trash->moveToTrash (entry.file);
 
-    if (moved && favourites.contains ("U:" + entry.name))
-    {
-        favourites.removeString ("U:" + entry.name);
-        saveFavourites();
-    }
+    const auto key = "U:" + entry.name;
+
+    if (moved && (favourites.contains (key) || readFavouritesFile().value_or (juce::StringArray()).contains (key)))
+        changeFavourites ([&key] (juce::StringArray& keys) { keys.removeString (key); });
 
     rescan();
     return moved;

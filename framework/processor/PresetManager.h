@@ -5,8 +5,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -144,6 +146,11 @@ private:
     static constexpr int bySpecialName = -2;
     static constexpr int byName = -1;
     int sourceFor (const juce::String& name) const;
+
+    /** Reads the favourites file as it stands: nothing when it is missing or cannot be read. */
+    std::optional<juce::StringArray> readFavouritesFile() const;
+    /** Makes one change to the favourites as the file holds them now, and writes them back. */
+    void changeFavourites (const std::function<void (juce::StringArray&)>& change);
 
     juce::UndoManager* getUndoManager() const;
     void beginTransaction (const juce::String& name) const;

@@ -168,6 +168,41 @@ TEST_F (PresetManagerTest, WritesTheFavouritesFileWithCrLfLineEnds)
     EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
 }
 
+TEST_F (PresetManagerTest, FavouritesOfTwoOpenInstancesBothSurvive)
+{
+    writeUserPreset ("a", presetText ({}));
+    presets().rescan();
+
+    // A second instance, opened before the first one's changes, reads the file once at its start.
+    tape::TapeProcessor other;
+    auto& otherPresets = other.presetManager;
+    auto otherIndexOf = [&otherPresets] (const juce::String& name)
+    {
+        const auto& entries = otherPresets.getEntries();
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name)
+                return static_cast<int> (i);
+
+        return -1;
+    };
+
+    presets().setFavourite (indexOf ("Warm Bus", true), true);
+    otherPresets.setFavourite (otherIndexOf ("Worn Reel"), true);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Warm Bus\r\nF:Worn Reel\r\n"));
+
+    presets().setFavourite (indexOf ("a", false), true);
+    otherPresets.setFavourite (otherIndexOf ("Warm Bus"), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Worn Reel\r\nU:a\r\n"));
+
+    ASSERT_TRUE (otherPresets.renameUserPreset (otherIndexOf ("a"), "b"));
+    presets().setFavourite (indexOf ("Worn Reel", true), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("U:b\r\n"));
+
+    // Nothing is left beside the file from the writes.
+    EXPECT_EQ (presets().getRootFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
 struct FavouritesFileCase
 {
     const char* content;
