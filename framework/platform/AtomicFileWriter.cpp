@@ -26,8 +26,10 @@ bool renameOver (const juce::File& from, const juce::File& to)
 
 bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes)
 {
-    const auto temporary = target.getSiblingFile ("." + target.getFileName() + "."
-                                                  + juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
+    // A short name of its own, so that a target whose name is as long as the file system allows still has
+    // room for its temporary file.
+    const auto temporary =
+        target.getSiblingFile (".tmp-" + juce::String::toHexString (juce::Random().nextInt64()) + ".part");
     bool written = false;
 
     {

@@ -568,7 +568,9 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
     if (! folder.createDirectory().wasOk())
         return false;
 
-    if (! writeSnapshotFile (folder.getChildFile (fileName + presetExtension), description))
+    const auto target = folder.getChildFile (fileName + presetExtension);
+
+    if (wouldReplaceAnotherPreset (name, fileName, target) || ! writeSnapshotFile (target, description))
         return false;
 
     // The new file is what the name stands for now, whatever else carries it.
@@ -757,7 +759,34 @@ juce::String PresetManager::makeLegalPresetName (const juce::String& name)
         if (const auto c = p.getAndAdvance(); ! isControlCharacter (c))
             withoutControls << juce::String::charToString (c);
 
-    return juce::File::createLegalFileName (withoutControls.trim());
+    auto legal = juce::File::createLegalFileName (withoutControls.trim());
+
+    // File systems limit a name's bytes, not its characters: shorten at a character boundary until the
+    // file name with its extension fits.
+    const auto maxBytes = (size_t) maxPresetFileNameBytes - (size_t) presetExtension.getNumBytesAsUTF8();
+
+    while (legal.getNumBytesAsUTF8() > maxBytes)
+        legal = legal.dropLastCharacters (1);
+
+    return legal.trim();
+}
+
+bool PresetManager::wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,
+                                               const juce::File& target)
+{
+    if (! target.exists() && ! target.isSymbolicLink())
+        return false;
+
+    // A name that lost characters on its way to the file name is not the name of the preset already there.
+    if (requestedName.trim() != fileName)
+        return true;
+
+    // On a file system that ignores letter case the file there may carry another preset's name.
+    for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false))
+        if (file.getFileName() == target.getFileName())
+            return false;
+
+    return true;
 }
 
 //==============================================================================
@@ -845,7 +874,7 @@ bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::Strin
     snapshot.setProperty (StateIDs::savedBy, JucePlugin_VersionString, nullptr);
 
     auto document = snapshot.createXml();
-    return document != nullptr && document->writeTo (file);
+    return document != nullptr && replaceFileAtomically (file, document->toString());
 }
 
 int PresetManager::findFirstEntry (const juce::String& name) const
