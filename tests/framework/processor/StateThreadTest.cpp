@@ -1,4 +1,5 @@
 #include "support/ParameterProbe.h"
+#include "support/StateBlocks.h"
 #include "tape/processor/TapeParameters.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -8,23 +9,14 @@
 #include <thread>
 
 using testing_support::realValue;
+using testing_support::saveState;
+using testing_support::xmlOf;
 
 // Hosts save (and some restore) the state on a thread of their own while the user edits on the message
 // thread. These tests run both at once; under a thread sanitizer they must report nothing.
 
 namespace
 {
-juce::MemoryBlock saveState (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-}
 
 /** One round of what a user does on the message thread: a knob drag, a preset, the window's scale, undo. */
 void editOnce (tape::TapeProcessor& processor, int round)
