@@ -329,6 +329,44 @@ TEST_F (PresetBrowserTest, TheStarTogglesTheFavouriteWithoutLoading)
     EXPECT_EQ (closes, 0);
 }
 
+TEST_F (PresetBrowserTest, HoverFollowsThePointerOverPresetRowsOnly)
+{
+    presets().setFavourite (entryIndex ("Subtle Glue"), true);
+    open();
+    auto& list = browser->getList();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto moveTo = [&] (juce::Component& target, juce::Point<int> position)
+    {
+        peer->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint (&target, position).toFloat(), {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clickTime++);
+    };
+    const auto rowCentre = [&] (int row)
+    {
+        return list.getRowPosition (row, true).getCentre();
+    };
+
+    // Both rows of the favourite count as one entry; a header is no preset.
+    moveTo (list, rowCentre (1));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Subtle Glue"));
+    moveTo (list, rowCentre (3));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Subtle Glue"));
+    moveTo (list, rowCentre (4));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Warm Bus"));
+    moveTo (list, rowCentre (2));
+    EXPECT_EQ (browser->getHoveredIndex(), -1);
+
+    moveTo (list, rowCentre (4));
+    moveTo (outside, { 10, 10 });
+    EXPECT_EQ (browser->getHoveredIndex(), -1);
+
+    moveTo (list, rowCentre (4));
+    press (juce::KeyPress::downKey);
+    EXPECT_EQ (browser->getHoveredIndex(), -1) << "moving the selection clears the hover";
+}
+
 TEST_F (PresetBrowserTest, OutsideClicksCloseButNotOnTheAnchorOrInside)
 {
     open();
