@@ -147,26 +147,31 @@ std::unique_ptr<juce::AccessibilityHandler> ToggleChip::createAccessibilityHandl
 
 void ToggleChip::paint (juce::Graphics& g)
 {
-    if (currentPalette().skin == (int) Skin::instrument)
-        paintKey (g);
-    else
-        paintPill (g);
-}
-
-void ToggleChip::paintPill (juce::Graphics& g)
-{
     const auto& palette = currentPalette();
-    const auto h = hoverAnimator.current;
-    const auto f = onAnimator.current;
-
     const auto disabled = ! isEnabled();
+
     if (disabled)
         g.beginTransparencyLayer (0.4f);
 
     const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax ((float) getWidth() - 1.0f, 0.0f),
                                     juce::jmax ((float) getHeight() - 1.0f, 0.0f));
-    const auto radius = r.getHeight() * 0.5f;
     const auto accent = dangerStyle ? palette[Palette::danger] : palette.highlightAccent();
+
+    if (palette.skin == (int) Skin::instrument)
+        paintKey (g, r, accent);
+    else
+        paintPill (g, r, accent);
+
+    if (disabled)
+        g.endTransparencyLayer();
+}
+
+void ToggleChip::paintPill (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
+{
+    const auto& palette = currentPalette();
+    const auto h = hoverAnimator.current;
+    const auto f = onAnimator.current;
+    const auto radius = r.getHeight() * 0.5f;
 
     g.setColour (palette[Palette::button].interpolatedWith (palette[Palette::hover], h));
     g.fillRoundedRectangle (r, radius);
@@ -205,26 +210,15 @@ void ToggleChip::paintPill (juce::Graphics& g)
     g.setFont (palette.skin == (int) Skin::teska ? teskaBodyFont (12.0f, weight) : uiFont (13.44f, weight, false));
     drawTextInArea (g, toLabelCase (label), content,
                     hasIcon ? juce::Justification::centredLeft : juce::Justification::centred, true);
-
-    if (disabled)
-        g.endTransparencyLayer();
 }
 
-void ToggleChip::paintKey (juce::Graphics& g)
+void ToggleChip::paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
 {
     const auto& palette = currentPalette();
     const auto h = hoverAnimator.current;
     const auto f = onAnimator.current;
-
-    const auto disabled = ! isEnabled();
-    if (disabled)
-        g.beginTransparencyLayer (0.4f);
-
-    const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax ((float) getWidth() - 1.0f, 0.0f),
-                                    juce::jmax ((float) getHeight() - 1.0f, 0.0f));
     const juce::Rectangle<float> key (r.getX() + 1.0f, r.getY() + 1.0f, juce::jmax (r.getWidth() - 2.0f, 0.0f),
                                       juce::jmax (r.getHeight() - 5.0f, 0.0f));
-    const auto accent = dangerStyle ? palette[Palette::danger] : palette.highlightAccent();
     const auto face =
         palette[Palette::button].interpolatedWith (palette[Palette::hover], h).interpolatedWith (accent, f);
 
@@ -274,9 +268,6 @@ void ToggleChip::paintKey (juce::Graphics& g)
     g.setFont (uiFont (14.56f, f > 0.5f ? 2 : 1, false));
     drawFittedTextSnapped (g, toLabelCase (label), content.toNearestInt(),
                            hasIcon ? juce::Justification::centredLeft : juce::Justification::centred, 1, 0.85f);
-
-    if (disabled)
-        g.endTransparencyLayer();
 }
 
 } // namespace vorn

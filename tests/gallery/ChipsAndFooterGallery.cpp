@@ -10,6 +10,7 @@
 #include "framework/editor/Palette.h"
 #include "framework/editor/TextDrawing.h"
 #include "framework/editor/ToggleChip.h"
+#include "support/MouseEvents.h"
 
 namespace
 {
@@ -43,23 +44,7 @@ void drawComponent (juce::Graphics& g, juce::Component& c, int x, int y)
 
 juce::MouseEvent eventOn (juce::Component& c)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> p (2.0f, 2.0f);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             p,
-             {},
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &c,
-             &c,
-             now,
-             p,
-             now,
-             1,
-             false };
+    return testsupport::mouseEventOn (c, { 2.0f, 2.0f });
 }
 
 /** Runs display frames until the chip's lamp and glow have settled. */
