@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build needs on a fresh Debian machine (run as root, or with sudo available).
+# Installs what the build needs on a fresh Debian machine (run as root, or with sudo available), and any
+# further packages named on the command line.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config ccache juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth)
+          xvfb xauth "$@")
 
 missing=()
 for p in "${packages[@]}"; do
