@@ -116,6 +116,11 @@ protected:
 
 private:
     std::set<int> openGestures;
+    /** Per parameter index, the last finite normalised value it announced: what a non-finite value from
+        the host is replaced by. Written from either thread. */
+    std::unique_ptr<std::atomic<float>[]> lastFiniteValues;
+    /** Puts a parameter that announced a non-finite value back on its last finite one, and says so. */
+    void restoreFiniteValue (int parameterIndex);
 
 public:
     juce::AudioProcessorValueTreeState valueTreeState;
