@@ -4,7 +4,11 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config ccache juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth "$@")
+          xvfb xauth
+          python3-fonttools fonts-inter fonts-roboto-unhinted "$@")
+
+# The build fetches Geist and Sedgwick Ave with npm; a machine with Node.js from elsewhere has it already.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,17 @@ juce::File AppDataFolder::getSettingsFile() const
     return getFolder().getChildFile ("settings.xml");
 }
 
+juce::PropertiesFile::Options AppDataFolder::settingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "settings";
+    options.filenameSuffix = ".xml";
+    options.folderName = makerFolderName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
 juce::File UserAppDataFolder::getFolder() const
 {
 #if JUCE_LINUX || JUCE_BSD

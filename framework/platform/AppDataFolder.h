@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 namespace vorn
 {
@@ -21,6 +21,10 @@ public:
 
     /** The properties file "settings" inside the maker's folder. */
     juce::File getSettingsFile() const;
+
+    /** The options every user of the settings file opens it with: named "settings.xml" in the maker's
+        folder, stored as XML, everything else at JUCE's defaults. */
+    static juce::PropertiesFile::Options settingsFileOptions();
 
     /** The name of the maker's folder. */
     static constexpr const char* makerFolderName = "Corvane Engineering";

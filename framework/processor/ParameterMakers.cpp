@@ -1,6 +1,7 @@
 #include "framework/processor/ParameterMakers.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vorn
 {
@@ -25,18 +26,41 @@ juce::String percentToText (float x)
 
 float textToValue (const juce::String& text)
 {
-    return text.trim().retainCharacters ("0123456789.,-+eE").replaceCharacter (',', '.').getFloatValue();
+    const auto trimmed = text.trim();
+
+    if (! trimmed.containsAnyOf ("0123456789")
+        && (trimmed.containsIgnoreCase ("inf") || trimmed.contains (juce::CharPointer_UTF8 ("\xe2\x88\x9e"))))
+        return trimmed.startsWithChar ('-') ? -std::numeric_limits<float>::infinity()
+                                            : std::numeric_limits<float>::infinity();
+
+    return trimmed.retainCharacters ("0123456789.,-+eE").replaceCharacter (',', '.').getFloatValue();
 }
 
 namespace params
 {
+
+namespace
+{
+
+// An infinity ("-inf", "\u221e", or a number too large for a float) stands for the end of the range it points
+// to, so that typing "-inf" into a decibel field gives the quietest setting.
+std::function<float (const juce::String&)> valueFromText (float min, float max)
+{
+    return [min, max] (const juce::String& text)
+    {
+        const auto value = textToValue (text);
+        return std::isinf (value) ? (value < 0.0f ? min : max) : value;
+    };
+}
+
+} // namespace
 
 std::unique_ptr<juce::AudioParameterFloat> decibels (const juce::String& id, const juce::String& name, float min,
                                                      float max, float defaultValue, float interval)
 {
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction ([] (float v, int) { return decibelsToText (v, true); })
-                          .withValueFromStringFunction ([] (const juce::String& t) { return textToValue (t); });
+                          .withValueFromStringFunction (valueFromText (min, max));
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 }, name,
                                                         juce::NormalisableRange<float> (min, max, interval, 1.0f),
@@ -48,7 +72,7 @@ std::unique_ptr<juce::AudioParameterFloat> percent (const juce::String& id, cons
 {
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction ([] (float v, int) { return percentToText (v); })
-                          .withValueFromStringFunction ([] (const juce::String& t) { return textToValue (t); });
+                          .withValueFromStringFunction (valueFromText (min, max));
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 }, name,
                                                         juce::NormalisableRange<float> (min, max, 0.0f, 1.0f),

@@ -50,12 +50,7 @@ int compareNumbers (const juce::String& a, const juce::String& b)
 
 juce::PropertiesFile::Options settingsOptions()
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "settings";
-    options.filenameSuffix = ".xml";
-    options.folderName = AppDataFolder::makerFolderName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    auto options = AppDataFolder::settingsFileOptions();
     options.millisecondsBeforeSaving = -1; // written once, explicitly, by store()
     return options;
 }

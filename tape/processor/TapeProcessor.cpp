@@ -1,5 +1,6 @@
 #include "tape/processor/TapeProcessor.h"
 
+#include "framework/editor/Palette.h"
 #include "tape/editor/TapeEditor.h"
 #include "tape/processor/TapeParameters.h"
 
@@ -49,6 +50,9 @@ TapeProcessor::TapeProcessor() : vorn::VornProcessor (createParameterLayout(), "
     oversampling = findParameter<juce::AudioParameterChoice> (valueTreeState, id::oversampling);
     mode = findParameter<juce::AudioParameterChoice> (valueTreeState, id::mode);
     tapeType = findParameter<juce::AudioParameterChoice> (valueTreeState, id::tapeType);
+
+    // Every editor of this product shows the teska skin and offers no choice of skin.
+    vorn::skinOverride() = { (int) vorn::Skin::teska, true };
 }
 
 TapeProcessor::~TapeProcessor() = default;

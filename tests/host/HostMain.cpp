@@ -1,7 +1,7 @@
+#include "support/WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-
-#include <X11/Xlib.h>
 
 #include <cstdlib>
 
@@ -15,15 +15,7 @@ int main (int argc, char** argv)
     for (const char* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR" })
         unsetenv (variable);
 
-    // Under a bare X server with no window manager, JUCE 7 only finds the window-manager atoms if they
-    // already exist; a connection kept open for the whole run holds them.
-    Display* atomHolder = std::getenv ("DISPLAY") != nullptr ? XOpenDisplay (nullptr) : nullptr;
-    if (atomHolder != nullptr)
-    {
-        XInternAtom (atomHolder, "WM_PROTOCOLS", False);
-        XInternAtom (atomHolder, "WM_STATE", False);
-        XFlush (atomHolder);
-    }
+    testsupport::WindowManagerAtoms atoms;
 
     int result = 0;
     {
@@ -31,9 +23,6 @@ int main (int argc, char** argv)
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
     }
-
-    if (atomHolder != nullptr)
-        XCloseDisplay (atomHolder);
 
     home.deleteRecursively();
     return result;

@@ -40,6 +40,36 @@ TEST (ParameterMakers, TypedTextIsReadLeniently)
     EXPECT_FLOAT_EQ (vorn::textToValue ("loud"), 0.0f);
 }
 
+TEST (ParameterMakers, InfinityTextGivesTheEndOfTheRange)
+{
+    auto gain = vorn::params::decibels ("gain", "Gain", -12.0f, 24.0f, 4.0f, 0.0f);
+    auto amount = vorn::params::percent ("amount", "Amount", 0.0f, 100.0f, 50.0f);
+    const juce::AudioProcessorParameter& gainAsHostSeesIt = *gain;
+    const juce::AudioProcessorParameter& amountAsHostSeesIt = *amount;
+
+    const struct
+    {
+        const char* text;
+        float normalised;
+    } cases[] = {
+        { "-inf", 0.0f },          { "inf", 1.0f },          { "+inf", 1.0f }, { "-INF dB", 0.0f }, { " Inf ", 1.0f },
+        { "-\xe2\x88\x9e", 0.0f }, { "\xe2\x88\x9e", 1.0f }, { "1e99", 1.0f }, { "-1e99", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String text (juce::CharPointer_UTF8 (c.text));
+        SCOPED_TRACE (text);
+        EXPECT_TRUE (std::isinf (vorn::textToValue (text)));
+        EXPECT_FLOAT_EQ (gainAsHostSeesIt.getValueForText (text), c.normalised);
+        EXPECT_FLOAT_EQ (amountAsHostSeesIt.getValueForText (text), c.normalised);
+    }
+
+    // Digits win over the letters; text naming no infinity still reads as 0.
+    EXPECT_FLOAT_EQ (vorn::textToValue ("info 3"), 3.0f);
+    EXPECT_FLOAT_EQ (vorn::textToValue ("nan"), 0.0f);
+}
+
 TEST (ParameterMakers, MakersBuildContinuousParametersWithTheirTexts)
 {
     auto gain = vorn::params::decibels ("gain", "Gain", -12.0f, 24.0f, 4.0f, 0.0f);

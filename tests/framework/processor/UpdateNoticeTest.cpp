@@ -1,4 +1,5 @@
 #include "framework/processor/UpdateNotice.h"
+#include "support/TemporaryAppDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -7,25 +8,7 @@
 
 namespace
 {
-// A maker's folder inside a fresh temporary directory, removed again with the fixture.
-class TemporaryAppDataFolder final : public vorn::AppDataFolder
-{
-public:
-    TemporaryAppDataFolder()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile (
-                        "UpdateNoticeTest-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                        {}, false))
-    {
-    }
-
-    ~TemporaryAppDataFolder() override { root.deleteRecursively(); }
-
-    juce::File getFolder() const override { return root.getChildFile (makerFolderName); }
-
-private:
-    juce::File root;
-};
+using testsupport::TemporaryAppDataFolder;
 
 vorn::UpdateInfo announcement (const juce::String& version, const juce::String& notes = {}, int major = 1)
 {

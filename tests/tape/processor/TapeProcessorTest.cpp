@@ -1,3 +1,7 @@
+#include "framework/editor/Palette.h"
+#include "framework/editor/UiSettings.h"
+#include "support/ScopedSkinState.h"
+#include "support/TemporaryAppDataFolder.h"
 #include "tape/processor/TapeParameters.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -240,6 +244,32 @@ TEST (TapeProcessor, ABufferWithoutChannelsIsTakenQuietly)
     processor.processBlock (none, midi);
     processor.processDsp (none, nullptr);
     EXPECT_EQ (processor.getInputPeak(), 0.0f);
+}
+
+// The product forces its skin: a user's stored choice of the dark skin is not read.
+TEST (TapeProcessor, ForcesTheTeskaSkinOverAStoredChoice)
+{
+    const testsupport::ScopedSkinState keep;
+    vorn::skinOverride() = {};
+    const testsupport::TemporaryAppDataFolder folder;
+    {
+        ASSERT_TRUE (folder.getFolder().createDirectory());
+        auto settings = vorn::openUiSettings (folder);
+        settings->setValue ("skin", "dark");
+        ASSERT_TRUE (settings->saveIfNeeded());
+    }
+
+    const TapeProcessor processor;
+    EXPECT_EQ (vorn::skinOverride().skin, (int) vorn::Skin::teska);
+    EXPECT_TRUE (vorn::skinOverride().forced);
+
+    vorn::Accent accent;
+    vorn::applySkin (vorn::skinToApply (vorn::openUiSettings (folder)->getValue ("skin")), accent);
+    vorn::Palette teska;
+    vorn::makeTeskaPalette (teska);
+    EXPECT_EQ (vorn::currentPalette().skin, (int) vorn::Skin::teska);
+    EXPECT_TRUE (vorn::currentPalette().colours == teska.colours);
+    EXPECT_EQ (accent.primary, juce::Colour (0xffd8ccff));
 }
 
 } // namespace

@@ -1,0 +1,272 @@
+#include "framework/editor/FinishTexture.h"
+
+#include "framework/editor/NoiseGrid.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vorn
+{
+
+namespace
+{
+struct FlowCentre
+{
+    float x, y, spin;
+};
+
+std::array<FlowCentre, 4> flowCentres (float w, float h)
+{
+    return { { { 0.24f * w, 0.5f * h, 1.0f },
+               { 0.62f * w, 0.35f * h, -1.0f },
+               { 0.88f * w, 0.75f * h, 1.0f },
+               { 0.45f * w, 0.95f * h, -1.0f } } };
+}
+
+struct Rgb
+{
+    float r, g, b;
+};
+
+Rgb toRgb (juce::Colour c)
+{
+    return { (float) c.getRed(), (float) c.getGreen(), (float) c.getBlue() };
+}
+
+Rgb blend (Rgb a, Rgb b, float t)
+{
+    return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t };
+}
+
+juce::uint8 channel (float v)
+{
+    return (juce::uint8) juce::jlimit (0.0f, 255.0f, v);
+}
+
+void paintNoisyBase (juce::Image& image, float s, const teska::FinishPalette& p, uint32_t& state)
+{
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+    const NoiseGrid coarse (state, width, height, 34.0f * s);
+    const NoiseGrid fine (state, width, height, 7.0f * s);
+
+    const Rgb base0 = toRgb (p.base0), base1 = toRgb (p.base1), base2 = toRgb (p.base2);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const float t = (float) x / (float) width * 0.55f + (float) y / (float) height * 0.45f;
+            const Rgb base = t < 0.6f ? blend (base0, base1, t / 0.6f) : blend (base1, base2, (t - 0.6f) / 0.4f);
+
+            const float n = (coarse.noiseAt ((float) x, (float) y) - 0.5f) * 0.2f
+                            + (fine.noiseAt ((float) x, (float) y) - 0.5f) * 0.07f
+                            + (nextTextureRandom (state) - 0.5f) * 0.08f;
+
+            pixels.setPixelColour (x, y,
+                                   juce::Colour (channel (base.r * (1.0f + n)), channel (base.g * (1.0f + n)),
+                                                 channel (base.b * (1.0f + 0.9f * n))));
+        }
+    }
+}
+
+void paintGlows (juce::Graphics& g, float w, float h, const teska::FinishPalette& p, uint32_t& state)
+{
+    for (int i = 0; i < 7; ++i)
+    {
+        const float x = nextTextureRandom (state) * w;
+        const float y = nextTextureRandom (state) * h;
+        const float radius = 60.0f + nextTextureRandom (state) * 120.0f;
+        g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.05f), x, y, p.highlight.withAlpha (0.0f),
+                                                 x + radius, y, true));
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    }
+}
+
+void paintStrata (juce::Graphics& g, float w, float h, uint32_t& state)
+{
+    // The sample points run on a fixed 6-unit lattice, counted rather than accumulated so that wide faces keep it.
+    const int forwardSteps = (int) std::floor ((w + 14.0f) / 6.0f);  // x = -4 + 6 k while x <= w + 10
+    const int backwardSteps = (int) std::floor ((w + 20.0f) / 6.0f); // x = w + 10 - 6 k while x >= -10
+
+    float y = -0.5f * h;
+    for (int band = 0; y < 1.5f * h; ++band)
+    {
+        const float gap = 5.0f + nextTextureRandom (state) * 22.0f;
+        const float f1 = 0.003f + nextTextureRandom (state) * 0.003f;
+        const float f2 = 0.011f + nextTextureRandom (state) * 0.008f;
+        const float a1 = 10.0f + nextTextureRandom (state) * 16.0f;
+        const float a2 = 2.0f + nextTextureRandom (state) * 3.0f;
+        const float phase = nextTextureRandom (state) * 6.0f;
+
+        auto curve = [=] (float x, float offset)
+        {
+            return offset + 0.22f * x + a1 * std::sin (f1 * x + phase) + a2 * std::sin (f2 * x + 2.0f * phase);
+        };
+
+        juce::Path strip;
+        strip.startNewSubPath (-10.0f, curve (-10.0f, y));
+        for (int k = 0; k <= forwardSteps; ++k)
+        {
+            const float x = -4.0f + 6.0f * (float) k;
+            strip.lineTo (x, curve (x, y));
+        }
+        for (int k = 0; k <= backwardSteps; ++k)
+        {
+            const float x = w + 10.0f - 6.0f * (float) k;
+            strip.lineTo (x, curve (x, y + gap));
+        }
+        strip.closeSubPath();
+
+        switch (band % 4)
+        {
+        case 0:
+            g.setColour (juce::Colour (170, 170, 178).withAlpha (0.07f));
+            break;
+        case 2:
+            g.setColour (juce::Colours::black.withAlpha (0.28f));
+            break;
+        default:
+            g.setColour (juce::Colour (120, 120, 128).withAlpha (0.035f));
+            break;
+        }
+        g.fillPath (strip);
+
+        if (nextTextureRandom (state) < 0.22f)
+        {
+            const float d = nextTextureRandom (state) * gap;
+            juce::Path line;
+            line.startNewSubPath (-10.0f, curve (-10.0f, y + d));
+            for (int k = 0; k <= forwardSteps; ++k)
+            {
+                const float x = -4.0f + 6.0f * (float) k;
+                line.lineTo (x, curve (x, y + d));
+            }
+            g.setColour (juce::Colour (225, 225, 232).withAlpha (0.08f + nextTextureRandom (state) * 0.1f));
+            g.strokePath (line, juce::PathStrokeType (0.5f + nextTextureRandom (state) * 0.8f));
+        }
+
+        y += gap;
+    }
+}
+
+void paintFlowLines (juce::Graphics& g, float w, float h, const teska::FinishPalette& p, uint32_t& state)
+{
+    for (int i = 0; i < 170; ++i)
+    {
+        const auto line = flowLinePath ((float) i / 170.0f * h * 1.3f - 0.15f * h, w, h);
+        const auto colour =
+            (i % 3 == 0 ? p.accentLine : p.highlight).withAlpha (0.08f + nextTextureRandom (state) * 0.1f);
+        g.setColour (colour.withMultipliedAlpha (0.3f));
+        g.strokePath (line, juce::PathStrokeType (1.8f));
+        g.setColour (colour);
+        g.strokePath (line, juce::PathStrokeType (0.6f));
+    }
+}
+
+void paintCentreGlows (juce::Graphics& g, float w, float h, const teska::FinishPalette& p)
+{
+    for (const auto& c : flowCentres (w, h))
+    {
+        for (float r = 5.0f; r < 80.0f; r += 6.0f)
+        {
+            g.setColour (p.highlight.withAlpha ((1.0f - r / 80.0f) * 0.13f));
+            g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 1.0f);
+        }
+        g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.16f), c.x, c.y, p.highlight.withAlpha (0.0f),
+                                                 c.x + 60.0f, c.y, true));
+        g.fillEllipse (c.x - 60.0f, c.y - 60.0f, 120.0f, 120.0f);
+    }
+}
+
+void paintDotGrid (juce::Graphics& g, float w, float h, const teska::FinishPalette& p)
+{
+    g.setColour (p.highlight.withAlpha (0.07f));
+    int row = 0;
+    for (float y = 6.0f; y < h; y = 6.0f + 12.0f * (float) ++row)
+        for (float x = 4.0f + 7.0f * (float) (row % 2); x < w; x += 14.0f)
+            g.fillEllipse (x - 0.55f, y - 0.55f, 1.1f, 1.1f);
+}
+
+void paintScratches (juce::Graphics& g, float w, float h, const teska::FinishPalette& p, uint32_t& state)
+{
+    for (int i = 0; i < 28; ++i)
+    {
+        const float x0 = nextTextureRandom (state) * w;
+        const float y0 = nextTextureRandom (state) * h;
+        const float length = 4.0f + 110.0f * std::pow (nextTextureRandom (state), 2.2f);
+        const float baseAngle = nextTextureRandom (state) < 0.6f ? -0.5f : 0.9f;
+        const float a = baseAngle + (nextTextureRandom (state) - 0.5f) * 1.2f;
+        const float bend = (nextTextureRandom (state) - 0.5f) * length * 0.25f;
+
+        juce::Path scratch;
+        scratch.startNewSubPath (x0, y0);
+        scratch.quadraticTo (x0 + 0.5f * length * std::cos (a) - bend * std::sin (a),
+                             y0 + 0.5f * length * std::sin (a) + bend * std::cos (a), x0 + length * std::cos (a),
+                             y0 + length * std::sin (a));
+
+        g.setColour (p.highlight.withAlpha (0.02f + nextTextureRandom (state) * 0.08f));
+        g.strokePath (scratch, juce::PathStrokeType (0.35f + nextTextureRandom (state) * 0.7f,
+                                                     juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+}
+
+void paintVerticalFade (juce::Graphics& g, float w, float h, const teska::FinishPalette& p)
+{
+    juce::ColourGradient fade (p.highlight.withAlpha (0.09f), 0.0f, 0.0f, juce::Colours::black.withAlpha (0.25f), 0.0f,
+                               h, false);
+    fade.addColour (0.08, juce::Colours::transparentBlack);
+    fade.addColour (0.92, juce::Colours::transparentBlack);
+    g.setGradientFill (fade);
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+}
+} // namespace
+
+juce::Path flowLinePath (float startY, float w, float h)
+{
+    const auto centres = flowCentres (w, h);
+    float x = -20.0f;
+    float y = startY;
+
+    juce::Path line;
+    line.startNewSubPath (x, y);
+    for (int step = 0; step < 260 && x < w + 20.0f; ++step)
+    {
+        float dx = 1.0f, dy = 0.15f;
+        for (const auto& c : centres)
+        {
+            const float ex = x - c.x, ey = y - c.y;
+            const float k = 2600.0f / (ey * ey + ex * ex + 900.0f);
+            dx -= k * ey * c.spin / 30.0f;
+            dy += k * ex * c.spin / 30.0f;
+        }
+        const float length = std::hypot (dx, dy);
+        x += 3.0f * dx / length;
+        y += 3.0f * dy / length;
+        line.lineTo (x, y);
+    }
+    return line;
+}
+
+void paintFinishTexture (juce::Image& image, float w, float h, float s, teska::Finish finish, uint32_t& state)
+{
+    if (! image.isValid() || ! (s > 0.0f))
+        return;
+
+    const auto& palette = teska::finishColours (finish);
+    paintNoisyBase (image, s, palette, state);
+
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (s));
+    paintGlows (g, w, h, palette, state);
+    paintStrata (g, w, h, state);
+    paintFlowLines (g, w, h, palette, state);
+    paintCentreGlows (g, w, h, palette);
+    paintDotGrid (g, w, h, palette);
+    paintScratches (g, w, h, palette, state);
+    paintVerticalFade (g, w, h, palette);
+}
+
+} // namespace vorn

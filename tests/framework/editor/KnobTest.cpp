@@ -1,0 +1,890 @@
+#include "framework/editor/Knob.h"
+#include "framework/processor/ParameterMakers.h"
+#include "support/ParameterProbe.h"
+#include "support/TemporaryPresetPlatform.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+/** A bare processor holding the parameters a test needs, so their gestures reach a listener. */
+class ParameterHost : public juce::AudioProcessor
+{
+public:
+    template <typename... Parameters>
+    explicit ParameterHost (std::unique_ptr<Parameters>... parameters)
+    {
+        (addParameter (parameters.release()), ...);
+    }
+
+    juce::RangedAudioParameter& at (int index)
+    {
+        return *dynamic_cast<juce::RangedAudioParameter*> (getParameters()[index]);
+    }
+
+    const juce::String getName() const override { return "Host"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+constexpr auto left = juce::ModifierKeys::leftButtonModifier;
+constexpr auto shift = juce::ModifierKeys::shiftModifier;
+
+juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
+                             int modifiers, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             juce::ModifierKeys (modifiers),
+             1.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &target,
+             &target,
+             now,
+             downPosition,
+             now,
+             clicks,
+             position != downPosition };
+}
+
+juce::MouseWheelDetails wheelOf (float deltaY)
+{
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = deltaY;
+    return wheel;
+}
+
+/** Runs the posted calls (the inline editor closes through one). */
+void runPostedCalls()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+bool haveDisplay()
+{
+    return std::getenv ("DISPLAY") != nullptr;
+}
+
+/** A knob on a gain parameter of -12..24 dB (default 4 dB), driven with real mouse events. */
+class KnobInput : public ::testing::Test
+{
+protected:
+    KnobInput()
+    {
+        knob.setBounds (0, 0, 80, 110);
+        knob.onUserEdit = [this]
+        {
+            ++userEdits;
+        };
+    }
+
+    float value() const { return knob.getNormalisedValue(); }
+    void setValue (float x) { gain().setValueNotifyingHost (x); }
+    juce::RangedAudioParameter& gain() { return host.at (0); }
+
+    void press (float x, float y, int modifiers = left, int clicks = 1)
+    {
+        downAt = { x, y };
+        knob.mouseDown (mouseEvent (knob, downAt, downAt, modifiers, clicks));
+    }
+
+    void dragTo (float x, float y, int modifiers = left)
+    {
+        knob.mouseDrag (mouseEvent (knob, { x, y }, downAt, modifiers));
+    }
+
+    void release (int modifiers = left) { knob.mouseUp (mouseEvent (knob, downAt, downAt, modifiers)); }
+
+    void wheel (float deltaY, int modifiers = 0)
+    {
+        knob.mouseWheelMove (mouseEvent (knob, { 40.0f, 40.0f }, { 40.0f, 40.0f }, modifiers), wheelOf (deltaY));
+    }
+
+    ParameterHost host{ vorn::params::decibels ("gain", "Gain", -12.0f, 24.0f, 4.0f, 0.0f) };
+    testing_support::GestureCounter gestures{ host };
+    vorn::Knob knob{ gain(), nullptr, "Gain", vorn::Knob::unipolar };
+    int userEdits = 0;
+    juce::Point<float> downAt;
+};
+
+TEST_F (KnobInput, TwoPixelsDoNothingAndTheThirdOpensAGestureAtItsAnchor)
+{
+    setValue (0.5f);
+    press (40.0f, 100.0f);
+    EXPECT_TRUE (knob.isArmed());
+
+    dragTo (40.0f, 98.0f);
+    EXPECT_FALSE (knob.isDragging());
+    EXPECT_EQ (gestures.total(), 0);
+    EXPECT_EQ (userEdits, 0);
+
+    dragTo (40.0f, 97.0f);
+    EXPECT_TRUE (knob.isDragging());
+    EXPECT_EQ (gestures.total(), 1);
+    EXPECT_FLOAT_EQ (value(), 0.5f) << "the value does not move at the threshold";
+    EXPECT_EQ (userEdits, 1) << "the drag start reports an edit although nothing moved";
+
+    // Measured from the 3-pixel point, not from the press.
+    dragTo (40.0f, 75.0f);
+    EXPECT_NEAR (value(), 0.5f + 22.0f / 220.0f, 1.0e-5f);
+    EXPECT_EQ (userEdits, 2);
+
+    release();
+    EXPECT_FALSE (knob.isDragging());
+    EXPECT_EQ (gestures.ends[0], 1);
+    EXPECT_EQ (gestures.total(), 1);
+}
+
+TEST_F (KnobInput, DragSensitivity)
+{
+    const struct
+    {
+        const char* name;
+        int modifiers;
+        float dx, dy, expected;
+    } cases[] = {
+        { "220 px up sweeps the range", left, 0.0f, -220.0f, 1.0f },
+        { "with Shift a tenth of it", left | shift, 0.0f, -220.0f, 0.1f },
+        { "100 px right", left, 100.0f, 0.0f, 25.0f / 220.0f },
+        { "down below the start stays at 0", left, 0.0f, 50.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setValue (0.0f);
+        press (40.0f, 300.0f, c.modifiers);
+        dragTo (40.0f, 303.0f, c.modifiers); // the anchor
+        dragTo (40.0f + c.dx, 303.0f + c.dy, c.modifiers);
+        EXPECT_NEAR (value(), c.expected, 1.0e-5f);
+        release (c.modifiers);
+    }
+}
+
+TEST_F (KnobInput, ShiftPressedHalfwayContinuesWithoutAJump)
+{
+    setValue (0.0f);
+    press (40.0f, 300.0f);
+    dragTo (40.0f, 297.0f);
+    dragTo (40.0f, 187.0f);
+    EXPECT_NEAR (value(), 0.5f, 1.0e-5f);
+
+    dragTo (40.0f, 187.0f, left | shift);
+    EXPECT_NEAR (value(), 0.5f, 1.0e-5f);
+
+    dragTo (40.0f, 77.0f, left | shift);
+    EXPECT_NEAR (value(), 0.55f, 1.0e-5f);
+
+    // Letting go of Shift again keeps the value too.
+    dragTo (40.0f, 77.0f);
+    EXPECT_NEAR (value(), 0.55f, 1.0e-5f);
+    release();
+    EXPECT_EQ (gestures.total(), 1);
+}
+
+TEST_F (KnobInput, ModifierClickResetsWithoutArming)
+{
+    for (auto modifier : { juce::ModifierKeys::altModifier, juce::ModifierKeys::ctrlModifier })
+    {
+        SCOPED_TRACE (modifier);
+        setValue (0.9f);
+        gestures.begins.clear();
+        userEdits = 0;
+
+        press (40.0f, 100.0f, left | modifier);
+        EXPECT_NEAR (value(), gain().getDefaultValue(), 1.0e-6f);
+        EXPECT_FALSE (knob.isArmed());
+        EXPECT_EQ (gestures.total(), 1);
+        EXPECT_EQ (userEdits, 1);
+
+        dragTo (40.0f, 50.0f, left | modifier);
+        release (left | modifier);
+        EXPECT_NEAR (value(), gain().getDefaultValue(), 1.0e-6f);
+        EXPECT_EQ (gestures.total(), 1);
+        EXPECT_FALSE (knob.isDragging());
+    }
+}
+
+TEST_F (KnobInput, NeitherRightClicksNorDoubleClicksArm)
+{
+    press (40.0f, 100.0f, left, 2);
+    EXPECT_FALSE (knob.isArmed());
+    dragTo (40.0f, 50.0f);
+    EXPECT_FALSE (knob.isDragging());
+
+    // A click without movement changes nothing either.
+    setValue (0.3f);
+    press (40.0f, 100.0f);
+    release();
+    EXPECT_FLOAT_EQ (value(), 0.3f);
+    EXPECT_EQ (gestures.total(), 0);
+}
+
+TEST_F (KnobInput, WheelCarriesFractionsOfANotch)
+{
+    // Fractions of one physical notch, whatever delta this platform reports for it.
+    const auto tenth = 0.1f / 0.234375f * vorn::Knob::wheelNotch;
+    setValue (gain().convertTo0to1 (4.0f));
+
+    wheel (tenth);
+    EXPECT_NEAR (knob.getWheelRemainder(), 0.4267f, 1.0e-4f);
+    EXPECT_EQ (gestures.total(), 0);
+
+    wheel (tenth);
+    EXPECT_NEAR (knob.getWheelRemainder(), 0.8533f, 1.0e-4f);
+
+    wheel (tenth);
+    EXPECT_NEAR (knob.getWheelRemainder(), 0.28f, 1.0e-4f);
+    EXPECT_NEAR (gain().convertFrom0to1 (value()), 5.0f, 1.0e-4f) << "one notch is one decibel on this range";
+    EXPECT_EQ (gestures.total(), 1);
+
+    // The other direction first forgets what was carried.
+    wheel (-tenth);
+    EXPECT_NEAR (knob.getWheelRemainder(), -0.4267f, 1.0e-4f);
+    EXPECT_NEAR (gain().convertFrom0to1 (value()), 5.0f, 1.0e-4f);
+}
+
+TEST_F (KnobInput, OnePhysicalNotchMovesOneRuleStep)
+{
+#if JUCE_LINUX
+    // What the X11 peer reports for one click of the wheel.
+    EXPECT_FLOAT_EQ (vorn::Knob::wheelNotch, 0.1953125f);
+#endif
+    const struct
+    {
+        float delta, from, to;
+        int modifiers;
+    } cases[] = {
+        { vorn::Knob::wheelNotch, 4.0f, 5.0f, 0 },      { -vorn::Knob::wheelNotch, 4.0f, 3.0f, 0 },
+        { vorn::Knob::wheelNotch, 4.0f, 4.2f, shift },  { 3.0f * vorn::Knob::wheelNotch, 4.0f, 7.0f, 0 },
+        { vorn::Knob::wheelNotch, 23.5f, 24.0f, 0 },    { vorn::Knob::wheelNotch, 24.0f, 24.0f, 0 },
+        { -vorn::Knob::wheelNotch, -11.5f, -12.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " by " + juce::String (c.delta));
+        setValue (gain().convertTo0to1 (c.from));
+        wheel (c.delta, c.modifiers);
+        EXPECT_NEAR (gain().convertFrom0to1 (value()), c.to, 1.0e-4f);
+        EXPECT_FLOAT_EQ (knob.getWheelRemainder(), 0.0f);
+    }
+}
+
+TEST_F (KnobInput, WheelWithoutARuleUsesTheNormalisedStep)
+{
+    knob.wheelRule = {};
+    setValue (0.5f);
+    wheel (vorn::Knob::wheelNotch);
+    EXPECT_NEAR (value(), 0.54f, 1.0e-6f);
+    wheel (-vorn::Knob::wheelNotch, shift);
+    EXPECT_NEAR (value(), 0.535f, 1.0e-6f);
+
+    // Horizontal wheels count when there is no vertical movement; reversed wheels turn the other way.
+    auto sideways = wheelOf (0.0f);
+    sideways.deltaX = vorn::Knob::wheelNotch;
+    sideways.isReversed = true;
+    knob.mouseWheelMove (mouseEvent (knob, {}, {}, 0), sideways);
+    EXPECT_NEAR (value(), 0.495f, 1.0e-6f);
+}
+
+TEST_F (KnobInput, NonFiniteInputChangesNothing)
+{
+    setValue (0.5f);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (auto bad : { nan, inf, -inf })
+    {
+        wheel (bad);
+        EXPECT_FLOAT_EQ (knob.getWheelRemainder(), 0.0f);
+
+        press (40.0f, 100.0f);
+        dragTo (40.0f, 90.0f); // opens the drag
+        dragTo (40.0f, bad);
+        dragTo (bad, 50.0f);
+        dragTo (40.0f, 83.0f);
+        release();
+
+        knob.setNormalisedValue (bad, false);
+        vorn::Knob::ValueInterface (knob).setValue (bad);
+    }
+
+    EXPECT_NEAR (value(), 0.5f + 3.0f * 7.0f / 220.0f, 1.0e-5f) << "only the finite drag steps moved it";
+}
+
+TEST_F (KnobInput, KeysStepTheValue)
+{
+    const struct
+    {
+        int key;
+        int modifiers;
+        float expected; // from 0.5; NaN: the default
+    } cases[] = {
+        { juce::KeyPress::upKey, 0, 0.52f },
+        { juce::KeyPress::rightKey, 0, 0.52f },
+        { juce::KeyPress::downKey, 0, 0.48f },
+        { juce::KeyPress::leftKey, shift, 0.495f },
+        { juce::KeyPress::upKey, shift, 0.505f },
+        { juce::KeyPress::pageUpKey, shift, 0.6f },
+        { juce::KeyPress::pageDownKey, 0, 0.4f },
+        { juce::KeyPress::homeKey, 0, 0.0f },
+        { juce::KeyPress::endKey, 0, 1.0f },
+        { juce::KeyPress::deleteKey, 0, std::numeric_limits<float>::quiet_NaN() },
+        { juce::KeyPress::backspaceKey, 0, std::numeric_limits<float>::quiet_NaN() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        setValue (0.5f);
+        gestures.begins.clear();
+        EXPECT_TRUE (knob.keyPressed (juce::KeyPress (c.key, juce::ModifierKeys (c.modifiers), 0)));
+        EXPECT_NEAR (value(), std::isnan (c.expected) ? gain().getDefaultValue() : c.expected, 1.0e-6f);
+        EXPECT_EQ (gestures.total(), 1);
+    }
+
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress ('a')));
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+}
+
+TEST_F (KnobInput, DisabledKnobIgnoresInputAndPassesTheWheelOn)
+{
+    struct Parent : juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    } parent;
+    parent.addAndMakeVisible (knob);
+
+    setValue (0.5f);
+    press (40.0f, 100.0f);
+    dragTo (40.0f, 80.0f);
+    ASSERT_TRUE (knob.isDragging());
+    EXPECT_EQ (gestures.total(), 1);
+
+    knob.setEnabled (false);
+    EXPECT_FALSE (knob.isDragging());
+    EXPECT_EQ (gestures.ends[0], 1) << "disabling ends the open gesture";
+
+    const auto before = value();
+    dragTo (40.0f, 10.0f);
+    press (40.0f, 100.0f, left | juce::ModifierKeys::altModifier);
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_FALSE (knob.applyTextValue ("3 dB"));
+    wheel (vorn::Knob::wheelNotch);
+    EXPECT_EQ (parent.wheels, 1);
+    knob.showTextEntry();
+    EXPECT_EQ (knob.getTextEntry(), nullptr);
+    EXPECT_FLOAT_EQ (value(), before);
+    EXPECT_EQ (gestures.total(), 1);
+}
+
+TEST_F (KnobInput, ConstrainHookSeesEveryValueAndTheResultIsClamped)
+{
+    std::vector<std::pair<float, float>> seen;
+    knob.constrainValue = [&] (float proposed, float current)
+    {
+        seen.emplace_back (proposed, current);
+        return proposed * 3.0f;
+    };
+    setValue (0.2f);
+    knob.keyPressed (juce::KeyPress (juce::KeyPress::endKey));
+    ASSERT_EQ (seen.size(), 1u);
+    EXPECT_FLOAT_EQ (seen[0].first, 1.0f);
+    EXPECT_FLOAT_EQ (seen[0].second, 0.2f);
+    EXPECT_FLOAT_EQ (value(), 1.0f);
+
+    knob.keyPressed (juce::KeyPress (juce::KeyPress::homeKey));
+    knob.setNormalisedValue (0.1f, false);
+    EXPECT_NEAR (value(), 0.3f, 1.0e-6f);
+}
+
+TEST_F (KnobInput, ResetUsesTheCustomDefault)
+{
+    setValue (0.9f);
+    knob.customDefault = []
+    {
+        return -6.0f;
+    };
+    knob.resetToDefault();
+    EXPECT_NEAR (gain().convertFrom0to1 (value()), -6.0f, 1.0e-4f);
+
+    auto menu = knob.createMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_TRUE (items.getItem().isSectionHeader);
+    EXPECT_EQ (items.getItem().text, "Gain");
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Reset");
+}
+
+TEST_F (KnobInput, AccessibilitySetsOneClampedGesture)
+{
+    auto handler = knob.createAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::slider);
+    auto* values = handler->getValueInterface();
+    ASSERT_NE (values, nullptr);
+    EXPECT_FALSE (values->isReadOnly());
+
+    values->setValue (1.5);
+    EXPECT_FLOAT_EQ (value(), 1.0f);
+    EXPECT_DOUBLE_EQ (values->getCurrentValue(), 1.0);
+    EXPECT_EQ (values->getCurrentValueAsString(), "+24.0 dB");
+    EXPECT_EQ (gestures.total(), 1);
+    EXPECT_EQ (userEdits, 1);
+
+    // Typed through accessibility: no digit check, the parameter's conversion decides.
+    values->setValueAsString ("-inf");
+    EXPECT_FLOAT_EQ (value(), 0.0f);
+    values->setValueAsString ("+6 dB");
+    EXPECT_NEAR (gain().convertFrom0to1 (value()), 6.0f, 1.0e-4f);
+    EXPECT_EQ (gestures.total(), 3);
+
+    const auto range = values->getRange();
+    EXPECT_DOUBLE_EQ (range.getMinimumValue(), 0.0);
+    EXPECT_DOUBLE_EQ (range.getMaximumValue(), 1.0);
+    EXPECT_DOUBLE_EQ (range.getInterval(), 0.01);
+
+    knob.valueText = []
+    {
+        return juce::String ("custom");
+    };
+    EXPECT_EQ (values->getCurrentValueAsString(), "custom");
+    knob.valueText = []
+    {
+        return juce::String();
+    };
+    EXPECT_EQ (values->getCurrentValueAsString(), "+6.0 dB");
+}
+
+//==============================================================================
+TEST (KnobWheel, ARuleFinerThanTheParameterStepsIsAskedUntilTheValueMoves)
+{
+    ParameterHost host{ std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ "steps", 1 }, "Steps", juce::NormalisableRange<float> (0.0f, 10.0f, 1.0f), 3.0f) };
+    auto& steps = host.at (0);
+    vorn::Knob knob (steps, nullptr, "Steps", vorn::Knob::unipolar);
+
+    const struct
+    {
+        const char* name;
+        std::function<float (float)> next;
+        int expectedCalls;
+        float expectedValue;
+    } cases[] = {
+        { "eighths reach the next whole step", [] (float v) { return v + 0.125f; }, 4, 4.0f },
+        { "a rule that stops moving ends at once", [] (float v) { return v; }, 1, 3.0f },
+        { "a rule creeping too slowly gives up", [] (float v) { return v + 0.001f; }, 64, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        steps.setValueNotifyingHost (steps.convertTo0to1 (3.0f));
+        int calls = 0;
+        knob.wheelRule = [&] (float v, int, bool)
+        {
+            ++calls;
+            return c.next (v);
+        };
+        knob.mouseWheelMove (mouseEvent (knob, {}, {}, 0), wheelOf (vorn::Knob::wheelNotch));
+        EXPECT_EQ (calls, c.expectedCalls);
+        EXPECT_FLOAT_EQ (steps.convertFrom0to1 (knob.getNormalisedValue()), c.expectedValue);
+    }
+}
+
+//==============================================================================
+/** Knobs on a float and a choice parameter, for the text rules, the menu and the inline editor. */
+class KnobText : public ::testing::Test
+{
+protected:
+    KnobText()
+    {
+        gainKnob.setBounds (0, 0, 100, 110);
+        gainKnob.resized();
+    }
+
+    juce::RangedAudioParameter& gain() { return host.at (0); }
+    juce::RangedAudioParameter& mode() { return host.at (1); }
+    float gainDb() { return gain().convertFrom0to1 (gainKnob.getNormalisedValue()); }
+
+    ParameterHost host{ vorn::params::decibels ("gain", "Gain", -12.0f, 24.0f, 4.0f, 0.0f),
+                        std::make_unique<juce::AudioParameterChoice> (juce::ParameterID{ "mode", 1 }, "Mode",
+                                                                      juce::StringArray{ "Modern", "Vintage" }, 0) };
+    testing_support::GestureCounter gestures{ host };
+    vorn::Knob gainKnob{ gain(), nullptr, "Gain", vorn::Knob::unipolar };
+    vorn::Knob modeKnob{ mode(), nullptr, "Mode", vorn::Knob::unipolar };
+};
+
+TEST_F (KnobText, TypedTextRules)
+{
+    const struct
+    {
+        const char* text;
+        bool accepted;
+        float db; // NaN: unchanged
+    } cases[] = {
+        { "  +7,5 dB ", true, 7.5f },
+        { "-inf", true, -12.0f },
+        { "inf", true, 24.0f },
+        { "+inf", true, 24.0f },
+        { "-\xe2\x88\x9e", true, -12.0f },
+        { "\xe2\x88\x9e", true, 24.0f },
+        { "-INF dB", true, -12.0f },
+        { "loud", false, std::numeric_limits<float>::quiet_NaN() },
+        { "nan", false, std::numeric_limits<float>::quiet_NaN() },
+        { "   ", false, std::numeric_limits<float>::quiet_NaN() },
+        { "99", true, 24.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String text (juce::CharPointer_UTF8 (c.text));
+        SCOPED_TRACE (text);
+        gain().setValueNotifyingHost (gain().convertTo0to1 (1.0f));
+        gestures.begins.clear();
+
+        EXPECT_EQ (gainKnob.applyTextValue (text), c.accepted);
+        EXPECT_NEAR (gainDb(), std::isnan (c.db) ? 1.0f : c.db, 1.0e-4f);
+        EXPECT_EQ (gestures.total(), c.accepted ? 1 : 0);
+    }
+
+    // Letters go to a choice parameter's own conversion.
+    EXPECT_TRUE (modeKnob.applyTextValue ("Vintage"));
+    EXPECT_EQ (mode().getCurrentValueAsText(), "Vintage");
+    EXPECT_TRUE (modeKnob.applyTextValue ("Modern"));
+    EXPECT_EQ (mode().getCurrentValueAsText(), "Modern");
+}
+
+TEST_F (KnobText, TypedTextWhoseConversionFailsChangesNothing)
+{
+    ParameterHost broken{ std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ "odd", 1 }, "Odd", juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f,
+        juce::AudioParameterFloatAttributes().withValueFromStringFunction (
+            [] (const juce::String&) { return std::numeric_limits<float>::quiet_NaN(); })) };
+    vorn::Knob knob (broken.at (0), nullptr, "Odd", vorn::Knob::unipolar);
+
+    EXPECT_FALSE (knob.applyTextValue ("0.7"));
+    EXPECT_FLOAT_EQ (knob.getNormalisedValue(), 0.5f);
+}
+
+TEST_F (KnobText, PasteIsOfferedOnlyForShortTextWithADigit)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "the clipboard needs a display";
+
+    const struct
+    {
+        juce::String clipboard;
+        bool offered;
+    } cases[] = {
+        { "+3.5 dB", true },
+        { "  12  ", true },
+        { juce::String::repeatedString ("1", 23), true },
+        { juce::String::repeatedString ("1", 24), false },
+        { "-inf", false },
+        { "loud", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.clipboard);
+        juce::SystemClipboard::copyTextToClipboard (c.clipboard);
+        EXPECT_EQ (vorn::clipboardHasNumber(), c.offered);
+
+        auto menu = gainKnob.createMenu();
+        juce::PopupMenu::MenuItemIterator items (menu);
+        bool pasteEnabled = false;
+        while (items.next())
+            if (items.getItem().text == "Paste value")
+                pasteEnabled = items.getItem().isEnabled;
+        EXPECT_EQ (pasteEnabled, c.offered);
+    }
+}
+
+TEST_F (KnobText, MenuItems)
+{
+    auto menu = gainKnob.createMenu();
+    juce::StringArray texts;
+    juce::Array<int> ids;
+    juce::PopupMenu::MenuItemIterator items (menu);
+    while (items.next())
+    {
+        texts.add (items.getItem().text);
+        ids.add (items.getItem().itemID);
+    }
+
+    EXPECT_EQ (texts,
+               (juce::StringArray{ "Gain", "Reset to default", "Enter value...", "", "Copy value", "Paste value" }));
+    EXPECT_EQ (ids[1], 1);
+    EXPECT_EQ (ids[2], 2);
+    EXPECT_EQ (ids[4], 3);
+    EXPECT_EQ (ids[5], 4);
+
+    gain().setValueNotifyingHost (0.9f);
+    gainKnob.menuItemChosen (1);
+    EXPECT_NEAR (gainDb(), 4.0f, 1.0e-4f);
+
+    gainKnob.menuItemChosen (2);
+    EXPECT_NE (gainKnob.getTextEntry(), nullptr);
+    gainKnob.closeTextEntry();
+
+    if (! haveDisplay())
+        return;
+
+    // Copy takes the parameter's own text, not the custom one; paste reads it back.
+    gainKnob.valueText = []
+    {
+        return juce::String ("shown");
+    };
+    gain().setValueNotifyingHost (gain().convertTo0to1 (-3.0f));
+    gainKnob.menuItemChosen (3);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "-3.0 dB");
+
+    gain().setValueNotifyingHost (gain().convertTo0to1 (10.0f));
+    gainKnob.menuItemChosen (4);
+    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
+
+    juce::SystemClipboard::copyTextToClipboard ("no digits here");
+    gainKnob.menuItemChosen (4);
+    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
+}
+
+TEST_F (KnobText, InlineEditorSitsOnTheValueBoxWithTheParametersText)
+{
+    gain().setValueNotifyingHost (gain().convertTo0to1 (-2.5f));
+    gainKnob.showTextEntry();
+    auto* entry = gainKnob.getTextEntry();
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->getText(), "-2.5 dB");
+    EXPECT_EQ (entry->getHighlightedText(), "-2.5 dB");
+    EXPECT_EQ (entry->getParentComponent(), &gainKnob);
+    EXPECT_EQ (entry->getTitle(), "Gain");
+
+    const auto box = gainKnob.getValueArea();
+    EXPECT_EQ (entry->getBounds(), juce::Rectangle<int> (box.getX() + (box.getWidth() - 84) / 2,
+                                                         box.getY() + (box.getHeight() - 20) / 2, 84, 20));
+    EXPECT_TRUE (gainKnob.getOutsideClickWatcher().isRegistered());
+
+    gainKnob.showTextEntry();
+    EXPECT_EQ (gainKnob.getTextEntry(), entry) << "a second call keeps the open editor";
+
+    gainKnob.closeTextEntry();
+    EXPECT_EQ (gainKnob.getTextEntry(), nullptr);
+    EXPECT_FALSE (gainKnob.getOutsideClickWatcher().isRegistered());
+}
+
+TEST_F (KnobText, ClickingElsewhereClosesWithoutApplying)
+{
+    juce::Component elsewhere;
+    gainKnob.showTextEntry();
+    auto* entry = gainKnob.getTextEntry();
+    ASSERT_NE (entry, nullptr);
+    entry->setText ("+9 dB");
+
+    // A click inside the editor keeps it open.
+    gainKnob.getOutsideClickWatcher().mouseDown (mouseEvent (*entry, {}, {}, left));
+    runPostedCalls();
+    ASSERT_EQ (gainKnob.getTextEntry(), entry);
+
+    gainKnob.getOutsideClickWatcher().mouseDown (mouseEvent (elsewhere, {}, {}, left));
+    runPostedCalls();
+    EXPECT_EQ (gainKnob.getTextEntry(), nullptr);
+    EXPECT_NEAR (gainDb(), 4.0f, 1.0e-4f);
+    EXPECT_EQ (gestures.total(), 0);
+}
+
+TEST_F (KnobText, ReturnAppliesAndClosesOnceEscapeOnlyCloses)
+{
+    gainKnob.showTextEntry();
+    auto* entry = gainKnob.getTextEntry();
+    ASSERT_NE (entry, nullptr);
+    entry->setText ("+9 dB");
+    EXPECT_TRUE (entry->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    // The editor reports Return through a posted message; the focus loss that follows must not close twice.
+    entry->onFocusLost();
+    runPostedCalls();
+    EXPECT_NEAR (gainDb(), 9.0f, 1.0e-4f);
+    EXPECT_EQ (gestures.total(), 1);
+    EXPECT_EQ (gainKnob.getTextEntry(), nullptr);
+
+    gainKnob.showTextEntry();
+    entry = gainKnob.getTextEntry();
+    ASSERT_NE (entry, nullptr);
+    entry->setText ("-5 dB");
+    EXPECT_TRUE (entry->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    runPostedCalls();
+    EXPECT_EQ (gainKnob.getTextEntry(), nullptr);
+    EXPECT_NEAR (gainDb(), 9.0f, 1.0e-4f);
+}
+
+TEST_F (KnobText, ReturnKeyAndDoubleClickOpenTheEditor)
+{
+    EXPECT_TRUE (gainKnob.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_NE (gainKnob.getTextEntry(), nullptr);
+    gainKnob.closeTextEntry();
+
+    gainKnob.mouseDoubleClick (mouseEvent (gainKnob, {}, {}, left | juce::ModifierKeys::altModifier, 2));
+    EXPECT_EQ (gainKnob.getTextEntry(), nullptr);
+    gainKnob.mouseDoubleClick (mouseEvent (gainKnob, {}, {}, left, 2));
+    EXPECT_NE (gainKnob.getTextEntry(), nullptr);
+
+    gainKnob.setEnabled (false);
+    EXPECT_EQ (gainKnob.getTextEntry(), nullptr) << "disabling closes the editor";
+}
+
+//==============================================================================
+/** The real tape processor: each edit reaches the host as one gesture and the undo history as one step. */
+class KnobOnTapeProcessor : public ::testing::Test
+{
+protected:
+    KnobOnTapeProcessor()
+    {
+        knob.setBounds (0, 0, 80, 110);
+        processor.undoManager.clearUndoHistory();
+    }
+
+    float inputDb() { return testing_support::realValue (processor.valueTreeState, "input"); }
+
+    testsupport::TemporaryPresetPlatform platform;
+    tape::TapeProcessor processor;
+    testing_support::GestureCounter gestures{ processor };
+    vorn::Knob knob{ *processor.valueTreeState.getParameter ("input"), &processor.undoManager, "Input",
+                     vorn::Knob::unipolar };
+};
+
+TEST_F (KnobOnTapeProcessor, EachEditIsOneGestureAndOneUndoStep)
+{
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        { "drag",
+          [this]
+          {
+              const juce::Point<float> down (40.0f, 100.0f);
+              knob.mouseDown (mouseEvent (knob, down, down, left));
+              for (int y = 96; y >= 40; y -= 8)
+                  knob.mouseDrag (mouseEvent (knob, { 40.0f, (float) y }, down, left));
+              knob.mouseUp (mouseEvent (knob, { 40.0f, 40.0f }, down, left));
+          } },
+        { "key",
+          [this]
+          {
+              knob.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey));
+          } },
+        { "wheel",
+          [this]
+          {
+              knob.mouseWheelMove (mouseEvent (knob, {}, {}, 0), wheelOf (2.0f * vorn::Knob::wheelNotch));
+          } },
+        { "typed",
+          [this]
+          {
+              knob.applyTextValue ("-7.5 dB");
+          } },
+        { "reset",
+          [this]
+          {
+              knob.resetToDefault();
+          } },
+        { "accessibility",
+          [this]
+          {
+              vorn::Knob::ValueInterface (knob).setValue (0.75);
+          } },
+    };
+
+    std::vector<float> before;
+
+    for (const auto& [name, edit] : edits)
+    {
+        SCOPED_TRACE (name);
+        before.push_back (inputDb());
+        const auto gesturesBefore = gestures.total();
+        edit();
+        EXPECT_EQ (gestures.total(), gesturesBefore + 1);
+        EXPECT_NE (inputDb(), before.back());
+    }
+
+    for (auto it = before.rbegin(); it != before.rend(); ++it)
+    {
+        ASSERT_TRUE (processor.undoManager.undo());
+        EXPECT_NEAR (inputDb(), *it, 1.0e-4f);
+        EXPECT_NEAR (knob.getNormalisedValue(), processor.valueTreeState.getParameter ("input")->getValue(), 1.0e-6f);
+    }
+
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F (KnobInput, ThePointerEasesOnFramesAndFollowsADragAtOnce)
+{
+    vorn::Knob fresh (gain(), nullptr, "Gain", vorn::Knob::unipolar);
+    EXPECT_FLOAT_EQ (fresh.getValueAnimator().current, gain().getValue());
+    EXPECT_FLOAT_EQ (fresh.getValueAnimator().target, gain().getValue());
+    EXPECT_EQ (fresh.getValueAnimator().timeConstantMs, 45.0f);
+    EXPECT_EQ (fresh.getHoverAnimator().timeConstantMs, 80.0f);
+    EXPECT_EQ (fresh.getDragAnimator().timeConstantMs, 60.0f);
+
+    setValue (0.0f);
+    knob.advanceFrame (100.0); // settles wherever it was
+    for (double t = 100.1; t < 101.0; t += 0.02)
+        knob.advanceFrame (t);
+    ASSERT_FLOAT_EQ (knob.getValueAnimator().current, 0.0f);
+
+    setValue (1.0f);
+    EXPECT_FLOAT_EQ (knob.getValueAnimator().target, 1.0f);
+    EXPECT_FLOAT_EQ (knob.getValueAnimator().current, 0.0f);
+    knob.advanceFrame (101.0 + 1.0 / 60.0);
+    EXPECT_NEAR (knob.getValueAnimator().current, 1.0f - std::exp (-(1000.0f / 60.0f) / 45.0f), 1.0e-4f);
+
+    press (40.0f, 200.0f);
+    dragTo (40.0f, 197.0f);
+    EXPECT_FLOAT_EQ (knob.getDragAnimator().target, 1.0f);
+    dragTo (40.0f, 250.0f);
+    EXPECT_FLOAT_EQ (knob.getValueAnimator().current, value()) << "no lag while dragging";
+    release();
+    EXPECT_FLOAT_EQ (knob.getDragAnimator().target, 0.0f);
+}
+
+TEST_F (KnobInput, HoverGlowOnlyWhileEnabled)
+{
+    knob.mouseEnter (mouseEvent (knob, {}, {}, 0));
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 1.0f);
+    knob.mouseExit (mouseEvent (knob, {}, {}, 0));
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
+
+    knob.mouseEnter (mouseEvent (knob, {}, {}, 0));
+    knob.setEnabled (false);
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
+    knob.mouseEnter (mouseEvent (knob, {}, {}, 0));
+    EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,508 @@
+#include "framework/editor/PresetBrowser.h"
+
+#include "support/TemporaryPresetPlatform.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+using Browser = vorn::PresetBrowser;
+
+/** A tape processor over temporary preset folders and a browser in a window of its own, with the
+    header's preset field (the anchor) and another component beside it. Clicks go through the window's
+    peer, as the X server's would; keys go to the search box. The owner's onClose only counts. */
+class PresetBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+
+        window.setBounds (0, 0, 420, 520);
+        anchor.setBounds (0, 0, 200, 30);
+        outside.setBounds (200, 0, 220, 30);
+        window.addAndMakeVisible (anchor);
+        window.addAndMakeVisible (outside);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        browser.reset();
+        window.removeFromDesktop();
+        settle();
+    }
+
+    vorn::PresetManager& presets() { return processor->presetManager; }
+
+    int entryIndex (const juce::String& name) const
+    {
+        const auto& entries = processor->presetManager.getEntries();
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name)
+                return static_cast<int> (i);
+
+        ADD_FAILURE() << "no preset " << name;
+        return -1;
+    }
+
+    void open()
+    {
+        browser = std::make_unique<Browser> (*processor, anchor);
+        browser->onClose = [this]
+        {
+            ++closes;
+        };
+        browser->onSave = [this]
+        {
+            ++saves;
+        };
+        browser->onRename = [this] (int index)
+        {
+            renamed.push_back (index);
+        };
+        window.addAndMakeVisible (*browser);
+        browser->setBounds (0, 30, 320, 420);
+        settle();
+    }
+
+    /** Delivers what is pending: the preset manager's change messages, the search box's text changes and
+        the menu's result. */
+    void settle()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        processor->presetManager.dispatchPendingMessages();
+    }
+
+    void click (juce::Component& target, juce::Point<int> position)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        const auto where = window.getLocalPoint (&target, position).toFloat();
+        // Clicks far apart in time, so none of them makes a double-click with the one before.
+        clickTime += 10000;
+
+        for (const auto& mods : { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, where, mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    clickTime++);
+    }
+
+    void clickRow (int row, bool onStar)
+    {
+        auto& list = browser->getList();
+        const auto area = list.getRowPosition (row, true);
+        ASSERT_TRUE (list.getLocalBounds().contains (area.getCentre())) << "row " << row << " is not on screen";
+        click (list, { onStar ? area.getRight() - 10 : area.getX() + 40, area.getCentreY() });
+    }
+
+    void clickKey (Browser::KeyId key)
+    {
+        click (browser->getKey (key), browser->getKey (key).getLocalBounds().getCentre());
+    }
+
+    void press (int keyCode) { browser->getSearchBox().keyPressed (juce::KeyPress (keyCode)); }
+
+    void type (const juce::String& text)
+    {
+        for (auto character : text)
+            browser->getSearchBox().keyPressed (juce::KeyPress (0, {}, character));
+
+        settle();
+    }
+
+    void clearSearch()
+    {
+        while (browser->getSearchBox().getTotalNumChars() > 0)
+            press (juce::KeyPress::backspaceKey);
+
+        settle();
+    }
+
+    /** The row numbers that show an entry. */
+    std::vector<int> rowsShowing (int index) const
+    {
+        std::vector<int> found;
+        const auto& rows = browser->getRows();
+
+        for (size_t row = 0; row < rows.size(); ++row)
+            if (! rows[row].isHeader && rows[row].presetIndex == index)
+                found.push_back (static_cast<int> (row));
+
+        return found;
+    }
+
+    bool rowIsOnScreen (int row)
+    {
+        auto& list = browser->getList();
+        return list.getLocalBounds().contains (list.getRowPosition (row, true));
+    }
+
+    testsupport::TemporaryPresetPlatform temporary;
+    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+    juce::Component window, anchor, outside;
+    std::unique_ptr<Browser> browser;
+    int closes = 0, saves = 0;
+    std::vector<int> renamed;
+    juce::int64 clickTime = juce::Time::currentTimeMillis();
+};
+
+TEST_F (PresetBrowserTest, OpensOnTheCurrentPresetScrolledIntoView)
+{
+    presets().loadPreset (entryIndex ("Worn Reel"));
+    open();
+
+    EXPECT_EQ (browser->getSelectedIndex(), entryIndex ("Worn Reel"));
+    const auto row = browser->getSelectedRow();
+    ASSERT_EQ (row, static_cast<int> (browser->getRows().size()) - 1);
+    EXPECT_GT (browser->getList().getViewport()->getViewPositionY(), 0);
+    EXPECT_TRUE (rowIsOnScreen (row));
+    EXPECT_EQ (closes, 0);
+}
+
+TEST_F (PresetBrowserTest, OpensOnTheFirstPresetRowWithoutACurrentPreset)
+{
+    ASSERT_EQ (presets().getCurrentIndex(), -1);
+    open();
+
+    ASSERT_TRUE (browser->getRows().front().isHeader);
+    EXPECT_EQ (browser->getSelectedIndex(), browser->getRows()[1].presetIndex);
+    EXPECT_EQ (browser->getSelectedRow(), 1);
+}
+
+TEST_F (PresetBrowserTest, AQueryThatHidesTheSelectionFallsBackToTheCurrentThenTheFirstHit)
+{
+    const auto crunch = entryIndex ("Parallel Tape Crunch");
+    const auto drums = entryIndex ("70s Drums");
+    presets().loadPreset (crunch);
+    open();
+
+    press (juce::KeyPress::upKey);
+    ASSERT_EQ (browser->getSelectedIndex(), entryIndex ("Bass Weight"));
+
+    // "tape" is in the current preset's name and in the drums preset's description.
+    type ("tape");
+    ASSERT_EQ (rowsShowing (crunch).size(), 1u);
+    ASSERT_EQ (rowsShowing (drums).size(), 1u);
+    EXPECT_LT (rowsShowing (drums)[0], rowsShowing (crunch)[0]);
+    EXPECT_EQ (browser->getSelectedIndex(), crunch);
+
+    clearSearch();
+    type ("drum");
+    EXPECT_EQ (browser->getRows().size(), 2u);
+    EXPECT_EQ (browser->getSelectedIndex(), drums);
+
+    clearSearch();
+    EXPECT_GT (browser->getRows().size(), 2u);
+    EXPECT_EQ (browser->getSelectedIndex(), drums);
+    EXPECT_EQ (presets().getCurrentIndex(), crunch);
+}
+
+TEST_F (PresetBrowserTest, DownWalksPastAFavouritesSecondRowToTheEndWithoutLooping)
+{
+    const auto warmBus = entryIndex ("Warm Bus");
+    presets().setFavourite (warmBus, true);
+    presets().loadPreset (warmBus);
+    open();
+
+    const auto shown = rowsShowing (warmBus);
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (browser->getRows().front().text, "Favourites");
+
+    // Every preset row in order, from the favourite's own row under "Favourites".
+    std::vector<int> expected;
+    for (size_t row = (size_t) shown[0] + 1; row < browser->getRows().size(); ++row)
+        if (! browser->getRows()[row].isHeader)
+            expected.push_back (static_cast<int> (row));
+
+    std::vector<int> visited;
+    for (size_t i = 0; i < expected.size() + 2; ++i)
+    {
+        press (juce::KeyPress::downKey);
+        visited.push_back (browser->getSelectedRow());
+        EXPECT_EQ (browser->getSelectedIndex(), browser->getRows()[(size_t) visited.back()].presetIndex);
+    }
+
+    expected.push_back (expected.back());
+    expected.push_back (expected.back());
+    EXPECT_EQ (visited, expected);
+    EXPECT_TRUE (rowIsOnScreen (expected.back()));
+
+    // Back up again: Page Up stops at the first preset row, the favourite under "Favourites".
+    press (juce::KeyPress::pageUpKey);
+    press (juce::KeyPress::pageUpKey);
+    EXPECT_EQ (browser->getSelectedRow(), shown[0]);
+    EXPECT_EQ (browser->getSelectedIndex(), warmBus);
+    EXPECT_EQ (presets().getCurrentIndex(), warmBus) << "moving the selection loads nothing";
+}
+
+TEST_F (PresetBrowserTest, DownStartsFromTheClickedRowOfAFavourite)
+{
+    const auto warmBus = entryIndex ("Warm Bus");
+    presets().setFavourite (warmBus, true);
+    open();
+
+    const auto shown = rowsShowing (warmBus);
+    ASSERT_EQ (shown.size(), 2u);
+    clickRow (shown[1], false);
+    EXPECT_EQ (presets().getCurrentIndex(), warmBus);
+    settle();
+
+    press (juce::KeyPress::downKey);
+    EXPECT_EQ (browser->getSelectedRow(), shown[1] + 2) << "the next preset row after the category header";
+    EXPECT_EQ (browser->getSelectedIndex(), entryIndex ("Master Polish"));
+}
+
+TEST_F (PresetBrowserTest, ReturnLoadsTheSelectionAndCloses)
+{
+    open();
+    press (juce::KeyPress::downKey);
+    const auto selected = browser->getSelectedIndex();
+
+    press (juce::KeyPress::returnKey);
+    EXPECT_EQ (presets().getCurrentIndex(), selected);
+    EXPECT_EQ (closes, 1);
+
+    press (juce::KeyPress::escapeKey);
+    EXPECT_EQ (closes, 2);
+}
+
+TEST_F (PresetBrowserTest, ReturnWithNoRowsClosesWithoutLoading)
+{
+    presets().loadPreset (entryIndex ("Warm Bus"));
+    processor->valueTreeState.getParameter ("input")->setValueNotifyingHost (0.9f);
+    open();
+
+    type ("\"no such preset\"");
+    ASSERT_EQ (browser->getRows().size(), 1u);
+    EXPECT_EQ (browser->getRows()[0].text, "No presets match");
+    EXPECT_EQ (browser->getSelectedIndex(), -1);
+
+    press (juce::KeyPress::downKey);
+    EXPECT_EQ (browser->getSelectedIndex(), -1);
+
+    press (juce::KeyPress::returnKey);
+    EXPECT_EQ (closes, 1);
+    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Warm Bus"));
+    EXPECT_FLOAT_EQ (processor->valueTreeState.getParameter ("input")->getValue(), 0.9f);
+}
+
+TEST_F (PresetBrowserTest, TheStarTogglesTheFavouriteWithoutLoading)
+{
+    const auto glue = entryIndex ("Subtle Glue");
+    presets().loadPreset (entryIndex ("Bass Weight"));
+    open();
+    ASSERT_NE (browser->getRows().front().text, "Favourites");
+
+    clickRow (rowsShowing (glue)[0], true);
+    EXPECT_TRUE (presets().isFavourite (glue));
+    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Bass Weight"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Bass Weight");
+    EXPECT_EQ (browser->getSelectedIndex(), glue);
+
+    settle();
+    EXPECT_EQ (browser->getRows().front().text, "Favourites");
+    ASSERT_EQ (rowsShowing (glue).size(), 2u);
+
+    // The star in the favourite's row under "Favourites" takes it away again.
+    clickRow (rowsShowing (glue)[0], true);
+    EXPECT_FALSE (presets().isFavourite (glue));
+    settle();
+    EXPECT_NE (browser->getRows().front().text, "Favourites");
+    EXPECT_EQ (rowsShowing (glue).size(), 1u);
+    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Bass Weight"));
+
+    // Left of the star, a click loads.
+    clickRow (rowsShowing (glue)[0], false);
+    EXPECT_EQ (presets().getCurrentIndex(), glue);
+    EXPECT_FALSE (presets().isFavourite (glue));
+    EXPECT_EQ (closes, 0);
+}
+
+TEST_F (PresetBrowserTest, OutsideClicksCloseButNotOnTheAnchorOrInside)
+{
+    open();
+
+    click (anchor, { 10, 10 });
+    clickRow (2, false);
+    click (*browser, { 5, 5 });
+    EXPECT_EQ (closes, 0);
+
+    click (outside, { 10, 10 });
+    EXPECT_EQ (closes, 1);
+}
+
+TEST_F (PresetBrowserTest, NoClickClosesWhileTheActionsMenuIsOpen)
+{
+    presets().loadPreset (entryIndex ("Warm Bus"));
+    open();
+
+    clickKey (Browser::moreKey);
+    ASSERT_TRUE (browser->isMenuOpen());
+
+    // The click dismisses the menu (its window is modal) but must not close the browser with it.
+    click (outside, { 10, 10 });
+    EXPECT_EQ (closes, 0);
+
+    for (int i = 0; i < 50 && browser->isMenuOpen(); ++i)
+        settle();
+
+    ASSERT_FALSE (browser->isMenuOpen());
+    EXPECT_EQ (closes, 0);
+    EXPECT_FALSE (presets().isFavourite (entryIndex ("Warm Bus"))) << "a dismissed menu does nothing";
+
+    click (outside, { 10, 10 });
+    EXPECT_EQ (closes, 1);
+}
+
+TEST_F (PresetBrowserTest, RevertFollowsTheEditedMarkAtTheNextRefresh)
+{
+    presets().loadPreset (entryIndex ("Warm Bus"));
+    open();
+    auto& revert = browser->getKey (Browser::revertKey);
+    EXPECT_FALSE (revert.isKeyEnabled());
+
+    auto* input = processor->valueTreeState.getParameter ("input");
+    const auto loaded = input->getValue();
+    const auto refresh = [this]
+    {
+        presets().sendChangeMessage();
+        settle();
+    };
+
+    input->setValueNotifyingHost (loaded + 4.0e-4f);
+    refresh();
+    EXPECT_FALSE (revert.isKeyEnabled()) << "within the tolerance";
+
+    input->setValueNotifyingHost (loaded + 0.05f);
+    EXPECT_FALSE (revert.isKeyEnabled()) << "not before the next refresh";
+    refresh();
+    EXPECT_TRUE (revert.isKeyEnabled());
+
+    clickKey (Browser::revertKey);
+    EXPECT_FLOAT_EQ (input->getValue(), loaded);
+    settle();
+    EXPECT_FALSE (revert.isKeyEnabled());
+
+    // A disabled key does nothing.
+    input->setValueNotifyingHost (loaded + 0.05f);
+    clickKey (Browser::revertKey);
+    EXPECT_FLOAT_EQ (input->getValue(), loaded + 0.05f);
+}
+
+TEST_F (PresetBrowserTest, KeysLoadDefaultAndInitAndSaveClosesFirst)
+{
+    presets().loadPreset (entryIndex ("Warm Bus"));
+    open();
+
+    clickKey (Browser::initKey);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Init");
+    EXPECT_EQ (presets().getCurrentIndex(), -1);
+
+    clickKey (Browser::defaultKey);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+
+    std::vector<juce::String> order;
+    browser->onClose = [&]
+    {
+        order.push_back ("close");
+    };
+    browser->onSave = [&]
+    {
+        order.push_back ("save");
+    };
+    clickKey (Browser::saveKey);
+    EXPECT_EQ (order, (std::vector<juce::String>{ "close", "save" }));
+}
+
+//==============================================================================
+std::vector<int> idsOf (const std::vector<Browser::MenuItem>& items)
+{
+    std::vector<int> ids;
+
+    for (const auto& item : items)
+        ids.push_back (item.id);
+
+    return ids;
+}
+
+TEST_F (PresetBrowserTest, AFactoryPresetsMenuHoldsTheFavouriteDefaultAndFolderItems)
+{
+    const auto warmBus = entryIndex ("Warm Bus");
+    presets().loadPreset (warmBus);
+    open();
+
+    auto items = browser->getActionsMenuItems (presets().getCurrentIndex());
+    EXPECT_EQ (idsOf (items), (std::vector<int>{ 1, 0, 4, 6 }));
+    EXPECT_EQ (items[0].text, "Add \"Warm Bus\" to favourites");
+    EXPECT_EQ (items[2].text, "Use current settings as Default");
+    EXPECT_EQ (items[3].text, "Show presets folder");
+
+    browser->performAction (Browser::toggleFavouriteAction, warmBus);
+    EXPECT_TRUE (presets().isFavourite (warmBus));
+    EXPECT_EQ (browser->getActionsMenuItems (warmBus)[0].text, "Remove \"Warm Bus\" from favourites");
+
+    browser->performAction (Browser::useAsDefaultAction, warmBus);
+    EXPECT_TRUE (presets().hasDefaultPreset());
+    EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+    EXPECT_EQ (idsOf (browser->getActionsMenuItems (presets().getCurrentIndex())), (std::vector<int>{ 4, 5, 6 }))
+        << "no favourite item and no leading separator without a current preset";
+
+    browser->performAction (Browser::resetDefaultAction, -1);
+    EXPECT_FALSE (presets().hasDefaultPreset());
+
+    browser->performAction (Browser::showFolderAction, -1);
+    ASSERT_EQ (temporary.opener->opened.size(), 1u);
+    EXPECT_EQ (temporary.opener->opened[0], temporary.presetsFolder());
+    EXPECT_TRUE (temporary.presetsFolder().isDirectory());
+
+    EXPECT_EQ (Browser::createActionsMenu (items).getNumItems(), 3) << "three items and a separator";
+}
+
+TEST_F (PresetBrowserTest, AUserPresetsMenuRenamesAndDeletesToTheTrash)
+{
+    ASSERT_TRUE (presets().saveUserPreset ("My Tape", {}));
+    const auto mine = entryIndex ("My Tape");
+    presets().setFavourite (mine, true);
+    open();
+    ASSERT_EQ (presets().getCurrentIndex(), mine);
+
+    const auto items = browser->getActionsMenuItems (mine);
+    EXPECT_EQ (idsOf (items), (std::vector<int>{ 1, 2, 3, 0, 4, 6 }));
+    EXPECT_EQ (items[0].text, "Remove \"My Tape\" from favourites");
+    EXPECT_EQ (items[1].text, "Rename \"My Tape\"...");
+    EXPECT_EQ (items[2].text, "Delete \"My Tape\" (to Recycle Bin)");
+
+    std::vector<juce::String> order;
+    browser->onClose = [&]
+    {
+        order.push_back ("close");
+    };
+    browser->onRename = [&] (int index)
+    {
+        order.push_back ("rename " + juce::String (index));
+    };
+    browser->performAction (Browser::renameAction, mine);
+    EXPECT_EQ (order, (std::vector<juce::String>{ "close", "rename " + juce::String (mine) }));
+
+    const auto file = temporary.presetsFolder().getChildFile ("My Tape.vornpreset");
+    ASSERT_TRUE (file.existsAsFile());
+    browser->performAction (Browser::deleteAction, mine);
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (temporary.trashFolder.getChildFile ("files/My Tape.vornpreset").existsAsFile());
+    EXPECT_FALSE (presets().getFavourites().contains ("U:My Tape"));
+
+    settle();
+    for (const auto& row : browser->getRows())
+        EXPECT_NE (row.text, "My Tape");
+}
+
+} // namespace

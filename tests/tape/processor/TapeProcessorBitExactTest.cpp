@@ -1,0 +1,252 @@
+// The tape processor's output, bit for bit, for a fixed set of signals and settings.
+//
+// Each case runs a deterministic input through the whole processor (frame and engine) and hashes the
+// bit pattern of every output sample. A refactoring or a speed-up must leave every hash as it is; a change
+// that means to alter the sound records new hashes, which the failure message prints.
+
+#include "support/ManualClock.h"
+#include "support/ParameterProbe.h"
+#include "support/TemporaryPresetPlatform.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+enum class Signal
+{
+    noise,
+    sines,
+    silenceThenNoise
+};
+
+struct ParameterValue
+{
+    const char* id;
+    float value;
+};
+
+/** A parameter change before block `block` is processed. */
+struct Event
+{
+    int block;
+    const char* id;
+    float value;
+};
+
+struct Case
+{
+    const char* name;
+    Signal signal;
+    int blockSize;
+    std::vector<ParameterValue> settings;
+    std::vector<Event> events;
+    std::uint64_t hash44k, hash96k;
+    bool levelMatch = false, delta = false;
+    int numChannels = 2;
+};
+
+/** 64-bit FNV-1a over the bit patterns of the samples, so -0, NaN payloads and the last ulp all count. */
+class SampleHash
+{
+public:
+    void add (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof (bits));
+
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            state ^= (bits >> (8 * byte)) & 0xffu;
+            state *= 0x100000001b3ull;
+        }
+    }
+
+    std::uint64_t value() const noexcept { return state; }
+
+private:
+    std::uint64_t state = 0xcbf29ce484222325ull;
+};
+
+/** White noise from a fixed 32-bit LCG, in -0.5..0.5: independent of any library's random numbers. */
+class Noise
+{
+public:
+    explicit Noise (std::uint32_t seed) : state (seed) {}
+
+    float next() noexcept
+    {
+        state = state * 1664525u + 1013904223u;
+        return (float) (state >> 8) * (1.0f / 16777216.0f) - 0.5f;
+    }
+
+private:
+    std::uint32_t state;
+};
+
+/** The input of one case, channel by channel, in whole blocks. */
+juce::AudioBuffer<float> makeSignal (Signal signal, double sampleRate, int numSamples)
+{
+    juce::AudioBuffer<float> input (2, numSamples);
+    Noise noise[2] = { Noise (12345u), Noise (67890u) };
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            const double t = i / sampleRate;
+            const double w = juce::MathConstants<double>::twoPi * t;
+            float x = 0.0f;
+
+            switch (signal)
+            {
+            case Signal::noise:
+                x = noise[c].next();
+                break;
+            case Signal::sines:
+                x = (float) (0.6 * std::sin (110.0 * w) + 0.25 * std::sin (5300.0 * w + c));
+                break;
+            case Signal::silenceThenNoise:
+                x = i < numSamples / 3 ? 0.0f : 0.7f * noise[c].next();
+                break;
+            }
+
+            input.setSample (c, i, x);
+        }
+
+    return input;
+}
+
+std::uint64_t runCase (const Case& testCase, double sampleRate)
+{
+    testsupport::TemporaryPresetPlatform presets;
+    testsupport::ManualClock clock;
+    tape::TapeProcessor processor;
+    processor.setClock (clock);
+    processor.levelMatchEnabled = testCase.levelMatch;
+    processor.deltaEnabled = testCase.delta;
+
+    for (const auto& setting : testCase.settings)
+        testing_support::setRealValue (processor.valueTreeState, setting.id, setting.value);
+
+    const int blockSize = testCase.blockSize;
+    const int numBlocks = (int) (0.6 * sampleRate) / blockSize;
+    const auto input = makeSignal (testCase.signal, sampleRate, numBlocks * blockSize);
+
+    if (testCase.numChannels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        EXPECT_TRUE (processor.setBusesLayout (mono));
+    }
+
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const int numChannels = testCase.numChannels;
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    SampleHash hash;
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        for (const auto& event : testCase.events)
+            if (event.block == b)
+                testing_support::setRealValue (processor.valueTreeState, event.id, event.value);
+
+        for (int c = 0; c < numChannels; ++c)
+            block.copyFrom (c, 0, input, c, b * blockSize, blockSize);
+
+        // The clock moves with the audio, so the frame never sees a pause.
+        clock.advance ((juce::uint32) (blockSize * 1000.0 / sampleRate));
+        processor.processBlock (block, midi);
+
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                hash.add (block.getSample (c, i));
+    }
+
+    return hash.value();
+}
+
+const std::vector<Case>& cases()
+{
+    // clang-format off
+    static const std::vector<Case> table = {
+        { "defaults (Modern 4x)", Signal::sines, 512, {}, {},
+          0x956fd9ec5dc9e7f6ull, 0x840803761865c5e0ull },
+        { "Modern Off, noise", Signal::noise, 512, { { "oversampling", 0 } }, {},
+          0x191117121b9142d0ull, 0xff87aeb2cd106cf4ull },
+        { "Modern 2x, odd blocks", Signal::noise, 100, { { "oversampling", 1 } }, {},
+          0x07e4762793a79b04ull, 0xb35a8477a830bc7eull },
+        { "Modern 8x, sines", Signal::sines, 512, { { "oversampling", 3 } }, {},
+          0x895ad3dce333d531ull, 0x86fe1a15a3157cdbull },
+        { "Modern 16x, hot", Signal::noise, 512, { { "oversampling", 4 }, { "input", 18 } }, {},
+          0x73f515f9fc6227ceull, 0xd2383aae0a7c5259ull },
+        { "Vintage 4x", Signal::sines, 512, { { "mode", 1 } }, {},
+          0x3f03706532e4b03cull, 0x9043e1276bc3df25ull },
+        { "Vintage Off, hot noise", Signal::noise, 256, { { "mode", 1 }, { "oversampling", 0 }, { "input", 16 } }, {},
+          0xd251163512b73fa1ull, 0x6a8311081e9d2f2cull },
+        { "wobble and hiss", Signal::silenceThenNoise, 512,
+          { { "wow", 60 }, { "flutter", 40 }, { "drift", 70 }, { "rate", 80 }, { "spread", 100 }, { "hiss", 50 } }, {},
+          0x208a471fdbb6027full, 0x0db716d5311c9476ull },
+        { "Mix 50 %, Vintage", Signal::noise, 512, { { "mix", 50 }, { "mode", 1 }, { "wow", 30 } }, {},
+          0xe2dca13008d2b3e7ull, 0xd6913215f44de82full },
+        { "Mix 0 % then 30 %, Vintage", Signal::sines, 512, { { "mix", 0 }, { "mode", 1 } }, { { 20, "mix", 30 } },
+          0xca84384fabb11c70ull, 0xf409629cd747038bull },
+        { "emphasis, Crushed, 30 ips, Auto Gain off", Signal::noise, 512,
+          { { "emphasis", 80 }, { "tapeType", 2 }, { "speed", 2 }, { "autoGain", 0 }, { "headBump", 90 } }, {},
+          0x83b72bef8f33f06eull, 0x088c5d292304fc13ull },
+        { "Clean, 7.5 ips, HF Loss high", Signal::sines, 37,
+          { { "tapeType", 0 }, { "speed", 1 }, { "hfLoss", 100 }, { "asymmetry", 80 }, { "output", -6 } }, {},
+          0x28d31c9f005b30a5ull, 0x36f14ba8514180c2ull },
+        { "bypass on", Signal::sines, 512, { { "bypass", 1 } }, {},
+          0x7263fd61b3b83c9cull, 0x57ff4ae41c5feab6ull },
+        { "bypass off, on, off", Signal::noise, 512, {}, { { 10, "bypass", 1 }, { 25, "bypass", 0 } },
+          0x67c47849ec16f103ull, 0xd93522e9aa38cc98ull },
+        { "Quality switch mid-run", Signal::sines, 512, {}, { { 8, "oversampling", 4 }, { 30, "oversampling", 1 } },
+          0x3dcf7723bcc428dcull, 0x6dca29d1ea56c762ull },
+        { "Mode switch mid-run", Signal::noise, 512, { { "mix", 80 } }, { { 8, "mode", 1 }, { 30, "mode", 0 } },
+          0xb5f996f1bd585ae2ull, 0xbd80b8980dfdea42ull },
+        { "parameter glides mid-run", Signal::sines, 128, {},
+          { { 20, "headBump", 100 }, { 20, "hfLoss", 60 }, { 40, "speed", 2 }, { 60, "emphasis", 50 },
+            { 80, "autoGain", 0 }, { 100, "input", 12 }, { 120, "mix", 0 } },
+          0x6cf2f820a891ba6dull, 0x2214b28c1badf4f1ull },
+        { "loudness match, Input +12 dB", Signal::noise, 512, { { "input", 12 }, { "autoGain", 0 } }, {},
+          0x4230ae71bb247719ull, 0xbc5940ca76723c1cull, true, false },
+        { "Delta, Mix 60 %", Signal::sines, 512, { { "mix", 60 } }, {},
+          0x95a4130d9f19bd10ull, 0xea2c78ef5990547aull, false, true },
+        { "mono, wobble and hiss, Mix 70 %", Signal::silenceThenNoise, 512,
+          { { "wow", 50 }, { "hiss", 40 }, { "mix", 70 } }, { { 30, "mode", 1 } },
+          0x17ded27afd7b5a98ull, 0x609397882568c136ull, false, false, 1 },
+    };
+    // clang-format on
+    return table;
+}
+
+TEST (TapeProcessorBitExact, OutputMatchesTheRecordedHashes)
+{
+    for (const auto& testCase : cases())
+        for (const double rate : { 44100.0, 96000.0 })
+        {
+            const auto expected = rate == 44100.0 ? testCase.hash44k : testCase.hash96k;
+            const auto actual = runCase (testCase, rate);
+            EXPECT_EQ (actual, expected) << testCase.name << " at " << rate << " Hz: got 0x" << std::hex << actual
+                                         << "ull";
+        }
+}
+
+TEST (TapeProcessorBitExact, TheSameRunGivesTheSameHash)
+{
+    // Two processors on the same input agree: nothing in the hash depends on the time or the machine.
+    const auto& testCase = cases()[7];
+    EXPECT_EQ (runCase (testCase, 44100.0), runCase (testCase, 44100.0));
+}
+
+} // namespace
