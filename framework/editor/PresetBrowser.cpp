@@ -1,5 +1,10 @@
 #include "framework/editor/PresetBrowser.h"
 
+#include "framework/editor/Fonts.h"
+#include "framework/editor/LabelCase.h"
+#include "framework/editor/Palette.h"
+#include "framework/editor/TextDrawing.h"
+
 namespace vorn
 {
 
@@ -30,6 +35,34 @@ void setHelp (juce::Component& component, const juce::String& help)
 juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";
+}
+
+bool isInstrumentSkin()
+{
+    return currentPalette().skin == (int) Skin::instrument;
+}
+
+/** The body text rule: Inter in the teska skin, Geist a little larger in the others. */
+juce::Font bodyTextFont (float designSize, int weight)
+{
+    return currentPalette().skin == (int) Skin::teska ? teskaBodyFont (designSize, weight)
+                                                      : uiFont (designSize * 1.12f, weight, false);
+}
+
+enum Weight
+{
+    regular = 0,
+    medium = 1,
+    semibold = 2
+};
+
+/** The favourite star: five points, the first one up, centred on the point. */
+juce::Path makeStar (juce::Point<float> centre)
+{
+    constexpr auto scale = 7.0f / 7.2f;
+    juce::Path star;
+    star.addStar (centre, 5, 3.4f * scale, 7.2f * scale);
+    return star;
 }
 } // namespace
 
@@ -93,9 +126,17 @@ void PresetBrowser::Key::setKeyEnabled (bool shouldBeEnabled)
 
 void PresetBrowser::Key::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colours::grey);
-    g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 5.0f, 1.0f);
-    g.drawText (label, getLocalBounds(), juce::Justification::centred, false);
+    const auto& palette = currentPalette();
+    const auto box = getLocalBounds().toFloat().reduced (0.5f);
+
+    g.setColour (palette[hovered && enabled ? Palette::hover : Palette::button]);
+    g.fillRoundedRectangle (box, 5.0f);
+    g.setColour (palette[Palette::line]);
+    g.drawRoundedRectangle (box, 5.0f, 1.0f);
+
+    g.setFont (bodyTextFont (12.5f, medium));
+    g.setColour (palette[enabled ? Palette::text : Palette::textMuted]);
+    drawFittedTextSnapped (g, label, getLocalBounds(), juce::Justification::centred, 1, 0.0f);
 }
 
 void PresetBrowser::Key::mouseEnter (const juce::MouseEvent&)
@@ -122,6 +163,8 @@ PresetBrowser::PresetBrowser (VornProcessor& processorToUse, juce::Component& an
     , anchor (anchorComponent)
     , searchBox (std::make_unique<SearchBox>())
 {
+    searchBox->setFont (bodyTextFont (14.0f, regular));
+    searchBox->setTextToShowWhenEmpty ("Search presets...", currentPalette()[Palette::textFaint]);
     searchBox->setTitle ("Search presets");
     searchBox->onTextChange = [this]
     {
@@ -439,7 +482,18 @@ void PresetBrowser::performAction (int id, int index)
 //==============================================================================
 void PresetBrowser::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    const auto& palette = currentPalette();
+    const auto instrument = isInstrumentSkin();
+    const auto cornerRadius = instrument ? 4.0f : 12.0f;
+    const auto panel = getLocalBounds().reduced (2);
+
+    juce::DropShadow (juce::Colours::black.withAlpha (0.35f), 10, { 0, 3 }).drawForRectangle (g, panel);
+
+    g.setColour (palette[instrument ? Palette::widget : Palette::popup]);
+    g.fillRoundedRectangle (panel.toFloat(), cornerRadius);
+
+    g.setColour (palette[instrument ? Palette::text : Palette::border]);
+    g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (2.5f), cornerRadius, instrument ? 1.5f : 1.0f);
 }
 
 void PresetBrowser::resized()
@@ -479,14 +533,83 @@ void PresetBrowser::paintListBoxItem (int rowNumber, juce::Graphics& g, int widt
 
 void PresetBrowser::paintHeaderRow (juce::Graphics& g, const PresetManager::BrowserRow& row, int width, int height)
 {
-    g.setColour (juce::Colours::grey);
-    g.drawText (row.text, 12, 0, width - 24, height - 5, juce::Justification::bottomLeft, true);
+    const auto& palette = currentPalette();
+    const auto text = toLabelCase (row.text);
+    const auto font = bodyTextFont (11.5f, semibold);
+    const auto area = juce::Rectangle<float> (12.0f, 0.0f, (float) (width - 24), (float) (height - 5));
+
+    g.setFont (font);
+    g.setColour (palette[Palette::textDim]);
+    drawTextInArea (g, text, area, juce::Justification::bottomLeft, true);
+
+    // A rule from the end of the text to the end of the area, at the middle of the small letters.
+    const auto textWidth = std::ceil (font.getStringWidthFloat (text));
+    const auto ruleWidth = area.getWidth() - textWidth - 8.0f;
+
+    if (ruleWidth > 0.0f)
+    {
+        g.setColour (palette[Palette::textMuted].withMultipliedAlpha (0.6f));
+        g.fillRect (juce::Rectangle<float> (12.0f + textWidth + 8.0f, area.getBottom() - 0.4f * font.getAscent(),
+                                            ruleWidth, 1.0f));
+    }
 }
 
 void PresetBrowser::paintPresetRow (juce::Graphics& g, const PresetManager::BrowserRow& row, int width, int height)
 {
-    g.setColour (row.presetIndex == selectedIndex ? juce::Colours::white : juce::Colours::grey);
-    g.drawText (row.text, 14, 1, width - 28, height - 2, juce::Justification::centredLeft, true);
+    const auto& palette = currentPalette();
+    const auto accent = palette.highlightAccent();
+    const auto index = row.presetIndex;
+    const auto hovered = index == hoveredIndex;
+    const auto box =
+        juce::Rectangle<float> (4.0f, 1.0f, (float) juce::jmax (0, width - 8), (float) juce::jmax (0, height - 2));
+
+    if (index == selectedIndex)
+    {
+        g.setColour (accent.withMultipliedAlpha (isInstrumentSkin() ? 0.16f : 0.22f));
+        g.fillRoundedRectangle (box, 5.0f);
+        g.setColour (accent);
+        g.fillRoundedRectangle (juce::Rectangle<float> (4.0f, 5.0f, 3.0f, (float) (height - 2 - 8)), 1.5f);
+    }
+    else if (hovered)
+    {
+        g.setColour (palette[Palette::hover]);
+        g.fillRoundedRectangle (box, 5.0f);
+    }
+
+    auto textArea = juce::Rectangle<int> (14, 1, juce::jmax (width - 28, 0), height - 2);
+    const auto starStrip = textArea.removeFromRight (juce::jmin (textArea.getWidth(), 20));
+    const auto star = makeStar (starStrip.toFloat().getCentre());
+
+    if (presets().isFavourite (index))
+    {
+        g.setColour (accent);
+        g.fillPath (star);
+    }
+    else
+    {
+        g.setColour (palette[hovered ? Palette::textDim : Palette::textMuted]);
+        g.strokePath (star, juce::PathStrokeType (1.2f));
+    }
+
+    const auto& entries = presets().getEntries();
+
+    if (searchBox->getText().trim().isNotEmpty() && juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
+    {
+        const auto category = PresetManager::categoryOf (entries[(size_t) index]);
+        const auto font = bodyTextFont (11.5f, regular);
+        const auto boxWidth =
+            juce::jmin (textArea.getWidth(), (int) std::ceil (font.getStringWidthFloat (category)) + 6);
+
+        g.setFont (font);
+        g.setColour (palette[Palette::textFaint]);
+        drawTextInArea (g, category, textArea.removeFromRight (boxWidth).toFloat(), juce::Justification::centredRight,
+                        true);
+    }
+
+    const auto isCurrent = index == presets().getCurrentIndex();
+    g.setFont (bodyTextFont (13.5f, isCurrent ? semibold : regular));
+    g.setColour (isCurrent ? accent : palette[Palette::text]);
+    drawFittedTextSnapped (g, row.text, textArea, juce::Justification::centredLeft, 1, 0.0f);
 }
 
 //==============================================================================

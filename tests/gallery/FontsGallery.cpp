@@ -9,7 +9,9 @@ namespace
 {
 using vorn::FontCache;
 
-const juce::String sample ("Quarn Tape Machine: Wow 0.35% Hiss -62 dB 16x");
+// Value texts write the minus sign as U+2212, so every face must have it.
+const juce::String sample (juce::CharPointer_UTF8 ("Quarn Tape Machine: Wow 0.35% Hiss \xe2\x88\x92"
+                                                   "62 dB 16x"));
 
 // Each embedded typeface at two sizes, with its names as the file gives them.
 juce::Image renderTypefaces()

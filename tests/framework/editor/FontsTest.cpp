@@ -57,6 +57,11 @@ TEST (FontCache, EverySlotHoldsItsEmbeddedFace)
             juce::Path outline;
             typeface->getOutlineForGlyph (glyphs[0], outline);
             EXPECT_FALSE (outline.isEmpty());
+
+            // Value texts write the minus sign as U+2212: a flat bar, not the face's box for missing glyphs.
+            juce::Path minus;
+            typeface->getOutlineForGlyph (0x2212, minus); // JUCE 7 numbers these glyphs by character
+            EXPECT_GT (minus.getBounds().getWidth(), 2.0f * minus.getBounds().getHeight()) << "no minus sign";
         }
     }
 }
@@ -72,6 +77,22 @@ TEST (FontCache, TabularTwinsExistForGeistAndRobotoCondensedOnly)
         const auto twin = FontCache::getInstance().getTypeface (face.slot, true);
         EXPECT_EQ (plain != twin, expected) << face.family << " " << face.style;
     }
+}
+
+TEST (FontCache, FontsOutliveTheCacheAndANewCacheLoadsAgain)
+{
+    auto font = vorn::uiFont (20.0f, 2, false);
+    const auto widthBefore = font.getStringWidthFloat ("Flutter");
+
+    // What JUCE's shutdown does to it.
+    delete &FontCache::getInstance();
+
+    EXPECT_FLOAT_EQ (font.getStringWidthFloat ("Flutter"), widthBefore) << "the font holds its typeface";
+    const auto reloaded = FontCache::getInstance().getTypeface (FontCache::geistSemiBold);
+    ASSERT_NE (reloaded, nullptr);
+    EXPECT_EQ (reloaded->getName(), "Geist");
+    EXPECT_EQ (reloaded->getStyle(), "SemiBold");
+    EXPECT_FLOAT_EQ (vorn::uiFont (20.0f, 2, false).getStringWidthFloat ("Flutter"), widthBefore);
 }
 
 struct FontCase

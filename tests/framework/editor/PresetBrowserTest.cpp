@@ -1,5 +1,7 @@
 #include "framework/editor/PresetBrowser.h"
 
+#include "framework/editor/Palette.h"
+#include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -327,6 +329,44 @@ TEST_F (PresetBrowserTest, TheStarTogglesTheFavouriteWithoutLoading)
     EXPECT_EQ (closes, 0);
 }
 
+TEST_F (PresetBrowserTest, HoverFollowsThePointerOverPresetRowsOnly)
+{
+    presets().setFavourite (entryIndex ("Subtle Glue"), true);
+    open();
+    auto& list = browser->getList();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto moveTo = [&] (juce::Component& target, juce::Point<int> position)
+    {
+        peer->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint (&target, position).toFloat(), {},
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, clickTime++);
+    };
+    const auto rowCentre = [&] (int row)
+    {
+        return list.getRowPosition (row, true).getCentre();
+    };
+
+    // Both rows of the favourite count as one entry; a header is no preset.
+    moveTo (list, rowCentre (1));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Subtle Glue"));
+    moveTo (list, rowCentre (3));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Subtle Glue"));
+    moveTo (list, rowCentre (4));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Warm Bus"));
+    moveTo (list, rowCentre (2));
+    EXPECT_EQ (browser->getHoveredIndex(), -1);
+
+    moveTo (list, rowCentre (4));
+    moveTo (outside, { 10, 10 });
+    EXPECT_EQ (browser->getHoveredIndex(), -1);
+
+    moveTo (list, rowCentre (4));
+    press (juce::KeyPress::downKey);
+    EXPECT_EQ (browser->getHoveredIndex(), -1) << "moving the selection clears the hover";
+}
+
 TEST_F (PresetBrowserTest, OutsideClicksCloseButNotOnTheAnchorOrInside)
 {
     open();
@@ -506,3 +546,131 @@ TEST_F (PresetBrowserTest, AUserPresetsMenuRenamesAndDeletesToTheTrash)
 }
 
 } // namespace
+
+//==============================================================================
+/** The browser painted headless in the teska skin, at one pixel per design pixel. */
+class PresetBrowserPaintTest : public ::testing::Test
+{
+protected:
+    PresetBrowserPaintTest()
+    {
+        vorn::Accent accent;
+        vorn::applySkin (vorn::Skin::teska, accent);
+    }
+
+    void open()
+    {
+        browser = std::make_unique<Browser> (*processor, anchor);
+        browser->setBounds (0, 0, 320, 420);
+        processor->presetManager.dispatchPendingMessages();
+    }
+
+    int entryIndex (const juce::String& name) const
+    {
+        const auto& entries = processor->presetManager.getEntries();
+        const auto found =
+            std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.name == name; });
+        return found != entries.end() ? static_cast<int> (found - entries.begin()) : -1;
+    }
+
+    int firstRowOf (int index) const
+    {
+        const auto& rows = browser->getRows();
+        const auto found =
+            std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.presetIndex == index; });
+        return found != rows.end() ? static_cast<int> (found - rows.begin()) : -1;
+    }
+
+    /** A row's area in the browser's coordinates. */
+    juce::Rectangle<int> rowArea (int row)
+    {
+        auto& list = browser->getList();
+        return list.getRowPosition (row, true) + list.getPosition();
+    }
+
+    juce::Image snapshot() { return browser->createComponentSnapshot (browser->getLocalBounds(), true, 1.0f); }
+
+    static bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+               && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    }
+
+    /** Pixels in the area that differ from the colour. */
+    static int countOtherThan (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        auto count = 0;
+
+        for (auto y = area.getY(); y < area.getBottom(); ++y)
+            for (auto x = area.getX(); x < area.getRight(); ++x)
+                count += near (image.getPixelAt (x, y), colour) ? 0 : 1;
+
+        return count;
+    }
+
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform temporary;
+    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+    juce::Component anchor;
+    std::unique_ptr<Browser> browser;
+};
+
+TEST_F (PresetBrowserPaintTest, PanelRowsAndStarsTakeThePalettesColours)
+{
+    const auto warmBus = entryIndex ("Warm Bus");
+    processor->presetManager.setFavourite (warmBus, true);
+    processor->presetManager.loadPreset (warmBus);
+    open();
+
+    const auto& palette = vorn::currentPalette();
+    const auto popup = palette[vorn::Palette::popup];
+    const auto accent = palette.highlightAccent();
+    const auto image = snapshot();
+
+    // The panel inside its outline, and the shadow outside it.
+    EXPECT_TRUE (near (image.getPixelAt (6, 200), popup));
+    EXPECT_GT (image.getPixelAt (0, 200).getAlpha(), 0);
+    EXPECT_LT (image.getPixelAt (0, 200).getAlpha(), 0.35f * 255);
+
+    // The current favourite is selected in both of its rows: accent bar, tinted box, filled star.
+    for (auto row : { 1, 4 })
+    {
+        ASSERT_EQ (browser->getRows()[(size_t) row].presetIndex, warmBus);
+        const auto area = rowArea (row);
+        EXPECT_TRUE (near (image.getPixelAt (area.getX() + 5, area.getCentreY()), accent)) << row;
+        EXPECT_TRUE (
+            near (image.getPixelAt (area.getX() + 10, area.getCentreY()), popup.interpolatedWith (accent, 0.22f)))
+            << row;
+        EXPECT_TRUE (near (image.getPixelAt (area.getRight() - 24, area.getCentreY()), accent)) << row;
+    }
+
+    // Any other row: the panel's colour behind it, and only the outline of its star.
+    const auto other = rowArea (firstRowOf (entryIndex ("Master Polish")));
+    EXPECT_TRUE (near (image.getPixelAt (other.getX() + 10, other.getCentreY()), popup));
+    EXPECT_TRUE (near (image.getPixelAt (other.getRight() - 24, other.getCentreY()), popup));
+    EXPECT_GT (countOtherThan (image, other.withTrimmedLeft (other.getWidth() - 34).withWidth (20), popup), 10);
+}
+
+TEST_F (PresetBrowserPaintTest, CategoriesShowOnlyWhileSearching)
+{
+    open();
+
+    const auto drums = entryIndex ("70s Drums");
+    const auto row = firstRowOf (drums);
+    const auto popup = vorn::currentPalette()[vorn::Palette::popup];
+    // Right of a short name, left of the star strip.
+    const auto categoryArea = [&] (int r)
+    {
+        const auto area = rowArea (r);
+        return juce::Rectangle<int> (area.getRight() - 14 - 20 - 40, area.getY() + 4, 40, area.getHeight() - 8);
+    };
+
+    EXPECT_EQ (countOtherThan (snapshot(), categoryArea (row), popup), 0);
+
+    browser->getSearchBox().setText ("bus", false);
+    browser->changeListenerCallback (nullptr);
+    const auto hit = firstRowOf (drums);
+    ASSERT_GT (hit, 0);
+    ASSERT_NE (browser->getSelectedIndex(), drums);
+    EXPECT_GT (countOtherThan (snapshot(), categoryArea (hit), popup), 10);
+}
