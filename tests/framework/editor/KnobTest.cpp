@@ -1,5 +1,6 @@
 #include "framework/editor/Knob.h"
 #include "framework/processor/ParameterMakers.h"
+#include "support/MouseEvents.h"
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
@@ -50,22 +51,7 @@ constexpr auto shift = juce::ModifierKeys::shiftModifier;
 juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
                              int modifiers, int clicks = 1)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (modifiers),
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &target,
-             &target,
-             now,
-             downPosition,
-             now,
-             clicks,
-             position != downPosition };
+    return testsupport::mouseEventOn (target, position, downPosition, modifiers, clicks);
 }
 
 juce::MouseWheelDetails wheelOf (float deltaY)
