@@ -589,7 +589,10 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
     auto& before = gestureValues[parameterIndex];
     const auto previous = before;
     before = newValue;
-    recordParameterStep (*parameter, previous, newValue);
+
+    // A value announced again (as after a non-finite one was put back) moves nothing to undo.
+    if (previous != newValue)
+        recordParameterStep (*parameter, previous, newValue);
 }
 
 void VornProcessor::recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after)
