@@ -131,6 +131,47 @@ void restoreAutoRelease (juce::AudioProcessorValueTreeState& state, juce::ValueT
         releaseChild.setProperty (StateIDs::value, static_cast<double> (release->convertFrom0to1 (0.0f)), nullptr);
 }
 
+/** The child the parameter tree takes a parameter's value from: the last direct child carrying its id. */
+juce::ValueTree boundChild (const juce::ValueTree& tree, const juce::String& id)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).getProperty (StateIDs::id).toString() == id)
+            return tree.getChild (i);
+
+    return {};
+}
+
+/** Sets every parameter to its value in the restored tree, before the tree goes live, and stores back
+    the exact value each parameter then holds. Replacing the live tree afterwards finds nothing to change,
+    so no host callback runs while the state lock is held. */
+void presetParameters (VornProcessor& processor, juce::ValueTree& tree)
+{
+    auto& state = processor.valueTreeState;
+
+    for (auto* each : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto id = parameter->getParameterID();
+        auto child = boundChild (tree, id);
+        auto* live = state.getRawParameterValue (id);
+
+        if (! child.isValid() || live == nullptr)
+            continue;
+
+        const auto stored = static_cast<float> (child.getProperty (StateIDs::value, realDefault (*parameter)));
+        const auto normalised = parameter->convertTo0to1 (stored);
+
+        if (live->load() != parameter->convertFrom0to1 (normalised))
+            parameter->setValueNotifyingHost (normalised);
+
+        child.setProperty (StateIDs::value, live->load(), nullptr);
+    }
+}
+
 /** Takes every "AB_COMPARE" child out of the tree and returns the first (invalid when there is none), so
     a stale one can never travel on in the live tree. */
 juce::ValueTree detachABCompare (juce::ValueTree& tree)
@@ -154,7 +195,12 @@ juce::ValueTree detachABCompare (juce::ValueTree& tree)
 void writeSavedState (VornProcessor& processor, juce::MemoryBlock& destination)
 {
     auto& state = processor.valueTreeState;
-    auto copy = state.copyState();
+    juce::ValueTree copy;
+
+    {
+        const juce::ScopedLock sl (processor.stateLock);
+        copy = state.copyState();
+    }
 
     storeAutoRelease (state, copy);
     copy.appendChild (processor.abCompare.createStateTree(), nullptr);
@@ -193,9 +239,15 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     tree.removeProperty (StateIDs::savedBy, nullptr);
     const auto abTree = detachABCompare (tree);
 
-    state.replaceState (tree);
-    // Steps recorded against the replaced tree could no longer undo anything.
-    processor.undoManager.clearUndoHistory();
+    presetParameters (processor, tree);
+
+    {
+        const juce::ScopedLock sl (processor.stateLock);
+        state.replaceState (tree);
+    }
+
+    // Steps recorded before the restore must not bring back what it replaced.
+    processor.forgetHistoryAfterRestore();
 
     processor.abCompare.restoreFromState (abTree);
     return true;

@@ -168,6 +168,41 @@ TEST_F (PresetManagerTest, WritesTheFavouritesFileWithCrLfLineEnds)
     EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
 }
 
+TEST_F (PresetManagerTest, FavouritesOfTwoOpenInstancesBothSurvive)
+{
+    writeUserPreset ("a", presetText ({}));
+    presets().rescan();
+
+    // A second instance, opened before the first one's changes, reads the file once at its start.
+    tape::TapeProcessor other;
+    auto& otherPresets = other.presetManager;
+    auto otherIndexOf = [&otherPresets] (const juce::String& name)
+    {
+        const auto& entries = otherPresets.getEntries();
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name)
+                return static_cast<int> (i);
+
+        return -1;
+    };
+
+    presets().setFavourite (indexOf ("Warm Bus", true), true);
+    otherPresets.setFavourite (otherIndexOf ("Worn Reel"), true);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Warm Bus\r\nF:Worn Reel\r\n"));
+
+    presets().setFavourite (indexOf ("a", false), true);
+    otherPresets.setFavourite (otherIndexOf ("Warm Bus"), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Worn Reel\r\nU:a\r\n"));
+
+    ASSERT_TRUE (otherPresets.renameUserPreset (otherIndexOf ("a"), "b"));
+    presets().setFavourite (indexOf ("Worn Reel", true), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("U:b\r\n"));
+
+    // Nothing is left beside the file from the writes.
+    EXPECT_EQ (presets().getRootFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
 struct FavouritesFileCase
 {
     const char* content;
@@ -426,6 +461,50 @@ TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
     setReal ("hiss", 0.0f);
     presets().loadPreset (indexOf ("Same", false));
     EXPECT_NEAR (real ("hiss"), 20.0f, 1.0e-3f);
+}
+
+TEST_F (PresetManagerTest, ANameThatMapsOntoAnotherPresetsFileReplacesNothing)
+{
+    setReal ("hiss", 10.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Bass", {}));
+    const auto file = temporary.presetsFolder().getChildFile ("Bass.vornpreset");
+    const auto before = file.loadFileAsString();
+
+    setReal ("hiss", 20.0f);
+
+    for (const auto* other : { "Bass?", "Ba/ss", "Ba\tss", "\"Bass\"" })
+    {
+        EXPECT_FALSE (presets().saveUserPreset (other, {})) << other;
+        EXPECT_EQ (file.loadFileAsString(), before) << other;
+        EXPECT_EQ (presets().getCurrentPresetName(), "Bass") << other;
+    }
+
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Bass" }));
+
+    // The same name, blanks aside, is the user replacing the preset on purpose.
+    EXPECT_TRUE (presets().saveUserPreset (" Bass ", {}));
+    EXPECT_NE (file.loadFileAsString(), before);
+}
+
+TEST_F (PresetManagerTest, LongNamesAreShortenedToWhatAFileNameHolds)
+{
+    juce::String cjk;
+
+    for (int i = 0; i < 100; ++i)
+        cjk << juce::String::charToString ((juce::juce_wchar) (0x4e00 + i));
+
+    ASSERT_TRUE (presets().saveUserPreset (cjk, {}));
+    ASSERT_EQ (userNames().size(), 1u);
+    const auto saved = userNames().front();
+    EXPECT_TRUE (cjk.startsWith (saved));
+    EXPECT_LE ((saved + ".vornpreset").getNumBytesAsUTF8(), 255u);
+    EXPECT_EQ (presets().getCurrentPresetName(), saved);
+
+    // Two long names that share their first 128 characters do not replace each other.
+    const auto stem = juce::String::repeatedString ("a", 128);
+    ASSERT_TRUE (presets().saveUserPreset (stem + "one", {}));
+    EXPECT_FALSE (presets().saveUserPreset (stem + "two", {}));
+    EXPECT_EQ (userNames().size(), 2u);
 }
 
 TEST_F (PresetManagerTest, SavingDropsControlCharactersFromTheName)

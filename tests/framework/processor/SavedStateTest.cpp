@@ -2,6 +2,7 @@
 #include "framework/processor/Snapshot.h"
 
 #include "support/ParameterProbe.h"
+#include "support/StateBlocks.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,12 @@
 #include <vector>
 
 using testing_support::realValue;
+using testing_support::saveState;
 using testing_support::setRealValue;
+using testing_support::xmlOf;
 
 namespace
 {
-juce::MemoryBlock saveState (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-}
 
 juce::MemoryBlock blockOf (const juce::XmlElement& xml)
 {

@@ -94,9 +94,10 @@ protected:
     juce::RangedAudioParameter& gain = *product.valueTreeState.getParameter ("gain");
     juce::RangedAudioParameter& amount = *product.valueTreeState.getParameter ("amount");
 
+    /** The value a saved state holds for the parameter. */
     float stored (const char* id)
     {
-        return product.valueTreeState.state.getChildWithProperty ("id", id).getProperty ("value");
+        return product.valueTreeState.copyState().getChildWithProperty ("id", id).getProperty ("value");
     }
 };
 
