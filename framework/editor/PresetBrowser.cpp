@@ -64,6 +64,8 @@ PresetBrowser::SearchBox::SearchBox()
 {
     setMultiLine (false);
     setReturnKeyStartsNewLine (false);
+    setJustification (juce::Justification::centredLeft);
+    setIndents (10, 0);
 }
 
 bool PresetBrowser::SearchBox::keyPressed (const juce::KeyPress& key)
