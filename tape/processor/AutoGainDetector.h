@@ -19,6 +19,8 @@ class AutoGainDetector
 public:
     static constexpr float minimumCorrection = 0.25f;
     static constexpr float maximumCorrection = 4.0f;
+    /** The owner folds the sums into the averages every this many samples of the stream. */
+    static constexpr int updateInterval = 64;
 
     /** Sets the dry DC blocker and the time constants for sampleRate, then resets. */
     void prepare (double newSampleRate) noexcept;

@@ -1,5 +1,7 @@
 #include "tape/processor/HysteresisState.h"
 
+#include "tape/processor/DecibelGain.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -214,6 +216,13 @@ float getVintageNormalisation() noexcept
 {
     static const auto normalisation = (float) (1.0 / measureVintageGain (1.0, 0.0));
     return normalisation;
+}
+
+float estimateVintageMakeup (float driveDb, float asymmetry) noexcept
+{
+    const double p = measureVintageGain ((double) gainFromDecibels (driveDb), (double) vintageBiasFor (asymmetry))
+                     * (double) getVintageNormalisation();
+    return p < 1.0e-6 ? 1.0f : (float) std::clamp (1.0 / p, 0.05, 16.0);
 }
 
 } // namespace tape

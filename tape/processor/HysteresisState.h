@@ -76,4 +76,15 @@ double measureVintageGain (double drive, double bias) noexcept;
 /** 1 / measureVintageGain (1, 0), computed on the first call (thread-safe). */
 float getVintageNormalisation() noexcept;
 
+/** The DC bias the Vintage path runs at for an effective asymmetry 0..1: the stand-in for asymmetry. */
+inline float vintageBiasFor (float asymmetry) noexcept
+{
+    return 0.15f * asymmetry;
+}
+
+/** The makeup gain that brings the normalised Vintage path back to the probe level at a drive of
+    driveDb and an effective asymmetry: 1 / (gain x normalisation), clamped to 0.05..16, or 1 when the
+    model passes almost nothing. Any thread. */
+float estimateVintageMakeup (float driveDb, float asymmetry) noexcept;
+
 } // namespace tape

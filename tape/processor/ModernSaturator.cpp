@@ -55,9 +55,9 @@ float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, flo
     constexpr int maxPeriod = 1920;
 
     const float g = OnePoleLowpass::designGain (lowpassHz, referenceRate);
-    const float a = 1.2f * asymmetry + 1.0f;
+    const float a = modernAsymmetryFactor (asymmetry);
     const float w = a * a;
-    const float gain = std::pow (10.0f, 0.05f * driveDb);
+    const float gain = juce::Decibels::decibelsToGain (driveDb);
     const int n = juce::jlimit (16, maxPeriod, periodSamples);
 
     float out[maxPeriod];

@@ -7,6 +7,12 @@
 namespace tape
 {
 
+/** The Modern curve's asymmetry factor a = 1.2 x asymmetry + 1 for an effective asymmetry 0..1. */
+inline float modernAsymmetryFactor (float asymmetry) noexcept
+{
+    return 1.2f * asymmetry + 1.0f;
+}
+
 /** The Modern curve f(x): x / sqrt(1 + x^2) for x >= 0 and x / sqrt(1 + w x^2) below, w = a^2 for the
     asymmetry factor a >= 1. The positive half tends to +1, the negative half to -1/a. */
 inline float modernCurve (float x, float w) noexcept
@@ -81,5 +87,8 @@ private:
     periodSamples is the probe period at that rate (clamped to 16..1920). Returns 0.05..16; 1 when the
     output has no measurable variance. Reads no shared state, allocates nothing: any thread. */
 float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, float blend, int periodSamples) noexcept;
+
+/** The probe period the makeup calibration uses: 1 kHz at the reference rate. */
+constexpr int modernMakeupProbePeriod = 192;
 
 } // namespace tape

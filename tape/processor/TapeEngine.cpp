@@ -1,50 +1,13 @@
 #include "tape/processor/TapeEngine.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tape
 {
 
 namespace
 {
-struct TapeTypeVoicing
-{
-    float asymmetryFactor, driveOffsetDb, hissOffsetDb, saturatorBlend;
-};
-
-constexpr TapeTypeVoicing tapeTypes[] = {
-    { 0.5f, -6.0f, -4.0f, 0.45f }, // Clean
-    { 1.0f, 0.0f, 0.0f, 0.6f },    // Warm
-    { 1.6f, 8.0f, 4.0f, 0.75f },   // Crushed
-};
-
-struct SpeedVoicing
-{
-    float driveOffsetDb, hissOffsetDb, saturatorLowpassHz, bumpGainPerUnitDb, bumpCentreHz, hfRangeLimitHz, hfFloorHz;
-    double emphasisTimeConstant;
-};
-
-constexpr SpeedVoicing speeds[] = {
-    { 0.0f, 0.0f, 3500.0f, 6.0f, 75.0f, 22000.0f, 7000.0f, 35.0e-6 },     // 15 ips
-    { 0.0f, 3.0f, 2200.0f, 6.0f, 45.0f, 15000.0f, 3800.0f, 70.0e-6 },     // 7.5 ips
-    { -1.5f, -3.0f, 5600.0f, 3.3f, 140.0f, 22000.0f, 11000.0f, 17.5e-6 }, // 30 ips
-};
-
-const TapeTypeVoicing& voicingFor (int tapeTypeIndex) noexcept
-{
-    return tapeTypes[juce::jlimit (0, 2, tapeTypeIndex)];
-}
-
-const SpeedVoicing& voicingForSpeed (int speedIndex) noexcept
-{
-    return speeds[juce::jlimit (0, 2, speedIndex)];
-}
-
-float decibelsToGain (float dB) noexcept
-{
-    return std::pow (10.0f, dB / 20.0f);
-}
-
 template <typename Smoother>
 void setSmoothed (Smoother& smoother, float value, bool immediate) noexcept
 {
@@ -53,6 +16,42 @@ void setSmoothed (Smoother& smoother, float value, bool immediate) noexcept
     else
         smoother.setTargetValue (value);
 }
+
+/** A copy of the settings in which every non-finite field keeps the value last applied (or, failing
+    that, its default): a host can deliver a NaN parameter value, and a NaN gain or drive would poison
+    every filter state behind it until the next reset. */
+TapeSettings keepFiniteFields (const TapeSettings& incoming, const TapeSettings& last) noexcept
+{
+    TapeSettings s = incoming;
+    for (auto field :
+         { &TapeSettings::inputDb, &TapeSettings::outputDb, &TapeSettings::asymmetry, &TapeSettings::headBump,
+           &TapeSettings::hfLoss, &TapeSettings::wow, &TapeSettings::flutter, &TapeSettings::drift, &TapeSettings::rate,
+           &TapeSettings::spread, &TapeSettings::hiss, &TapeSettings::mix, &TapeSettings::emphasis })
+        if (! std::isfinite (s.*field))
+            s.*field = std::isfinite (last.*field) ? last.*field : TapeSettings{}.*field;
+    return s;
+}
+
+// Ramp times of the smoothers, in seconds.
+constexpr double gainRampSeconds = 0.03;      // drive and makeup
+constexpr double outputRampSeconds = 0.08;    // Output
+constexpr double toneRampSeconds = 0.06;      // head-bump centre, HF-loss cutoff and blend, emphasis corner
+constexpr double controlRampSeconds = 0.05;   // every other continuous control
+constexpr double modeCrossfadeSeconds = 0.03; // Modern to Vintage
+constexpr double dryWobbleRampSeconds = 0.25; // the share of the wobble the dry follows
+constexpr double plainDryRampSeconds = 0.02;  // into and out of the plain dry
+constexpr double correctionGlideSeconds = 0.05;
+
+// The fixed delay of the wobble and dry lines: room for the deepest wobble on either side.
+constexpr double baseDelaySeconds = 0.0025;
+// Delay-line lengths beyond the delays they carry: the cubic read's neighbours, and the longest
+// oversampler latency.
+constexpr int wobbleLineSlack = 19;
+constexpr int latencySlack = 515;
+
+constexpr int highestQuality = (int) Quality::x16;
+// The Vintage path runs at no less than this rate (or at 16x).
+constexpr double vintageMinimumRate = 705000.0;
 } // namespace
 
 //==============================================================================
@@ -70,59 +69,58 @@ void TapeEngine::prepare (double newSampleRate)
             buffer->clear();
         }
 
-    const int delay = juce::roundToInt (sampleRate * 0.0025);
+    const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
 
     for (int c = 0; c < 2; ++c)
     {
-        wobbleLines[c].prepare (2 * delay + 19);
-        dryLines[c].prepare (2 * delay + 515);
-        plainDryLines[c].prepare (delay + 515);
+        wobbleLines[c].prepare (2 * delay + wobbleLineSlack);
+        dryLines[c].prepare (2 * delay + latencySlack);
+        plainDryLines[c].prepare (delay + latencySlack);
     }
 
     wetDcBlocker.prepare (sampleRate);
     headBumpFilter.setSampleRate (sampleRate);
-    prepareHiss();
+    hiss.prepare (sampleRate);
+    prepareSmoothers();
 
-    const auto resetSmoother = [this] (auto& smoother, double seconds)
-    {
-        smoother.reset (sampleRate, seconds);
-    };
+    glideCoef = (float) (1.0 - std::exp (-1.0 / (correctionGlideSeconds * sampleRate)));
+    autoGainDetector.prepare (sampleRate);
+    wobble.prepare (sampleRate);
 
-    for (auto* s : { &inputGain, &makeupGain })
-        resetSmoother (*s, 0.03);
-    resetSmoother (outputGain, 0.08);
-    for (auto* s : { &bumpFrequency, &hfCutoff, &emphasisCorner })
-        resetSmoother (*s, 0.06);
-    resetSmoother (hfBlend, 0.06);
-    for (auto* s : { &saturatorBlend, &asymmetryAmount, &mixAmount, &bumpGainDb, &wowDepth, &flutterDepth, &driftDepth,
-                     &rateFactor, &hissLevel, &spreadSquared, &emphasisAmount })
-        resetSmoother (*s, 0.05);
-    resetSmoother (vintageWeight, 0.03);
-    resetSmoother (dryWobbleDepth, 0.25);
-    resetSmoother (plainDryBlend, 0.02);
-
-    glideCoef = (float) (1.0 - std::exp (-1.0 / (0.05 * sampleRate)));
-    prepareAutoGain();
-    prepareWobble();
-
-    int minimum = 4;
-    for (int i = 0; i <= 3; ++i)
-        if (std::ldexp (sampleRate, i) >= 705000.0)
+    int minimum = highestQuality;
+    for (int i = 0; i < highestQuality; ++i)
+        if (std::ldexp (sampleRate, i) >= vintageMinimumRate)
         {
             minimum = i;
             break;
         }
     vintageMinimumQuality.store (minimum, std::memory_order_relaxed);
 
-    // stage: vintage tables
+    // Built here once, so that no audio thread pays for them.
     getLangevinTable();
     getVintageNormalisation();
 
     quality = -1;
-    setQuality (0);
+    setQuality ((int) Quality::off);
     setParameters (TapeSettings{}, true);
     reset();
+}
+
+void TapeEngine::prepareSmoothers() noexcept
+{
+    for (auto* smoother : { &inputGain, &makeupGain })
+        smoother->reset (sampleRate, gainRampSeconds);
+    outputGain.reset (sampleRate, outputRampSeconds);
+    for (auto* smoother : { &bumpFrequency, &hfCutoff, &emphasisCorner })
+        smoother->reset (sampleRate, toneRampSeconds);
+    hfBlend.reset (sampleRate, toneRampSeconds);
+    for (auto* smoother : { &saturatorBlend, &asymmetryAmount, &mixAmount, &bumpGainDb, &wowDepth, &flutterDepth,
+                            &driftDepth, &rateFactor, &hissLevel, &spreadSquared, &emphasisAmount })
+        smoother->reset (sampleRate, controlRampSeconds);
+    vintageWeight.reset (sampleRate, modeCrossfadeSeconds);
+    dryWobbleDepth.reset (sampleRate, dryWobbleRampSeconds);
+    plainDryBlend.reset (sampleRate, plainDryRampSeconds);
 }
 
 void TapeEngine::reset() noexcept
@@ -138,14 +136,13 @@ void TapeEngine::reset() noexcept
     }
 
     wetDcBlocker.reset();
-    resetHiss();
+    hiss.reset();
     headBumpFilter.reset();
     hfLossFilter.reset();
-    resetModernSaturator();
+    modernSaturator.reset();
 
     vintageOversampler.reset();
     vintageDryOversampler.reset();
-    // stage: vintage (reset)
     for (auto& state : hysteresis)
         state.reset();
 
@@ -159,7 +156,7 @@ void TapeEngine::reset() noexcept
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
-    resetWobble();
+    wobble.reset();
     lastWobbleOffset = 0.0f;
     wobbleDelayMs.store (0.0f, std::memory_order_relaxed);
 
@@ -168,7 +165,7 @@ void TapeEngine::reset() noexcept
 
 void TapeEngine::setQuality (int index) noexcept
 {
-    const int i = juce::jlimit (0, 4, index);
+    const int i = juce::jlimit (0, highestQuality, index);
 
     if (i == quality)
         return;
@@ -177,7 +174,11 @@ void TapeEngine::setQuality (int index) noexcept
     latencyDirty = true;
     modernOversampler.setFactorIndex (i);
     modernDryOversampler.setFactorIndex (i);
-    setSaturatorRate (std::ldexp (sampleRate, i));
+
+    // The saturator runs at the new rate from cleared state; the next chunk designs its low-pass.
+    modernSaturator.setSampleRate (std::ldexp (sampleRate, i));
+    modernSaturator.reset();
+    lastLowpassHz = -1.0f;
 
     const int v = juce::jmax (i, getVintageMinimumQuality());
 
@@ -191,259 +192,281 @@ void TapeEngine::setQuality (int index) noexcept
 
 int TapeEngine::getLatencySamples() const noexcept
 {
-    const auto& wet = settings.modeIndex == 1 ? vintageOversampler : modernOversampler;
+    const auto& wet = settings.modeIndex == TapeMode::vintage ? vintageOversampler : modernOversampler;
     return wet.getLatencySamples (wet.getFactorIndex()) + getBaseDelay();
 }
 
 //==============================================================================
 void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) noexcept
 {
-    // A host can deliver a NaN parameter value; such a field keeps the value last applied, since a NaN
-    // gain or drive would poison every filter state behind it until the next reset.
-    TapeSettings s = incoming;
-    for (auto field :
-         { &TapeSettings::inputDb, &TapeSettings::outputDb, &TapeSettings::asymmetry, &TapeSettings::headBump,
-           &TapeSettings::hfLoss, &TapeSettings::wow, &TapeSettings::flutter, &TapeSettings::drift, &TapeSettings::rate,
-           &TapeSettings::spread, &TapeSettings::hiss, &TapeSettings::mix, &TapeSettings::emphasis })
-        if (! std::isfinite (s.*field))
-            s.*field = std::isfinite (settings.*field) ? settings.*field : TapeSettings{}.*field;
+    settings = keepFiniteFields (incoming, settings);
+    const auto targets = mapTapeSettings (settings, sampleRate);
+    applyTargets (targets, makeupCalibration.makeupGainFor (targets), immediate);
+}
 
-    settings = s;
+void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediate) noexcept
+{
+    const std::pair<Multiplicative*, float> multiplicative[] = {
+        { &inputGain, t.inputGain },         { &makeupGain, makeup },   { &outputGain, t.outputGain },
+        { &bumpFrequency, t.bumpFrequency }, { &hfCutoff, t.hfCutoff }, { &emphasisCorner, t.emphasisCorner },
+    };
+    const std::pair<Linear*, float> linear[] = {
+        { &saturatorBlend, t.saturatorBlend },
+        { &asymmetryAmount, t.asymmetry },
+        { &mixAmount, t.mix },
+        { &dryWobbleDepth, t.dryWobbleDepth },
+        { &emphasisAmount, t.emphasisAmount },
+        { &vintageWeight, t.vintageWeight },
+        { &bumpGainDb, t.bumpGainDb },
+        { &hfBlend, t.hfBlend },
+        { &wowDepth, t.wow },
+        { &flutterDepth, t.flutter },
+        { &driftDepth, t.drift },
+        { &rateFactor, t.rateFactor },
+        { &spreadSquared, t.spreadSquared },
+        { &hissLevel, t.hissLevel },
+    };
 
-    const auto& type = voicingFor (s.tapeTypeIndex);
-    const auto& speed = voicingForSpeed (s.speedIndex);
-    const float driveOffset = type.driveOffsetDb + speed.driveOffsetDb;
-    const float hissOffset = type.hissOffsetDb + speed.hissOffsetDb;
-    const float lowpassHz = speed.saturatorLowpassHz;
-    const float drive = s.inputDb + driveOffset;
-    const float a = type.asymmetryFactor * s.asymmetry;
-    const bool vintage = s.modeIndex == 1;
+    for (const auto& [smoother, value] : multiplicative)
+        setSmoothed (*smoother, value, immediate);
+    for (const auto& [smoother, value] : linear)
+        setSmoothed (*smoother, value, immediate);
 
-    // Exact comparisons on purpose: NaN never equals, so it always re-estimates.
-    if (! (drive == modernMakeupKey.driveDb && a == modernMakeupKey.asymmetry && lowpassHz == modernMakeupKey.lowpassHz
-           && type.saturatorBlend == modernMakeupKey.blend))
-    {
-        modernMakeupKey = { drive, a, lowpassHz, type.saturatorBlend };
-        // stage: modern makeup
-        modernMakeup = estimateModernMakeup (drive, a, lowpassHz, type.saturatorBlend, 192);
-    }
-
-    if (vintage && ! (drive == vintageMakeupKey.driveDb && a == vintageMakeupKey.asymmetry))
-    {
-        vintageMakeupKey = { drive, a };
-        // stage: vintage makeup
-        const double p = measureVintageGain ((double) decibelsToGain (drive), (double) (0.15f * a))
-                         * (double) getVintageNormalisation();
-        vintageMakeup = p < 1.0e-6 ? 1.0f : (float) juce::jlimit (0.05, 16.0, 1.0 / p);
-    }
-
-    const float offsetCompensation = driveOffset == 0.0f ? 1.0f : decibelsToGain (-driveOffset);
-
-    setSmoothed (inputGain, decibelsToGain (drive), immediate);
-    setSmoothed (makeupGain, s.autoGain ? (vintage ? vintageMakeup : modernMakeup) : offsetCompensation, immediate);
-    setSmoothed (saturatorBlend, type.saturatorBlend, immediate);
-    setSmoothed (emphasisAmount, juce::jlimit (0.0f, 1.0f, s.emphasis), immediate);
-    setSmoothed (emphasisCorner, (float) (1.0 / (juce::MathConstants<double>::twoPi * speed.emphasisTimeConstant)),
-                 immediate);
-    setSmoothed (vintageWeight, vintage ? 1.0f : 0.0f, immediate);
-    setSmoothed (outputGain, decibelsToGain (s.outputDb), immediate);
-    setSmoothed (asymmetryAmount, a, immediate);
-    setSmoothed (mixAmount, s.mix, immediate);
-    setSmoothed (dryWobbleDepth, juce::jlimit (0.0f, 1.0f, s.mix * 10.0f), immediate);
-
+    // The plain-dry blend is the block processing's own ramp; only a fresh start sets it here.
     if (immediate)
     {
-        plainDryBlend.setCurrentAndTargetValue (s.mix <= 0.0f ? 1.0f : 0.0f);
+        plainDryBlend.setCurrentAndTargetValue (t.mix <= 0.0f ? 1.0f : 0.0f);
         latencyDirty = true;
     }
-
-    setSmoothed (bumpGainDb, s.headBump * speed.bumpGainPerUnitDb, immediate);
-    setSmoothed (bumpFrequency, speed.bumpCentreHz, immediate);
-
-    const float rangeJ = juce::jmin (speed.hfRangeLimitHz, 0.46f * (float) sampleRate);
-    const float h = juce::jlimit (0.0f, 1.0f, s.hfLoss);
-    setSmoothed (hfCutoff, rangeJ * std::pow (speed.hfFloorHz / rangeJ, h), immediate);
-    setSmoothed (hfBlend, juce::jlimit (0.0f, 1.0f, s.hfLoss / 0.05f), immediate);
-
-    setSmoothed (wowDepth, s.wow, immediate);
-    setSmoothed (flutterDepth, s.flutter, immediate);
-    setSmoothed (driftDepth, s.drift, immediate);
-    setSmoothed (rateFactor, std::pow (2.0f, (s.rate - 0.5f) * 2.0f), immediate);
-    setSmoothed (spreadSquared, s.spread * s.spread, immediate);
-
-    const float hiss =
-        s.hiss > 0.0f ? decibelsToGain (24.0f * s.hiss - 66.0f + hissOffset) * juce::jmin (25.0f * s.hiss, 1.0f) : 0.0f;
-    setSmoothed (hissLevel, hiss, immediate);
 }
 
 //==============================================================================
 void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels, int startSample,
                                int numSamples) noexcept
 {
-    const int n = juce::jlimit (0, maxChunk, numSamples);
-    const int C = juce::jlimit (1, 2, numChannels);
+    Chunk chunk;
+    chunk.numSamples = juce::jlimit (0, maxChunk, numSamples);
+    chunk.numChannels = juce::jlimit (1, 2, numChannels);
 
-    if (n == 0)
+    if (chunk.numSamples == 0)
         return;
 
-    // Chunk set-up.
-    const bool bumpMoving = bumpGainDb.isSmoothing() || bumpFrequency.isSmoothing();
-    const bool hfMoving = hfCutoff.isSmoothing();
+    setUpFilters (chunk);
+    applyInputGain (buffer, startSample, chunk);
+    applyPreEmphasis (chunk);
+    choosePaths (chunk);
+    primeStartingPaths (chunk);
+
+    // After the replays, so that a replay never contains the current chunk.
+    wetHistory.write (wetBuffer, chunk.numChannels, chunk.numSamples);
+    dryHistory.write (dryBuffer, chunk.numChannels, chunk.numSamples);
+
+    saturate (chunk);
+
+    if (chunk.emphasisOn)
+        emphasisFilter.processDe (wetBuffer, chunk.numChannels, chunk.numSamples);
+
+    runDryTwins (chunk);
+    planCorrection (chunk);
+    planPlainDry (chunk);
+    processSamples (buffer, startSample, chunk);
+
+    wobbleDelayMs.store ((float) (lastWobbleOffset / sampleRate * 1000.0), std::memory_order_relaxed);
+}
+
+/** The end-of-chunk asymmetry and blend, which serve the whole chunk, and the filter designs at rest. */
+void TapeEngine::setUpFilters (Chunk& chunk) noexcept
+{
+    const int n = chunk.numSamples;
+    chunk.bumpMoving = bumpGainDb.isSmoothing() || bumpFrequency.isSmoothing();
+    chunk.hfMoving = hfCutoff.isSmoothing();
 
     asymmetryAmount.skip (n);
-    const float a = asymmetryAmount.getCurrentValue();
+    const float asymmetry = asymmetryAmount.getCurrentValue();
     saturatorBlend.skip (n);
-    const float blend = saturatorBlend.getCurrentValue();
+    chunk.saturatorBlend = saturatorBlend.getCurrentValue();
 
-    if (! bumpMoving)
+    if (! chunk.bumpMoving)
         designHeadBump (bumpGainDb.getCurrentValue(), bumpFrequency.getCurrentValue());
-    if (! hfMoving)
+    if (! chunk.hfMoving)
         designHfLoss (hfCutoff.getCurrentValue());
 
-    const float lowpassHz = voicingForSpeed (settings.speedIndex).saturatorLowpassHz;
+    const float lowpassHz = saturatorLowpassFor (settings.speedIndex);
     if (lowpassHz != lastLowpassHz)
         redesignSaturatorLowpass (lowpassHz);
 
-    const float au = 1.2f * a + 1.0f;
-    const float bias = 0.15f * a;
+    chunk.asymmetryFactor = modernAsymmetryFactor (asymmetry);
+    chunk.vintageBias = vintageBiasFor (asymmetry);
+    chunk.baseDelay = (float) getBaseDelay();
+}
 
-    // Input. The oversamplers always run both channels; for mono the second carries silence.
-    for (int i = 0; i < n; ++i)
+/** The raw input into the dry buffer, the driven input into the wet one. The oversamplers always run
+    both channels; for mono the second carries silence. */
+void TapeEngine::applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept
+{
+    for (int i = 0; i < chunk.numSamples; ++i)
     {
-        const float g = inputGain.getNextValue();
+        const float gain = inputGain.getNextValue();
 
-        for (int c = 0; c < C; ++c)
+        for (int c = 0; c < chunk.numChannels; ++c)
         {
             const float x = buffer.getSample (c, startSample + i);
             dryBuffer.setSample (c, i, x);
-            wetBuffer.setSample (c, i, g * x);
+            wetBuffer.setSample (c, i, gain * x);
         }
     }
 
-    if (C == 1)
+    if (chunk.numChannels == 1)
     {
-        dryBuffer.clear (1, 0, n);
-        wetBuffer.clear (1, 0, n);
+        dryBuffer.clear (1, 0, chunk.numSamples);
+        wetBuffer.clear (1, 0, chunk.numSamples);
     }
+}
 
-    const bool emphasisOn = emphasisAmount.isSmoothing() || emphasisAmount.getTargetValue() > 0.0f;
+void TapeEngine::applyPreEmphasis (Chunk& chunk) noexcept
+{
+    chunk.emphasisOn = emphasisAmount.isSmoothing() || emphasisAmount.getTargetValue() > 0.0f;
 
-    if (emphasisOn)
+    if (chunk.emphasisOn)
     {
-        updateEmphasisCoefficients (n);
-        applyPreEmphasis (wetBuffer, C, n);
+        updateEmphasisCoefficients (chunk.numSamples);
+        emphasisFilter.processPre (wetBuffer, chunk.numChannels, chunk.numSamples);
     }
     else
     {
-        emphasisCorner.skip (n);
+        // The corner keeps following the speed, so that turning Emphasis on starts at the right one.
+        emphasisCorner.skip (chunk.numSamples);
 
         if (emphasisWasActive)
             clearEmphasisState();
     }
 
-    emphasisWasActive = emphasisOn;
+    emphasisWasActive = chunk.emphasisOn;
+}
 
-    // Which saturation paths run in this chunk.
+/** Which saturation paths run in this chunk, from the Modern-to-Vintage weights of its samples. */
+void TapeEngine::choosePaths (Chunk& chunk) noexcept
+{
+    const int n = chunk.numSamples;
+
     for (int i = 0; i < n; ++i)
         vintageWeights[i] = vintageWeight.getNextValue();
 
+    // The ramp is monotonic, so its first and last samples bound it.
     const float first = vintageWeights[0], last = vintageWeights[n - 1];
-    const bool modernNeeded = juce::jmin (first, last) < 1.0f;
-    const bool vintageNeeded = juce::jmax (first, last) > 0.0f;
-    const bool vintageDryNeeded = vintageNeeded && (mixAmount.isSmoothing() || mixAmount.getCurrentValue() < 1.0f);
+    chunk.lastVintageWeight = last;
+    chunk.modernNeeded = juce::jmin (first, last) < 1.0f;
+    chunk.vintageNeeded = juce::jmax (first, last) > 0.0f;
+    chunk.vintageDryNeeded = chunk.vintageNeeded && (mixAmount.isSmoothing() || mixAmount.getCurrentValue() < 1.0f);
+}
 
-    // A path that starts again is brought up to date by replaying the recent input through it.
-    if (modernNeeded && ! modernActive)
+/** A path that starts again is reset and brought up to date by replaying the recent input through it. */
+void TapeEngine::primeStartingPaths (const Chunk& chunk) noexcept
+{
+    if (chunk.modernNeeded && ! modernActive)
     {
         modernOversampler.reset();
         modernDryOversampler.reset();
-        resetModernSaturator();
-        primeModernPath (au, blend);
+        modernSaturator.reset();
+        primeModernPath (chunk.asymmetryFactor, chunk.saturatorBlend);
         primeModernDryTwin();
     }
 
-    if (vintageNeeded && ! vintageActive)
+    if (chunk.vintageNeeded && ! vintageActive)
     {
         vintageOversampler.reset();
-        vintageBias = bias;
+        vintageBias = chunk.vintageBias;
         seedHysteresis (vintageBias);
         primeVintagePath();
     }
 
-    if (vintageDryNeeded && ! vintageDryActive)
+    if (chunk.vintageDryNeeded && ! vintageDryActive)
     {
         vintageDryOversampler.reset();
         primeVintageDryTwin();
     }
 
-    modernActive = modernNeeded;
-    vintageActive = vintageNeeded;
-    vintageDryActive = vintageDryNeeded;
+    modernActive = chunk.modernNeeded;
+    vintageActive = chunk.vintageNeeded;
+    vintageDryActive = chunk.vintageDryNeeded;
+}
 
-    wetHistory.write (wetBuffer, C, n);
-    dryHistory.write (dryBuffer, C, n);
+/** The Modern and Vintage paths on the wet chunk, crossfaded by the weights while both run. */
+void TapeEngine::saturate (const Chunk& chunk) noexcept
+{
+    const int n = chunk.numSamples;
 
-    // Saturation.
-    if (vintageNeeded)
+    if (chunk.vintageNeeded)
         for (int c = 0; c < 2; ++c)
             vintageBuffer.copyFrom (c, 0, wetBuffer, c, 0, n);
 
-    if (modernNeeded)
-        processModern (wetBuffer, C, n, au, blend);
+    if (chunk.modernNeeded)
+        processModern (wetBuffer, chunk.numChannels, n, chunk.asymmetryFactor, chunk.saturatorBlend);
 
-    if (vintageNeeded)
+    if (chunk.vintageNeeded)
     {
-        processVintage (vintageBuffer, C, n, bias);
-        blendVintageInto (wetBuffer, vintageBuffer, C, n, modernNeeded);
+        processVintage (vintageBuffer, chunk.numChannels, n, chunk.vintageBias);
+        blendVintageInto (wetBuffer, vintageBuffer, chunk.numChannels, n, chunk.modernNeeded);
     }
+}
 
-    if (emphasisOn)
-        applyDeEmphasis (wetBuffer, C, n);
+/** The dry through the same oversampler filters as the wet, so that dry and wet keep one latency and
+    one band limit. While the Vintage dry cannot be heard its twin holds silence. */
+void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
+{
+    const int n = chunk.numSamples;
 
-    // Dry twins: the dry through the same oversampler filters, so dry and wet keep one latency and band.
-    if (modernNeeded)
+    if (chunk.modernNeeded)
     {
         for (int c = 0; c < 2; ++c)
             dryTwinBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
         modernDryOversampler.processUpDown (dryTwinBuffer, 2, n);
     }
 
-    if (vintageNeeded)
-    {
-        if (vintageDryNeeded)
-        {
-            for (int c = 0; c < 2; ++c)
-                vintageDryBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
-            vintageDryOversampler.processUpDown (vintageDryBuffer, 2, n);
-        }
-        else if (! vintageDryBuffer.hasBeenCleared())
-        {
-            if (n == maxChunk)
-                vintageDryBuffer.clear();
-            else
-                for (int c = 0; c < 2; ++c)
-                    vintageDryBuffer.clear (c, 0, n);
-        }
+    if (! chunk.vintageNeeded)
+        return;
 
-        blendVintageInto (dryTwinBuffer, vintageDryBuffer, C, n, modernNeeded);
+    if (chunk.vintageDryNeeded)
+    {
+        for (int c = 0; c < 2; ++c)
+            vintageDryBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
+        vintageDryOversampler.processUpDown (vintageDryBuffer, 2, n);
+    }
+    else if (! vintageDryBuffer.hasBeenCleared())
+    {
+        if (n == maxChunk)
+            vintageDryBuffer.clear();
+        else
+            for (int c = 0; c < 2; ++c)
+                vintageDryBuffer.clear (c, 0, n);
     }
 
-    // Automatic gain.
-    const float limit = 2.0f + 2.0f * juce::jmax (last, emphasisAmount.getCurrentValue());
-    float correctionTarget = 1.0f;
-    bool correctionOn;
+    blendVintageInto (dryTwinBuffer, vintageDryBuffer, chunk.numChannels, n, chunk.modernNeeded);
+}
+
+/** The running correction may reach +12 dB only while the Vintage model or emphasis is engaged, +6 dB
+    otherwise. With Auto Gain off a correction still in effect glides back to unity, then stops. */
+void TapeEngine::planCorrection (Chunk& chunk) noexcept
+{
+    chunk.correctionLimit = 2.0f + 2.0f * juce::jmax (chunk.lastVintageWeight, emphasisAmount.getCurrentValue());
 
     if (settings.autoGain)
     {
-        correctionTarget = juce::jmin (limit, correction);
-        correctionOn = true;
+        chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
+        chunk.correctionOn = true;
     }
     else
     {
-        correctionOn = applied != 1.0f;
+        chunk.correctionTarget = 1.0f;
+        chunk.correctionOn = applied != 1.0f;
     }
+}
 
-    // The plain dry replaces the dry twin once the mix has settled at 0 with nothing moving.
+/** The plain dry replaces the dry twin once the mix has settled at 0 with nothing moving. While it is
+    not heard its delay follows the latency; while it is heard, only a quality change or an immediate
+    settings update moves it. */
+void TapeEngine::planPlainDry (Chunk& chunk) noexcept
+{
     const bool plainSettled = mixAmount.getTargetValue() <= 0.0f && ! mixAmount.isSmoothing()
                               && dryWobbleDepth.getCurrentValue() <= 0.0f && ! dryWobbleDepth.isSmoothing()
                               && ! vintageWeight.isSmoothing();
@@ -455,116 +478,137 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
         latencyDirty = false;
     }
 
-    const bool writePlain = mixAmount.getCurrentValue() < 0.1f || mixAmount.getTargetValue() <= 0.0f
-                            || plainDryBlend.getCurrentValue() > 0.0f;
+    chunk.writePlain = mixAmount.getCurrentValue() < 0.1f || mixAmount.getTargetValue() <= 0.0f
+                       || plainDryBlend.getCurrentValue() > 0.0f;
+}
 
-    const float delay = (float) getBaseDelay();
-
-    for (int i = 0; i < n; ++i)
+//==============================================================================
+/** Per sample: DC blocker, detector, head bump, HF loss, makeup and correction, the wobble delay, hiss,
+    the dry that follows the wobble, the mix and the output gain. */
+void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept
+{
+    for (int i = 0; i < chunk.numSamples; ++i)
     {
-        if (hfMoving)
-        {
-            const float cutoff = hfCutoff.getNextValue();
-            if ((i & 7) == 0)
-                designHfLoss (cutoff);
-        }
-
-        if (bumpMoving)
-        {
-            const float gainDb = bumpGainDb.getNextValue();
-            const float frequency = bumpFrequency.getNextValue();
-            if ((i & 7) == 0)
-                designHeadBump (gainDb, frequency);
-        }
-
-        const float B = hfBlend.getNextValue();
-        const float m = makeupGain.getNextValue();
-
-        if (correctionOn)
-        {
-            const float previous = applied;
-            applied += (correctionTarget - applied) * glideCoef;
-
-            // In single precision the glide stalls about 1e-4 short of unity (the step rounds away),
-            // so it lands there once a step no longer moves it.
-            if (correctionTarget == 1.0f && (std::abs (applied - 1.0f) < 1.0e-6f || applied == previous))
-                applied = 1.0f;
-        }
-
-        const float e = applied;
-        const float mix = mixAmount.getNextValue();
-        const float depth = dryWobbleDepth.getNextValue();
-        const float p = plainDryBlend.getNextValue();
-        const float out = outputGain.getNextValue();
-        const float h = hissLevel.getNextValue();
-        const float wow = wowDepth.getNextValue();
-        const float flutter = flutterDepth.getNextValue();
-        const float drift = driftDepth.getNextValue();
-        const float rate = rateFactor.getNextValue();
-        const float spread2 = spreadSquared.getNextValue();
+        glideFilters (chunk, i);
+        const auto controls = nextSampleControls();
+        glideCorrection (chunk);
 
         float offsets[2] = { 0.0f, 0.0f };
-        nextWobbleDelays (offsets, wow, flutter, drift, rate, spread2);
+        nextWobbleDelays (offsets, controls);
 
         float wobbled[2] = { 0.0f, 0.0f };
 
-        for (int c = 0; c < C; ++c)
+        for (int c = 0; c < chunk.numChannels; ++c)
+            wobbled[c] = processWetSample (c, i, controls, offsets[c], chunk);
+
+        // The hiss is not called at all while it is off, so its state then stands still.
+        if (controls.hiss > 0.0f)
         {
-            float y = dcBlock (c, wetBuffer.getSample (c, i));
-            detectLevels (c, dryBuffer.getSample (c, i), y * m);
-            y = processHeadBump (c, y);
-
-            const double hf = processHfLoss (c, y);
-            y = B < 1.0f ? (float) (y + (hf - y) * B) : (float) hf;
-
-            y *= m;
-            if (correctionOn)
-                y *= e;
-
-            wobbleLines[c].write (y);
-            wobbled[c] = wobbleLines[c].read (delay + offsets[c]);
-        }
-
-        if (h > 0.0f)
-        {
-            if (C == 1)
+            if (chunk.numChannels == 1)
                 wobbled[1] = wobbled[0];
 
-            processHiss (h, wobbled[0], wobbled[1]);
+            hiss.process (controls.hiss, wobbled[0], wobbled[1], &wobbled[0], &wobbled[1]);
         }
 
-        for (int c = 0; c < C; ++c)
-        {
-            const float twin = dryTwinBuffer.getSample (c, i);
-            dryLines[c].write (twin);
-
-            if (writePlain)
-                plainDryLines[c].write (dryBuffer.getSample (c, i));
-
-            float s = dryLines[c].read (delay + depth * offsets[c]);
-
-            if (p > 0.0f)
-            {
-                const float q = plainDryLines[c].read (plainDryDelay);
-                s = p >= 1.0f ? q : s + (q - s) * p;
-            }
-
-            buffer.setSample (c, startSample + i, (s + (wobbled[c] - s) * mix) * out);
-        }
+        for (int c = 0; c < chunk.numChannels; ++c)
+            buffer.setSample (c, startSample + i, mixWithDry (c, i, controls, offsets[c], wobbled[c], chunk));
 
         lastWobbleOffset = offsets[0];
 
-        if (++samplesSinceUpdate >= 64)
+        // Every 64 samples of the stream, whatever the chunking.
+        if (++samplesSinceUpdate >= AutoGainDetector::updateInterval)
         {
             samplesSinceUpdate = 0;
-            updateAutoGain (64);
+            updateAutoGain (AutoGainDetector::updateInterval);
 
             if (settings.autoGain)
-                correctionTarget = juce::jmin (limit, correction);
+                chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
         }
     }
+}
 
-    wobbleDelayMs.store ((float) (lastWobbleOffset / sampleRate * 1000.0), std::memory_order_relaxed);
+/** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
+void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
+{
+    constexpr int redesignInterval = 8;
+
+    if (chunk.hfMoving)
+    {
+        const float cutoff = hfCutoff.getNextValue();
+        if (i % redesignInterval == 0)
+            designHfLoss (cutoff);
+    }
+
+    if (chunk.bumpMoving)
+    {
+        const float gainDb = bumpGainDb.getNextValue();
+        const float frequency = bumpFrequency.getNextValue();
+        if (i % redesignInterval == 0)
+            designHeadBump (gainDb, frequency);
+    }
+}
+
+TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
+{
+    // A braced list runs in order: each smoother takes its step.
+    return { hfBlend.getNextValue(),        makeupGain.getNextValue(),    mixAmount.getNextValue(),
+             dryWobbleDepth.getNextValue(), plainDryBlend.getNextValue(), outputGain.getNextValue(),
+             hissLevel.getNextValue(),      wowDepth.getNextValue(),      flutterDepth.getNextValue(),
+             driftDepth.getNextValue(),     rateFactor.getNextValue(),    spreadSquared.getNextValue() };
+}
+
+void TapeEngine::glideCorrection (const Chunk& chunk) noexcept
+{
+    if (! chunk.correctionOn)
+        return;
+
+    const float previous = applied;
+    applied += (chunk.correctionTarget - applied) * glideCoef;
+
+    // In single precision the glide stalls about 1e-4 short of unity (the step rounds away), so it lands
+    // there once a step no longer moves it.
+    if (chunk.correctionTarget == 1.0f && (std::abs (applied - 1.0f) < 1.0e-6f || applied == previous))
+        applied = 1.0f;
+}
+
+/** One wet sample from the saturated chunk to the wobble delay's output. */
+float TapeEngine::processWetSample (int channel, int i, const SampleControls& controls, float offset,
+                                    const Chunk& chunk) noexcept
+{
+    float y = wetDcBlocker.processSample (channel, wetBuffer.getSample (channel, i));
+    autoGainDetector.detect (channel, dryBuffer.getSample (channel, i), y * controls.makeup);
+    y = headBumpFilter.processSample (channel, y);
+
+    // The blend runs in double precision beside the filter's double states.
+    const double hf = hfLossFilter.processSample (channel, y);
+    y = controls.hfBlend < 1.0f ? (float) (y + (hf - y) * controls.hfBlend) : (float) hf;
+
+    y *= controls.makeup;
+    if (chunk.correctionOn)
+        y *= applied;
+
+    wobbleLines[channel].write (y);
+    return wobbleLines[channel].read (chunk.baseDelay + offset);
+}
+
+/** The dry that follows the wobble (or the plain dry), mixed with the wobbled wet, at the output gain. */
+float TapeEngine::mixWithDry (int channel, int i, const SampleControls& controls, float offset, float wobbled,
+                              const Chunk& chunk) noexcept
+{
+    dryLines[channel].write (dryTwinBuffer.getSample (channel, i));
+
+    if (chunk.writePlain)
+        plainDryLines[channel].write (dryBuffer.getSample (channel, i));
+
+    float dry = dryLines[channel].read (chunk.baseDelay + controls.dryWobbleDepth * offset);
+
+    if (controls.plainDry > 0.0f)
+    {
+        const float plain = plainDryLines[channel].read (plainDryDelay);
+        dry = controls.plainDry >= 1.0f ? plain : dry + (plain - dry) * controls.plainDry;
+    }
+
+    return (dry + (wobbled - dry) * controls.mix) * controls.output;
 }
 
 /** Crossfades the Vintage result into the Modern one by the chunk's weights, or takes it whole when the
@@ -630,30 +674,12 @@ void TapeEngine::primeVintageDryTwin() noexcept
 }
 
 //==============================================================================
-// Stages. Each stub below passes the signal through until its stage is built.
-
-// stage: modern
 void TapeEngine::redesignSaturatorLowpass (float cutoffHz) noexcept
 {
     lastLowpassHz = cutoffHz;
     modernSaturator.setCutoff (cutoffHz);
 }
 
-// stage: modern
-void TapeEngine::setSaturatorRate (double oversampledRate) noexcept
-{
-    modernSaturator.setSampleRate (oversampledRate);
-    modernSaturator.reset();
-    lastLowpassHz = -1.0f;
-}
-
-// stage: modern
-void TapeEngine::resetModernSaturator() noexcept
-{
-    modernSaturator.reset();
-}
-
-// stage: modern
 void TapeEngine::processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
                                 float blend) noexcept
 {
@@ -663,14 +689,12 @@ void TapeEngine::processModern (juce::AudioBuffer<float>& buffer, int numChannel
     modernOversampler.processDown (block);
 }
 
-// stage: vintage
 void TapeEngine::seedHysteresis (float bias) noexcept
 {
     for (auto& state : hysteresis)
         state.seed (bias);
 }
 
-// stage: vintage
 void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float bias) noexcept
 {
     juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
@@ -686,7 +710,6 @@ void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChanne
     vintageOversampler.processDown (block);
 }
 
-// stage: emphasis
 void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
 {
     // At rest one design serves the whole chunk; while either glides every sample gets its own.
@@ -708,31 +731,11 @@ void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
     }
 }
 
-// stage: emphasis
-void TapeEngine::applyPreEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
-{
-    emphasisFilter.processPre (buffer, numChannels, numSamples);
-}
-
-// stage: emphasis
-void TapeEngine::applyDeEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
-{
-    emphasisFilter.processDe (buffer, numChannels, numSamples);
-}
-
-// stage: emphasis
 void TapeEngine::clearEmphasisState() noexcept
 {
     emphasisFilter.reset();
 }
 
-// stage: dc blocker
-float TapeEngine::dcBlock (int channel, float x) noexcept
-{
-    return wetDcBlocker.processSample (channel, x);
-}
-
-// stage: head bump
 void TapeEngine::designHeadBump (float gainDb, float frequencyHz) noexcept
 {
     // A non-finite input keeps the bell it has.
@@ -740,13 +743,6 @@ void TapeEngine::designHeadBump (float gainDb, float frequencyHz) noexcept
         headBumpFilter.setCoefficients (designHeadBumpBell (gainDb, frequencyHz, sampleRate));
 }
 
-// stage: head bump
-float TapeEngine::processHeadBump (int channel, float x) noexcept
-{
-    return headBumpFilter.processSample (channel, x);
-}
-
-// stage: hf loss
 void TapeEngine::designHfLoss (float cutoffHz) noexcept
 {
     // A non-finite cutoff keeps the low-pass it has.
@@ -754,56 +750,11 @@ void TapeEngine::designHfLoss (float cutoffHz) noexcept
         hfLossFilter.setCoefficients (designHfLossLowpass (cutoffHz, sampleRate));
 }
 
-// stage: hf loss
-double TapeEngine::processHfLoss (int channel, float x) noexcept
+void TapeEngine::nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept
 {
-    return hfLossFilter.processSample (channel, x);
+    wobble.next (offsets, controls.wow, controls.flutter, controls.drift, controls.rateFactor, controls.spreadSquared);
 }
 
-// stage: wobble
-void TapeEngine::prepareWobble() noexcept
-{
-    wobble.prepare (sampleRate);
-}
-
-// stage: wobble
-void TapeEngine::resetWobble() noexcept
-{
-    wobble.reset();
-}
-
-// stage: wobble
-void TapeEngine::nextWobbleDelays (float* offsets, float wow, float flutter, float drift, float rate,
-                                   float spread2) noexcept
-{
-    wobble.next (offsets, wow, flutter, drift, rate, spread2);
-}
-
-// stage: hiss
-void TapeEngine::prepareHiss() noexcept
-{
-    hiss.prepare (sampleRate);
-}
-
-// stage: hiss
-void TapeEngine::resetHiss() noexcept
-{
-    hiss.reset();
-}
-
-// stage: hiss
-void TapeEngine::processHiss (float level, float& left, float& right) noexcept
-{
-    hiss.process (level, left, right, &left, &right);
-}
-
-// stage: auto gain
-void TapeEngine::prepareAutoGain() noexcept
-{
-    autoGainDetector.prepare (sampleRate);
-}
-
-// stage: auto gain
 void TapeEngine::resetAutoGain() noexcept
 {
     autoGainDetector.reset();
@@ -812,13 +763,6 @@ void TapeEngine::resetAutoGain() noexcept
     applied = 1.0f;
 }
 
-// stage: auto gain
-void TapeEngine::detectLevels (int channel, float dry, float wetTimesMakeup) noexcept
-{
-    autoGainDetector.detect (channel, dry, wetTimesMakeup);
-}
-
-// stage: auto gain
 void TapeEngine::updateAutoGain (int numSamples) noexcept
 {
     correction = autoGainDetector.update (numSamples, correction);

@@ -6,13 +6,15 @@
 #include "tape/processor/Emphasis.h"
 #include "tape/processor/HfLossFilter.h"
 #include "tape/processor/HissGenerator.h"
+#include "tape/processor/HistoryRing.h"
 #include "tape/processor/HysteresisState.h"
+#include "tape/processor/MakeupCalibration.h"
 #include "tape/processor/ModernSaturator.h"
 #include "tape/processor/Svf.h"
-#include "tape/processor/Wobble.h"
-#include "tape/processor/HistoryRing.h"
 #include "tape/processor/SwitchableOversampler.h"
 #include "tape/processor/TapeSettings.h"
+#include "tape/processor/TapeTargets.h"
+#include "tape/processor/Wobble.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -62,45 +64,73 @@ public:
     }
 
 private:
-    friend struct TapeEngineProbe; // tests read the smoothed targets through it
+    friend struct TapeEngineProbe; // tests read the path flags and the ramps through it
     friend struct AutoGainProbe;   // and the automatic gain correction through this one
 
+    /** What the set-up decides once for a whole chunk. */
+    struct Chunk
+    {
+        int numSamples = 0, numChannels = 0;
+        bool bumpMoving = false, hfMoving = false, emphasisOn = false;
+        bool modernNeeded = false, vintageNeeded = false, vintageDryNeeded = false;
+        bool correctionOn = false, writePlain = false;
+        float asymmetryFactor = 1.0f, saturatorBlend = 0.0f, vintageBias = 0.0f;
+        float lastVintageWeight = 0.0f, correctionLimit = 2.0f, correctionTarget = 1.0f;
+        float baseDelay = 0.0f;
+    };
+
+    /** One sample's values of the smoothers the per-sample tail reads. */
+    struct SampleControls
+    {
+        float hfBlend, makeup, mix, dryWobbleDepth, plainDry, output, hiss;
+        float wow, flutter, drift, rateFactor, spreadSquared;
+    };
+
+    void prepareSmoothers() noexcept;
+    void applyTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept;
+
     //==============================================================================
-    // The chain, one short function per stage, in the order of the signal.
+    // The chunk's stages, in the order of the signal.
+    void setUpFilters (Chunk& chunk) noexcept;
+    void applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
+    void applyPreEmphasis (Chunk& chunk) noexcept;
+    void choosePaths (Chunk& chunk) noexcept;
+    void primeStartingPaths (const Chunk& chunk) noexcept;
+    void saturate (const Chunk& chunk) noexcept;
+    void runDryTwins (const Chunk& chunk) noexcept;
+    void planCorrection (Chunk& chunk) noexcept;
+    void planPlainDry (Chunk& chunk) noexcept;
+    void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
+
+    // The per-sample tail.
+    void glideFilters (const Chunk& chunk, int i) noexcept;
+    SampleControls nextSampleControls() noexcept;
+    void glideCorrection (const Chunk& chunk) noexcept;
+    float processWetSample (int channel, int i, const SampleControls& controls, float offset,
+                            const Chunk& chunk) noexcept;
+    float mixWithDry (int channel, int i, const SampleControls& controls, float offset, float wobbled,
+                      const Chunk& chunk) noexcept;
+
+    //==============================================================================
+    // The saturation paths and the stages that keep state in the engine.
     void redesignSaturatorLowpass (float cutoffHz) noexcept;
-    void setSaturatorRate (double oversampledRate) noexcept;
-    void resetModernSaturator() noexcept;
     void processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
                         float blend) noexcept;
     void seedHysteresis (float bias) noexcept;
     void processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float bias) noexcept;
-
-    void updateEmphasisCoefficients (int numSamples) noexcept;
-    void applyPreEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
-    void applyDeEmphasis (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
-    void clearEmphasisState() noexcept;
-
-    float dcBlock (int channel, float x) noexcept;
-    void designHeadBump (float gainDb, float frequencyHz) noexcept;
-    float processHeadBump (int channel, float x) noexcept;
-    void designHfLoss (float cutoffHz) noexcept;
-    double processHfLoss (int channel, float x) noexcept;
-
-    void prepareWobble() noexcept;
-    void resetWobble() noexcept;
-    void nextWobbleDelays (float* offsets, float wow, float flutter, float drift, float rate, float spread2) noexcept;
-
-    void prepareHiss() noexcept;
-    void resetHiss() noexcept;
-    void processHiss (float level, float& left, float& right) noexcept;
-
-    void prepareAutoGain() noexcept;
-    void resetAutoGain() noexcept;
-    void detectLevels (int channel, float dry, float wetTimesMakeup) noexcept;
-    void updateAutoGain (int numSamples) noexcept;
-
     void blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage, int numChannels,
                            int numSamples, bool modernRan) noexcept;
+
+    void updateEmphasisCoefficients (int numSamples) noexcept;
+    void clearEmphasisState() noexcept;
+
+    void designHeadBump (float gainDb, float frequencyHz) noexcept;
+    void designHfLoss (float cutoffHz) noexcept;
+
+    void nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept;
+
+    void resetAutoGain() noexcept;
+    void updateAutoGain (int numSamples) noexcept;
 
     void primeModernPath (float au, float blend) noexcept;
     void primeModernDryTwin() noexcept;
@@ -164,17 +194,7 @@ private:
     float correction = 1.0f, applied = 1.0f, glideCoef = 0.0f;
     int samplesSinceUpdate = 0;
 
-    // Inputs the makeup gains were last estimated for; a change in any member re-estimates.
-    struct ModernMakeupKey
-    {
-        float driveDb = -1000.0f, asymmetry = -1.0f, lowpassHz = -1.0f, blend = -1.0f;
-    } modernMakeupKey;
-    float modernMakeup = 1.0f;
-    struct VintageMakeupKey
-    {
-        float driveDb = -1000.0f, asymmetry = -1.0f;
-    } vintageMakeupKey;
-    float vintageMakeup = 1.0f;
+    MakeupCalibration makeupCalibration;
     float lastLowpassHz = -1.0f;
 
     Wobble wobble;

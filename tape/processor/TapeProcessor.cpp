@@ -74,7 +74,7 @@ TapeSettings TapeProcessor::readSettings() const
     s.outputDb = output->get();
     s.autoGain = autoGain->get();
     s.asymmetry = asymmetry->get() * 0.01f;
-    s.speedIndex = choiceIndex (*speed);
+    s.speedIndex = static_cast<TapeSpeed> (choiceIndex (*speed));
     s.headBump = headBump->get() * 0.01f;
     s.hfLoss = hfLoss->get() * 0.01f;
     s.wow = wow->get() * 0.01f;
@@ -85,8 +85,8 @@ TapeSettings TapeProcessor::readSettings() const
     s.hiss = hiss->get() * 0.01f;
     s.mix = mix->get() * 0.01f;
     s.emphasis = emphasis->get() * 0.01f;
-    s.modeIndex = choiceIndex (*mode);
-    s.tapeTypeIndex = choiceIndex (*tapeType);
+    s.modeIndex = static_cast<TapeMode> (choiceIndex (*mode));
+    s.tapeTypeIndex = static_cast<TapeType> (choiceIndex (*tapeType));
     return s;
 }
 
@@ -187,9 +187,10 @@ void TapeProcessor::resetDsp()
 int TapeProcessor::getDspLatencySamples()
 {
     const int q = readQualityIndex();
-    const int m = choiceIndex (*mode);
-    const int wetLatency = m == 1 ? engine.getVintageLatency (juce::jmax (q, engine.getVintageMinimumQuality()))
-                                  : engine.getModernLatency (q);
+    const auto m = static_cast<TapeMode> (choiceIndex (*mode));
+    const int wetLatency = m == TapeMode::vintage
+                               ? engine.getVintageLatency (juce::jmax (q, engine.getVintageMinimumQuality()))
+                               : engine.getModernLatency (q);
     return wetLatency + engine.getBaseDelay();
 }
 

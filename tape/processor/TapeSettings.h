@@ -34,14 +34,15 @@ enum class Quality : int
 };
 
 /** A plain copy of the tape parameters the engine consumes (every one but Quality). Percent parameters are
-    fractions 0..1, decibel parameters dB, choices their indices. The defaults are the parameter defaults. */
+    fractions 0..1, decibel parameters dB, choices their enumerations (whose values are the parameters'
+    indices). The defaults are the parameter defaults. */
 struct TapeSettings
 {
     float inputDb = 4.0f;
     float outputDb = 0.0f;
     bool autoGain = true;
     float asymmetry = 0.15f;
-    int speedIndex = 0;
+    TapeSpeed speedIndex = TapeSpeed::ips15;
     float headBump = 0.3f;
     float hfLoss = 0.2f;
     float wow = 0.0f;
@@ -52,8 +53,8 @@ struct TapeSettings
     float hiss = 0.0f;
     float mix = 1.0f;
     float emphasis = 0.0f;
-    int modeIndex = 0;
-    int tapeTypeIndex = 1;
+    TapeMode modeIndex = TapeMode::modern;
+    TapeType tapeTypeIndex = TapeType::warm;
 };
 
 } // namespace tape

@@ -5,14 +5,15 @@
 namespace testsupport
 {
 
-/** A single click at `position` on `target`, as the mouse source would report it (left button). */
-inline juce::MouseEvent clickAt (juce::Component& target, juce::Point<float> position,
-                                 juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier)
+/** A mouse event on `target` at `position` (local), for calling a component's handlers directly. The
+    press began at `downPosition`; the event counts as a drag when the two differ. */
+inline juce::MouseEvent mouseEventOn (juce::Component& target, juce::Point<float> position,
+                                      juce::Point<float> downPosition, int modifiers = 0, int clicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(),
              position,
-             modifiers,
+             juce::ModifierKeys (modifiers),
              juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation,
@@ -21,19 +22,16 @@ inline juce::MouseEvent clickAt (juce::Component& target, juce::Point<float> pos
              &target,
              &target,
              now,
-             position,
+             downPosition,
              now,
-             1,
-             false };
+             clicks,
+             position != downPosition };
 }
 
-/** A wheel turn with the given deltas. */
-inline juce::MouseWheelDetails wheelTurn (float deltaX, float deltaY)
+/** The same event, at one position. */
+inline juce::MouseEvent mouseEventOn (juce::Component& target, juce::Point<float> position, int modifiers = 0)
 {
-    juce::MouseWheelDetails wheel{};
-    wheel.deltaX = deltaX;
-    wheel.deltaY = deltaY;
-    return wheel;
+    return mouseEventOn (target, position, position, modifiers);
 }
 
 } // namespace testsupport

@@ -16,8 +16,14 @@
 namespace
 {
 
-using testsupport::clickAt;
-using testsupport::wheelTurn;
+/** A wheel turn with the given deltas. */
+juce::MouseWheelDetails wheelTurn (float deltaX, float deltaY)
+{
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaX = deltaX;
+    wheel.deltaY = deltaY;
+    return wheel;
+}
 
 juce::AudioParameterChoice& choiceParameter (tape::TapeProcessor& processor, const juce::String& id)
 {
@@ -111,7 +117,7 @@ TEST_F (ChoiceBoxTest, EachWheelEventMovesExactlyOneChoice)
     {
         SCOPED_TRACE (c.name);
         setQuality (c.start);
-        box.mouseWheelMove (clickAt (box, { 60.0f, 14.0f }, {}), wheelTurn (c.deltaX, c.deltaY));
+        box.mouseWheelMove (testsupport::mouseEventOn (box, { 60.0f, 14.0f }), wheelTurn (c.deltaX, c.deltaY));
         EXPECT_EQ (quality(), c.expected);
     }
 }
@@ -128,7 +134,7 @@ TEST_F (ChoiceBoxTest, EveryEditIsOneGestureAndOneUndoStep)
         { "wheel",
           [this]
           {
-              box.mouseWheelMove (clickAt (box, {}, {}), wheelTurn (0.0f, -0.195f));
+              box.mouseWheelMove (testsupport::mouseEventOn (box, {}), wheelTurn (0.0f, -0.195f));
           } },
         { "menu",
           [this]
@@ -238,9 +244,9 @@ TEST_F (ChoiceBoxTest, ADisabledBoxIgnoresInputAndPassesTheWheelOn)
 
     EXPECT_FALSE (box.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_FALSE (box.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    box.mouseDown (clickAt (box, { 10.0f, 10.0f }));
-    box.mouseWheelMove (clickAt (box, { 10.0f, 10.0f }, {}), wheelTurn (0.0f, -0.195f));
-    box.mouseEnter (clickAt (box, { 10.0f, 10.0f }, {}));
+    box.mouseDown (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
+    box.mouseWheelMove (testsupport::mouseEventOn (box, { 10.0f, 10.0f }), wheelTurn (0.0f, -0.195f));
+    box.mouseEnter (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
 
     EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), false);
     EXPECT_EQ (parent.wheels, 1);
@@ -252,12 +258,12 @@ TEST_F (ChoiceBoxTest, ADisabledBoxIgnoresInputAndPassesTheWheelOn)
 
 TEST_F (ChoiceBoxTest, HoverFollowsTheMouseAndEndsWhenDisabled)
 {
-    box.mouseEnter (clickAt (box, { 10.0f, 10.0f }, {}));
+    box.mouseEnter (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
     EXPECT_TRUE (box.isHovered());
-    box.mouseExit (clickAt (box, { 10.0f, 10.0f }, {}));
+    box.mouseExit (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
     EXPECT_FALSE (box.isHovered());
 
-    box.mouseEnter (clickAt (box, { 10.0f, 10.0f }, {}));
+    box.mouseEnter (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
     box.setEnabled (false);
     EXPECT_FALSE (box.isHovered());
 }
@@ -355,7 +361,7 @@ protected:
 
 TEST_F (ChoiceBoxOnScreen, AClickOrReturnOpensTheMenuOnlyWhileEnabled)
 {
-    box.mouseDown (clickAt (box, { 10.0f, 10.0f }));
+    box.mouseDown (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     settle();
 
@@ -365,7 +371,7 @@ TEST_F (ChoiceBoxOnScreen, AClickOrReturnOpensTheMenuOnlyWhileEnabled)
     ASSERT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "the dismissed menus are gone";
 
     box.setEnabled (false);
-    box.mouseDown (clickAt (box, { 10.0f, 10.0f }));
+    box.mouseDown (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
     EXPECT_FALSE (box.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (quality(), 2);

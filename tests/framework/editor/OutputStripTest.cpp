@@ -180,7 +180,7 @@ TEST_F (OutputStripTest, ZeroDecibelsLightsTheLampAndTheReadoutUntilAClick)
 
     feed ({ 0.25f, 0.25f });
     frame (0.1);
-    strip.mouseDown (testsupport::clickAt (strip, { 40.0f, 200.0f }));
+    strip.mouseDown (testsupport::mouseEventOn (strip, { 40.0f, 200.0f }));
     EXPECT_EQ (resets, 1);
     EXPECT_FALSE (left().clipped);
     EXPECT_EQ (strip.getMaxPeakDb(), -120.0f);

@@ -9,8 +9,6 @@
 namespace
 {
 
-using testsupport::clickAt;
-
 /** A switch that records what it reports. */
 struct RecordedSwitch
 {
@@ -24,7 +22,7 @@ struct RecordedSwitch
         };
     }
 
-    void click (float x) { segmentSwitch.mouseDown (clickAt (segmentSwitch, { x, 11.0f })); }
+    void click (float x) { segmentSwitch.mouseDown (testsupport::mouseEventOn (segmentSwitch, { x, 11.0f })); }
     bool key (int code) { return segmentSwitch.keyPressed (juce::KeyPress (code)); }
     int index() const { return segmentSwitch.getSelectedIndex(); }
 

@@ -55,7 +55,7 @@ protected:
     float autoGainValue() { return testing_support::realValue (processor.valueTreeState, "autoGain"); }
     void setAutoGain (float v) { testing_support::setRealValue (processor.valueTreeState, "autoGain", v); }
 
-    static void click (SegmentSwitch& s, float x) { s.mouseDown (testsupport::clickAt (s, { x, 10.0f })); }
+    static void click (SegmentSwitch& s, float x) { s.mouseDown (testsupport::mouseEventOn (s, { x, 10.0f })); }
 
     testsupport::TemporaryPresetPlatform platform;
     tape::TapeProcessor processor;

@@ -82,7 +82,7 @@ double rmsDb (const std::vector<float>& x, size_t start, size_t end)
 TapeSettings plainSettings (int mode)
 {
     TapeSettings s;
-    s.modeIndex = mode;
+    s.modeIndex = static_cast<tape::TapeMode> (mode);
     s.headBump = 0.0f;
     s.hfLoss = 0.0f;
     return s;

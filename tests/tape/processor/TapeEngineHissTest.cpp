@@ -88,8 +88,8 @@ TEST (TapeEngineHiss, FullHissHasItsCalibratedLevel)
         TapeEngine engine;
         engine.prepare (fs);
         auto s = withHiss (1.0f);
-        s.tapeTypeIndex = c.tapeType;
-        s.speedIndex = c.speed;
+        s.tapeTypeIndex = static_cast<tape::TapeType> (c.tapeType);
+        s.speedIndex = static_cast<tape::TapeSpeed> (c.speed);
         engine.setParameters (s, true);
 
         std::vector<float> left, right;

@@ -17,7 +17,7 @@ using namespace testing_tone;
 TapeSettings bareSettings (int mode)
 {
     TapeSettings s;
-    s.modeIndex = mode;
+    s.modeIndex = static_cast<tape::TapeMode> (mode);
     s.autoGain = false;
     s.headBump = 0.0f;
     s.hfLoss = 0.0f;
@@ -79,7 +79,7 @@ TEST (TapeEngineSaturation, SixteenTimesOversamplingAliasesLessThanOff)
     const auto input = sine (bin * fs / 16384.0, fs, 8192 + 16384, 0.5);
 
     auto s = bareSettings (0);
-    s.tapeTypeIndex = 2; // Crushed, driven hard
+    s.tapeTypeIndex = tape::TapeType::crushed; // Crushed, driven hard
     s.inputDb = 12.0f;
 
     const double off = aliasingDb (runSteady (s, 0, fs, input), 8192, bin);
@@ -100,7 +100,7 @@ TEST (TapeEngineSaturation, HardDrivenBrightInputStaysFinite)
         for (const int quality : { 0, 4 })
         {
             auto s = bareSettings (mode);
-            s.tapeTypeIndex = 2;
+            s.tapeTypeIndex = tape::TapeType::crushed;
             s.inputDb = 24.0f;
             s.asymmetry = 1.0f;
             const auto out = runSteady (s, quality, 48000.0, input);
@@ -108,26 +108,6 @@ TEST (TapeEngineSaturation, HardDrivenBrightInputStaysFinite)
             for (const float y : out)
                 ASSERT_TRUE (std::isfinite (y)) << "mode " << mode << ", quality " << quality;
         }
-}
-
-TEST (TapeEngineSaturation, MakeupGainsAreTheCalibrationsAtTheDefaultDrive)
-{
-    // The defaults: Input 4 dB on Warm tape at 15 ips, Asymmetry 15 %, Auto Gain on.
-    TapeEngine engine;
-    engine.prepare (48000.0);
-    TapeEngineProbe probe{ engine };
-
-    TapeSettings modern;
-    engine.setParameters (modern, true);
-    EXPECT_EQ (probe.makeupGain(), estimateModernMakeup (4.0f, 0.15f, 3500.0f, 0.6f, 192));
-
-    TapeSettings vintage;
-    vintage.modeIndex = 1;
-    engine.setParameters (vintage, true);
-    const double p = measureVintageGain ((double) std::pow (10.0f, 4.0f / 20.0f), (double) (0.15f * 0.15f))
-                     * (double) getVintageNormalisation();
-    EXPECT_FLOAT_EQ (probe.makeupGain(), (float) (1.0 / p));
-    EXPECT_LT (probe.makeupGain(), 1.0f); // 4 dB of drive, only partly lost to saturation
 }
 
 TEST (TapeEngineSaturation, VintageAtTheDefaultDriveComesBackAtTheProbeLevel)
@@ -178,7 +158,7 @@ TEST (TapeEngineSaturation, ModeSwitchesCrossfadeWithoutAClick)
     engine.prepare (fs);
     engine.setQuality (2);
     TapeSettings modern, vintage;
-    vintage.modeIndex = 1;
+    vintage.modeIndex = tape::TapeMode::vintage;
     engine.setParameters (modern, true);
 
     juce::AudioBuffer<float> buffer (1, (int) input.size());

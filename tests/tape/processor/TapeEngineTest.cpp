@@ -53,7 +53,7 @@ TEST (TapeEngine, QualityIsClampedAndLatencyFollowsTheMode)
         EXPECT_EQ (engine.getLatencySamples(), engine.getModernLatency (q) + 120) << q;
 
         TapeSettings vintage;
-        vintage.modeIndex = 1;
+        vintage.modeIndex = tape::TapeMode::vintage;
         engine.setParameters (vintage, true);
         // At 48 kHz the Vintage path always runs at 16x.
         EXPECT_EQ (engine.getLatencySamples(), engine.getVintageLatency (4) + 120) << q;
@@ -77,82 +77,6 @@ TEST (TapeEngine, AfterResetModernIsActiveAndTheHistoryIsEmpty)
     EXPECT_EQ (probe.historyFill(), 0);
 }
 
-//==============================================================================
-struct MappingCase
-{
-    int tapeType, speed;
-    float inputGainDb, bumpCentre, bumpGainAtFull, hfFloor, emphasisCorner, hissAtFullDb, blend;
-};
-
-TEST (TapeEngine, TapeTypeAndSpeedMapToTheirTargets)
-{
-    // Input 4 dB, Auto Gain off, Head Bump, HF Loss and Hiss at 100 %.
-    const MappingCase cases[] = {
-        { 0, 0, -2.0f, 75.0f, 6.0f, 7000.0f, 4547.28f, -46.0f, 0.45f },
-        { 1, 0, 4.0f, 75.0f, 6.0f, 7000.0f, 4547.28f, -42.0f, 0.6f },
-        { 2, 0, 12.0f, 75.0f, 6.0f, 7000.0f, 4547.28f, -38.0f, 0.75f },
-        { 1, 1, 4.0f, 45.0f, 6.0f, 3800.0f, 2273.64f, -39.0f, 0.6f },
-        { 1, 2, 2.5f, 140.0f, 3.3f, 11000.0f, 9094.57f, -45.0f, 0.6f },
-        { 2, 2, 10.5f, 140.0f, 3.3f, 11000.0f, 9094.57f, -41.0f, 0.75f },
-        { 0, 1, -2.0f, 45.0f, 6.0f, 3800.0f, 2273.64f, -43.0f, 0.45f },
-    };
-
-    TapeEngine engine;
-    engine.prepare (48000.0);
-    TapeEngineProbe probe{ engine };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (::testing::Message() << "type " << c.tapeType << ", speed " << c.speed);
-        TapeSettings s;
-        s.autoGain = false;
-        s.tapeTypeIndex = c.tapeType;
-        s.speedIndex = c.speed;
-        s.headBump = 1.0f;
-        s.hfLoss = 1.0f;
-        s.hiss = 1.0f;
-        engine.setParameters (s, true);
-
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (probe.inputGain()), c.inputGainDb, 1.0e-4f);
-        // Without Auto Gain the makeup undoes the voicing's drive offset exactly.
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (probe.makeupGain()), 4.0f - c.inputGainDb, 1.0e-4f);
-        EXPECT_FLOAT_EQ (probe.bumpFrequency(), c.bumpCentre);
-        EXPECT_FLOAT_EQ (probe.bumpGainDb(), c.bumpGainAtFull);
-        EXPECT_NEAR (probe.hfCutoff(), c.hfFloor, 0.05f);
-        EXPECT_NEAR (probe.emphasisCorner(), c.emphasisCorner, 0.01f);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (probe.hissLevel()), c.hissAtFullDb, 1.0e-4f);
-        EXPECT_FLOAT_EQ (probe.saturatorBlend(), c.blend);
-    }
-}
-
-TEST (TapeEngine, HfLossAndHissEdges)
-{
-    TapeEngine engine;
-    engine.prepare (44100.0);
-    TapeEngineProbe probe{ engine };
-
-    TapeSettings s;
-    s.hfLoss = 0.0f;
-    s.hiss = 0.0f;
-    engine.setParameters (s, true);
-    EXPECT_NEAR (probe.hfCutoff(), 0.46f * 44100.0f, 0.01f); // 20286 Hz at 44.1 kHz
-    EXPECT_EQ (probe.hfBlend(), 0.0f);
-    EXPECT_EQ (probe.hissLevel(), 0.0f);
-
-    s.hfLoss = 0.025f;
-    s.hiss = 0.02f;
-    engine.setParameters (s, true);
-    EXPECT_FLOAT_EQ (probe.hfBlend(), 0.5f);
-    EXPECT_NEAR (probe.hissLevel(), std::pow (10.0f, (24.0f * 0.02f - 66.0f) / 20.0f) * 0.5f, 1.0e-9f);
-
-    s.rate = 0.0f;
-    engine.setParameters (s, true);
-    EXPECT_FLOAT_EQ (probe.rateFactor(), 0.5f);
-    s.rate = 1.0f;
-    engine.setParameters (s, true);
-    EXPECT_FLOAT_EQ (probe.rateFactor(), 2.0f);
-}
-
 TEST (TapeEngine, SameSettingsTwiceStartNoRamp)
 {
     TapeEngine engine;
@@ -170,20 +94,6 @@ TEST (TapeEngine, SameSettingsTwiceStartNoRamp)
     s.inputDb = 10.0f;
     engine.setParameters (s, false);
     EXPECT_TRUE (probe.anyRamp());
-}
-
-TEST (TapeEngine, OutOfRangeChoicesNeverIndexOutsideTheTables)
-{
-    TapeEngine engine;
-    engine.prepare (48000.0);
-    TapeEngineProbe probe{ engine };
-
-    TapeSettings s;
-    s.speedIndex = 17;
-    s.tapeTypeIndex = -4;
-    engine.setParameters (s, true);
-    EXPECT_FLOAT_EQ (probe.bumpFrequency(), 140.0f);
-    EXPECT_FLOAT_EQ (probe.saturatorBlend(), 0.45f);
 }
 
 //==============================================================================
@@ -303,7 +213,7 @@ TEST (TapeEngine, ModeSwitchesDoNotClickAndThePrimedPathCatchesUp)
     TapeSettings modern, vintage;
     modern.autoGain = false;
     vintage.autoGain = false;
-    vintage.modeIndex = 1;
+    vintage.modeIndex = tape::TapeMode::vintage;
     switching.setParameters (modern, true);
     vintageAllAlong.setParameters (vintage, true);
 

@@ -200,7 +200,7 @@ TEST (TapeEngineTone, HeadBumpRaisesItsCentreAtEverySpeed)
     for (int speed = 0; speed < 3; ++speed)
     {
         auto s = plainSettings();
-        s.speedIndex = speed;
+        s.speedIndex = static_cast<tape::TapeSpeed> (speed);
         const auto input = sine (centres[speed], fs, (int) fs, 0.02);
         const auto flat = runSteady (s, input);
         s.headBump = 1.0f;

@@ -1,0 +1,128 @@
+#include "framework/editor/ShadowCache.h"
+#include "framework/editor/TeskaKnob.h"
+#include "support/InkMeasures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Dial
+{
+    juce::Point<float> centre{ 60.0f, 60.0f };
+    float radius = 30.0f;
+    float value = 0.5f;
+    bool ticks = true;
+    float scale = 1.0f;
+};
+
+juce::Image draw (const Dial& dial)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (120 * dial.scale), juce::roundToInt (120 * dial.scale),
+                       true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff101014));
+    g.addTransform (juce::AffineTransform::scale (dial.scale));
+    vorn::teska::drawTeskaKnob (g, dial.centre, dial.radius, dial.value, dial.ticks, 0.0f);
+    return image;
+}
+
+using testsupport::samePixels;
+
+float brightness (const juce::Image& image, juce::Point<float> at)
+{
+    return image.getPixelAt (juce::roundToInt (at.x), juce::roundToInt (at.y)).getBrightness();
+}
+
+// The pointer is the darkest stroke on the light cap: sample along a direction from the centre.
+float pointerDarkness (const juce::Image& image, float degrees)
+{
+    const auto angle = juce::degreesToRadians (degrees);
+    const juce::Point<float> along (std::sin (angle), -std::cos (angle));
+    return 1.0f - brightness (image, juce::Point<float> (60.0f, 60.0f) + along * 18.0f);
+}
+
+TEST (TeskaKnob, PointerSweeps270DegreesAndPointsUpAtTheMiddle)
+{
+    const auto middle = draw ({});
+    EXPECT_GT (pointerDarkness (middle, 0.0f), 0.85f);
+    EXPECT_LT (pointerDarkness (middle, 180.0f), 0.4f);
+    EXPECT_LT (pointerDarkness (middle, 90.0f), 0.4f);
+
+    Dial low;
+    low.value = 0.0f;
+    EXPECT_GT (pointerDarkness (draw (low), -135.0f), 0.85f);
+    Dial high;
+    high.value = 1.0f;
+    EXPECT_GT (pointerDarkness (draw (high), 135.0f), 0.85f);
+}
+
+TEST (TeskaKnob, ValuesOutsideTheRangeDrawAtItsEnds)
+{
+    Dial below, start, above, end;
+    below.value = -0.7f;
+    start.value = 0.0f;
+    above.value = 3.0f;
+    end.value = 1.0f;
+    EXPECT_TRUE (samePixels (draw (below), draw (start)));
+    EXPECT_TRUE (samePixels (draw (above), draw (end)));
+
+    Dial notANumber = start;
+    notANumber.value = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE (samePixels (draw (notANumber), draw (start)));
+}
+
+TEST (TeskaKnob, CentreAndRadiusSnapToDevicePixels)
+{
+    Dial off, on;
+    off.scale = on.scale = 2.0f;
+    off.centre = { 60.3f, 60.2f };
+    on.centre = { 60.5f, 60.0f };
+    EXPECT_TRUE (samePixels (draw (off), draw (on)));
+
+    Dial tiny, onePixel;
+    tiny.radius = 0.1f;
+    onePixel.radius = 1.0f;
+    EXPECT_TRUE (samePixels (draw (tiny), draw (onePixel)));
+    tiny.scale = onePixel.scale = 2.0f;
+    onePixel.radius = 0.5f;
+    EXPECT_TRUE (samePixels (draw (tiny), draw (onePixel)));
+}
+
+TEST (TeskaKnob, TicksRingTheBodyHalfItsDepthBelowTheCap)
+{
+    // Radius 20: body depth max (3.2, 3) = 3.2; the top tick sits 1.37 r above a centre moved down by 1.6.
+    Dial with, without;
+    with.radius = without.radius = 20.0f;
+    without.ticks = false;
+    const auto ticked = draw (with);
+    const auto bare = draw (without);
+    const juce::Point<float> top (60.0f, 60.0f + 1.6f - 27.4f);
+    EXPECT_GT (brightness (ticked, top), brightness (bare, top) + 0.5f);
+    const juce::Point<float> first (60.0f + 27.4f * std::sin (juce::degreesToRadians (-135.0f)),
+                                    60.0f + 1.6f - 27.4f * std::cos (juce::degreesToRadians (-135.0f)));
+    EXPECT_GT (brightness (ticked, first), brightness (bare, first) + 0.5f);
+    // A minor tick is fainter than a major one.
+    const juce::Point<float> minor (60.0f + 27.4f * std::sin (juce::degreesToRadians (27.0f)),
+                                    60.0f + 1.6f - 27.4f * std::cos (juce::degreesToRadians (27.0f)));
+    EXPECT_LT (brightness (ticked, minor), brightness (ticked, top));
+    EXPECT_GT (brightness (ticked, minor), brightness (bare, minor) + 0.1f);
+}
+
+TEST (TeskaKnob, TheShadowIsRenderedOncePerSizeAndPlace)
+{
+    auto& cache = *vorn::teska::ShadowCache::getInstance();
+    cache.clear();
+    draw ({});
+    EXPECT_EQ (cache.size(), 1u);
+    Dial turned;
+    turned.value = 0.9f;
+    draw (turned);
+    EXPECT_EQ (cache.size(), 1u) << "turning the dial re-uses its shadow";
+    Dial bigger;
+    bigger.radius = 34.0f;
+    draw (bigger);
+    EXPECT_EQ (cache.size(), 2u);
+}
+
+} // namespace
