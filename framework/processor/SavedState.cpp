@@ -4,6 +4,7 @@
 #include "framework/processor/UntrustedXml.h"
 #include "framework/processor/VornProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn
@@ -68,7 +69,9 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
 }
 
 /** Reads JUCE's binary XML block (magic, length, text) like getXmlFromBinary does, but parses the text as
-    untrusted: a crafted state must not be able to exhaust the host's stack. */
+    untrusted: a crafted state must not be able to exhaust the host's stack or hang it. The text ends at
+    its first zero byte, and must be valid UTF-8 (the framework never writes anything else): the parser
+    would otherwise walk past the end of the string. */
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356;
@@ -81,8 +84,14 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length <= 0)
         return nullptr;
 
-    return parseUntrustedXml (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = juce::jmin (sizeInBytes - 8, length);
+    const auto textBytes = (int) (std::find (text, text + available, '\0') - text);
+
+    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return nullptr;
+
+    return parseUntrustedXml (juce::String::fromUTF8 (text, textBytes));
 }
 
 /** The first version a block must be migrated from; a corrupt version counts as 0. */

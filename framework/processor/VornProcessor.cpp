@@ -54,6 +54,13 @@ VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParam
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter ("bypass"));
     jassert (bypassParameter != nullptr);
+
+    const auto& all = getParameters();
+    lastFiniteValues = std::make_unique<std::atomic<float>[]> ((size_t) all.size());
+
+    for (int i = 0; i < all.size(); ++i)
+        lastFiniteValues[(size_t) i].store (all[i]->getValue());
+
     historyClearer.clear = [this]
     {
         undoManager.clearUndoHistory();
@@ -552,6 +559,20 @@ void VornProcessor::migrateState (juce::ValueTree&, int) {}
 //==============================================================================
 void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
+    if (! juce::isPositiveAndBelow (parameterIndex, getParameters().size()))
+        return;
+
+    // A host can send NaN or an infinity (the VST 3 edit controller passes them on unchecked). Kept, such a
+    // value would reach the products and the tree; recorded inside a gesture it would never compare equal
+    // to itself, and the tree and the parameter would hand it back and forth until the stack ran out.
+    if (! std::isfinite (newValue))
+    {
+        restoreFiniteValue (parameterIndex);
+        return;
+    }
+
+    lastFiniteValues[(size_t) parameterIndex].store (newValue);
+
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
@@ -575,12 +596,26 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
     auto& before = gestureValues[parameterIndex];
     const auto previous = before;
     before = newValue;
-    recordParameterStep (*parameter, previous, newValue);
+
+    // A value announced again (as after a non-finite one was put back) moves nothing to undo.
+    if (previous != newValue)
+        recordParameterStep (*parameter, previous, newValue);
 }
 
 void VornProcessor::recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after)
 {
     undoManager.perform (new ParameterUndoAction (parameter, before, after, &stateGeneration));
+}
+
+void VornProcessor::restoreFiniteValue (int parameterIndex)
+{
+    auto* parameter = getParameters()[parameterIndex];
+    const auto value = lastFiniteValues[(size_t) parameterIndex].load();
+
+    // Announced as well, so the parameter tree (which heard the bad value first) and the host follow. The
+    // listener locks this takes on the audio thread are the ones the host's own announcement just took.
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
 }
 
 void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)

@@ -167,6 +167,11 @@ protected:
 
 private:
     std::set<int> openGestures;
+    /** Per parameter index, the last finite normalised value it announced: what a non-finite value from
+        the host is replaced by. Written from either thread. */
+    std::unique_ptr<std::atomic<float>[]> lastFiniteValues;
+    /** Puts a parameter that announced a non-finite value back on its last finite one, and says so. */
+    void restoreFiniteValue (int parameterIndex);
     /** Normalised value of each parameter with an open gesture, as it stood before its latest change. */
     std::map<int, float> gestureValues;
 

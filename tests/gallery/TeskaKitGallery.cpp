@@ -94,7 +94,7 @@ const gallery::Registrar smallPlates ("teska-plate-sizes",
 const gallery::Registrar texture ("teska-finish-texture",
                                   []
                                   {
-                                      juce::Image image (juce::Image::ARGB, 2 * 420, 2 * 120 + 20, true);
+                                      juce::Image image (juce::Image::ARGB, 420, 2 * 120 + 20, true);
                                       juce::Graphics g (image);
                                       g.fillAll (teska::ink);
                                       int y = 0;
@@ -230,6 +230,17 @@ const gallery::Registrar
            []
            {
                auto& lf = teskaLookAndFeel();
+
+               // An alert window measures itself against the monitor it would open on: headless there is none.
+               if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+               {
+                   juce::Image placeholder (juce::Image::ARGB, 360, 40, true);
+                   juce::Graphics g (placeholder);
+                   g.fillAll (teska::ink);
+                   caption (g, "The alert window needs a display", 12, 25);
+                   return placeholder;
+               }
+
                juce::AlertWindow window ("Save preset", "Name the preset. It is saved in the presets folder.",
                                          juce::MessageBoxIconType::NoIcon);
                window.setLookAndFeel (&lf);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include <sys/stat.h>
 
 namespace
@@ -633,6 +636,62 @@ INSTANTIATE_TEST_SUITE_P (
         MaliciousFileCase{ "NotXml", "this is no preset" },
         MaliciousFileCase{ "Truncated", "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\"" }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+struct HostileFileCase
+{
+    const char* name;
+    const char* text;
+};
+
+/** Where the file lies: in the presets folder, or as the default preset. */
+class HostilePresetFile : public PresetManagerTest,
+                          public ::testing::WithParamInterface<std::tuple<HostileFileCase, bool>>
+{
+};
+
+TEST_P (HostilePresetFile, ANewInstanceStartsWithItAndLoadsNothingFromIt)
+{
+    const auto& [file, asDefault] = GetParam();
+    const auto target = asDefault ? temporary.productFolder().getChildFile ("Default.vornpreset")
+                                  : temporary.presetsFolder().getChildFile ("Hostile.vornpreset");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (target.replaceWithData (file.text, std::strlen (file.text)));
+
+    // A fresh instance reads every file's description and applies the default preset.
+    processor = std::make_unique<tape::TapeProcessor>();
+    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+
+    setReal ("hiss", 5.0f);
+
+    if (asDefault)
+    {
+        presets().loadDefault();
+    }
+    else
+    {
+        const auto index = indexOf ("Hostile", false);
+        ASSERT_GE (index, 0);
+        EXPECT_EQ (presets().getEntries()[(size_t) index].description, "");
+        presets().loadPreset (index);
+    }
+
+    EXPECT_FLOAT_EQ (real ("hiss"), asDefault ? defaultOf ("hiss") : 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, HostilePresetFile,
+    ::testing::Combine (::testing::Values (
+                            // 27 bytes the parser would go round for ever.
+                            HostileFileCase{ "InstructionThenText", "<SNAPSHOT><?x?>y</SNAPSHOT>" },
+                            HostileFileCase{ "OnlyAByteOrderMark", "\xef\xbb\xbf" },
+                            HostileFileCase{ "DuplicatedValue",
+                                             "<SNAPSHOT description=\"d\"><PARAM id=\"hiss\" value=\"30\" "
+                                             "value=\"40\"/></SNAPSHOT>" },
+                            HostileFileCase{ "HugeExponent", "<SNAPSHOT description=\"d\"><PARAM id=\"hiss\" "
+                                                             "value=\"1e99999999999\"/></SNAPSHOT>" }),
+                        ::testing::Bool()),
+    [] (const auto& info)
+    { return std::string (std::get<0> (info.param).name) + (std::get<1> (info.param) ? "AsDefault" : "InFolder"); });
 
 TEST_F (PresetManagerTest, ADeeplyNestedFileIsListedAndLoadsNothing)
 {
