@@ -751,26 +751,45 @@ void VornProcessor::forgetHistoryAfterRestore()
 
 bool VornProcessor::toggleMatchBypass()
 {
-    auto setBypass = [this] (float value)
+    struct Flags
     {
-        bypassParameter->beginChangeGesture();
-        bypassParameter->setValueNotifyingHost (value);
-        bypassParameter->endChangeGesture();
+        bool levelMatch, active, saved;
     };
 
-    if (! matchBypassActive)
+    const Flags before{ levelMatchEnabled.load(), matchBypassActive, savedLevelMatch };
+    const bool engage = ! matchBypassActive;
+
+    // The bypass gesture opens the undo transaction; the switches join it, so undo and redo give back
+    // Match as it was on either side, not only the bypass.
+    bypassParameter->beginChangeGesture();
+
+    if (engage)
     {
         savedLevelMatch = levelMatchEnabled.load();
         matchBypassActive = true;
         levelMatchEnabled.exchange (true);
-        setBypass (1.0f);
-        return true;
+    }
+    else
+    {
+        matchBypassActive = false;
+        levelMatchEnabled.exchange (savedLevelMatch);
     }
 
-    matchBypassActive = false;
-    levelMatchEnabled.exchange (savedLevelMatch);
-    setBypass (0.0f);
-    return false;
+    bypassParameter->setValueNotifyingHost (engage ? 1.0f : 0.0f);
+    bypassParameter->endChangeGesture();
+
+    const Flags after{ levelMatchEnabled.load(), matchBypassActive, savedLevelMatch };
+    undoManager.perform (new FlagsUndoAction (
+        [this, before, after] (bool toAfter)
+        {
+            const auto& flags = toAfter ? after : before;
+            levelMatchEnabled.exchange (flags.levelMatch);
+            matchBypassActive = flags.active;
+            savedLevelMatch = flags.saved;
+        },
+        &stateGeneration));
+
+    return engage;
 }
 
 } // namespace vorn
