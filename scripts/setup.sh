@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build needs on a fresh Debian machine (run as root, or with sudo available).
+# Installs what the build needs on a fresh Debian machine (run as root, or with sudo available), and any
+# further packages named on the command line.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config ccache juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth
-          python3-fonttools fonts-inter fonts-roboto-unhinted)
+          python3-fonttools fonts-inter fonts-roboto-unhinted "$@")
 
 # The build fetches Geist and Sedgwick Ave with npm; a machine with Node.js from elsewhere has it already.
 command -v npm >/dev/null || packages+=(npm)

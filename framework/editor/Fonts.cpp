@@ -64,6 +64,11 @@ juce::Font condensedFont (float size, int weight, bool tabular)
     return makeFont (robotoCondensed (weight > 3 ? 1 : 0, tabular), size * 1.355f, 0.02f);
 }
 
+juce::Font bodyFont (float size, int weight)
+{
+    return teskaSkin() ? teskaBodyFont (size, weight) : uiFont (size * 1.12f, weight, false);
+}
+
 juce::Font valueFont (float size, int weight)
 {
     size = smallTextSize (size);

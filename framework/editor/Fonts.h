@@ -24,6 +24,10 @@ juce::Font teskaBodyFont (float height, int weight);
     factor of 0.02, and tabular figures when asked. */
 juce::Font condensedFont (float size, int weight, bool tabular);
 
+/** The body text of the look-and-feel and most widgets at design size `size`: Inter (teskaBodyFont) in the
+    teska skin, Geist at size x 1.12 in the others (so 13 becomes 14.56). */
+juce::Font bodyFont (float size, int weight);
+
 /** The font of numeric values, always with tabular figures: sizes below 13 grow to max (size + 1, 11);
     condensedFont in the teska skin, uiFont at size x 1.08 in the others. */
 juce::Font valueFont (float size, int weight);

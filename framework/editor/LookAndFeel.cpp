@@ -1,9 +1,279 @@
 #include "framework/editor/LookAndFeel.h"
 
+#include "framework/editor/Fonts.h"
 #include "framework/editor/Palette.h"
+#include "framework/editor/TeskaPrimitives.h"
+#include "framework/editor/TextDrawing.h"
+#include "framework/editor/WidgetOutlines.h"
+
+#include <cmath>
 
 namespace vorn
 {
+
+namespace
+{
+bool isSkin (Skin skin)
+{
+    return currentPalette().skin == (int) skin;
+}
+
+// The area inside a 1 px outline, never of negative size.
+juce::Rectangle<float> insetByHalfPixel (juce::Rectangle<float> r)
+{
+    return { r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
+             juce::jmax (r.getHeight() - 1.0f, 0.0f) };
+}
+
+juce::Font tooltipFont()
+{
+    return bodyFont (12.5f, 0);
+}
+} // namespace
+
+juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        return isSkin (Skin::teska) ? condensedTypeface (0) : uiTypeface (font.isBold() ? 2 : 0);
+
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto& p = currentPalette();
+    const auto bounds = button.getLocalBounds().toFloat();
+
+    if (isSkin (Skin::instrument))
+    {
+        const juce::Rectangle<float> key (bounds.getX() + 1.5f, bounds.getY() + 1.5f,
+                                          juce::jmax (bounds.getWidth() - 3.0f, 0.0f),
+                                          juce::jmax (bounds.getHeight() - 6.0f, 0.0f));
+        drawRaisedKey (g, key, 4.0f, shouldDrawButtonAsHighlighted ? p[Palette::hover] : p[Palette::button],
+                       shouldDrawButtonAsDown ? 0.7f : 0.0f);
+        if (button.hasKeyboardFocus (false))
+            drawFocusRing (g, key, 4.0f);
+        return;
+    }
+
+    const auto r = insetByHalfPixel (bounds);
+    g.setColour (shouldDrawButtonAsDown          ? p[Palette::popup]
+                 : shouldDrawButtonAsHighlighted ? p[Palette::hover]
+                                                 : p[Palette::button]);
+    g.fillRoundedRectangle (r, 5.0f);
+    g.setColour (p[Palette::border]);
+    g.drawRoundedRectangle (r, 5.0f, 1.0f);
+}
+
+juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int)
+{
+    return bodyFont (13.0f, 1);
+}
+
+void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
+{
+    g.setColour (currentPalette()[Palette::inset]);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 5.0f);
+}
+
+void LookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    const auto& p = currentPalette();
+    g.setColour (editor.hasKeyboardFocus (true) ? p.highlightAccent() : p[Palette::border]);
+    g.drawRoundedRectangle (insetByHalfPixel ({ (float) width, (float) height }), 5.0f, 1.0f);
+}
+
+void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window, const juce::Rectangle<int>& textArea,
+                                juce::TextLayout& textLayout)
+{
+    const auto& p = currentPalette();
+    const auto bounds = window.getLocalBounds().toFloat();
+    g.setColour (p[Palette::popup]);
+    g.fillRoundedRectangle (bounds, 8.0f);
+    g.setColour (p[Palette::border]);
+    g.drawRoundedRectangle (insetByHalfPixel (bounds), 8.0f, 1.0f);
+    textLayout.draw (g, textArea.toFloat());
+}
+
+juce::Font LookAndFeel::getAlertWindowTitleFont()
+{
+    return bodyFont (16.0f, 2);
+}
+
+juce::Font LookAndFeel::getAlertWindowMessageFont()
+{
+    return bodyFont (14.0f, 0);
+}
+
+juce::Font LookAndFeel::getAlertWindowFont()
+{
+    return bodyFont (13.5f, 0);
+}
+
+void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    const auto& p = currentPalette();
+    g.setColour (p[Palette::popup]);
+    g.fillRect (0, 0, width, height);
+    g.setColour (p[Palette::border]);
+    g.drawRect (0, 0, width, height, 1);
+}
+
+void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                     bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                     const juce::String& text, const juce::String& shortcutKeyText,
+                                     const juce::Drawable*, const juce::Colour*)
+{
+    const auto& p = currentPalette();
+
+    if (isSeparator)
+    {
+        g.setColour (p[Palette::line]);
+        g.fillRect (area.getX() + 8, area.getY() + area.getHeight() / 2, juce::jmax (area.getWidth() - 16, 0), 1);
+        return;
+    }
+
+    const juce::Rectangle<float> r ((float) area.getX() + 4.0f, (float) area.getY() + 1.0f,
+                                    (float) juce::jmax (area.getWidth() - 8, 0),
+                                    (float) juce::jmax (area.getHeight() - 2, 0));
+
+    if (isHighlighted && isActive)
+    {
+        g.setColour (menuHighlightColour (p));
+        g.fillRoundedRectangle (r, isSkin (Skin::instrument) ? 4.0f : 5.0f);
+    }
+
+    const float inner = juce::jmax (r.getWidth() - 20.0f, 0.0f);
+    const float tickColumn = juce::jmin (inner, 12.0f);
+    const float textWidth = inner - tickColumn;
+    const float textStart = r.getX() + 10.0f + tickColumn;
+
+    if (isTicked)
+    {
+        const juce::Rectangle<float> dot ((tickColumn - 6.0f) / 2.0f + r.getX() + 10.0f,
+                                          (r.getHeight() - 6.0f) / 2.0f + r.getY(), 6.0f, 6.0f);
+        if (isSkin (Skin::instrument))
+            g.setColour (p.highlightAccent());
+        else
+            g.setGradientFill (p.accentGradient (dot.getTopLeft(), dot.getBottomRight(), 1.0f));
+        g.fillEllipse (dot);
+    }
+
+    const juce::Rectangle<float> textArea (textStart, r.getY(), textWidth, r.getHeight());
+    g.setColour (isActive ? p[Palette::text] : p[Palette::textFaint]);
+    g.setFont (isTicked ? bodyFont (13.0f, 2) : getPopupMenuFont());
+    drawFittedTextSnapped (g, text,
+                           { juce::roundToInt (textStart), juce::roundToInt (r.getY()), juce::roundToInt (textWidth),
+                             juce::roundToInt (r.getHeight()) },
+                           juce::Justification::centredLeft, 1, 0.0f);
+
+    if (hasSubMenu)
+    {
+        const float a = juce::jmin (textWidth, 10.0f);
+        const float x0 = textStart + textWidth - a + (a - 6.0f) / 2.0f;
+        const float y0 = r.getY() + (r.getHeight() - 8.0f) / 2.0f;
+        juce::Path arrow;
+        arrow.startNewSubPath (x0, y0);
+        arrow.lineTo (x0 + 6.0f, y0 + 4.0f);
+        arrow.lineTo (x0, y0 + 8.0f);
+        g.setColour (p[Palette::textDim]);
+        g.strokePath (arrow, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    else if (shortcutKeyText.isNotEmpty())
+    {
+        g.setColour (p[Palette::textFaint]);
+        drawTextInArea (g, shortcutKeyText, textArea, juce::Justification::centredRight, true);
+    }
+}
+
+void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                              const juce::String& sectionName)
+{
+    g.setFont (bodyFont (11.5f, 2));
+    g.setColour (currentPalette()[Palette::textFaint]);
+    drawFittedTextSnapped (
+        g, sectionName,
+        { area.getX() + 14, area.getY(), juce::jmax (area.getWidth() - 28, 0), juce::jmax (area.getHeight() - 3, 0) },
+        juce::Justification::bottomLeft, 1, 0.0f);
+}
+
+juce::Font LookAndFeel::getPopupMenuFont()
+{
+    return bodyFont (13.0f, 0);
+}
+
+void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int, int& idealWidth,
+                                             int& idealHeight)
+{
+    if (isSeparator)
+    {
+        idealWidth = 50;
+        idealHeight = 9;
+        return;
+    }
+
+    idealHeight = 30;
+    idealWidth = (int) std::ceil (bodyFont (13.0f, 2).getStringWidthFloat (text)) + 56;
+}
+
+int LookAndFeel::getPopupMenuBorderSize()
+{
+    return 6;
+}
+
+void LookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+{
+    if (isSkin (Skin::instrument))
+        return;
+
+    g.setColour (currentPalette()[Palette::textDim].withAlpha (isMouseOver || isMouseDragging ? 0.9f : 0.45f));
+    for (const auto [cx, cy] : { std::pair (w - 6, h - 6), std::pair (w - 11, h - 6), std::pair (w - 6, h - 11) })
+        g.fillEllipse ((float) cx - 1.2f, (float) cy - 1.2f, 2.4f, 2.4f);
+}
+
+juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                    juce::Rectangle<int> parentArea)
+{
+    const auto font = tooltipFont();
+    const int textWidth = (int) std::ceil (font.getStringWidthFloat (tipText));
+    const int textHeight = (int) std::ceil (font.getHeight());
+
+    const int w = juce::jmin (textWidth + 24, 360);
+    const int h = textHeight + 14;
+    const int x = screenPos.x > parentArea.getCentreX() ? screenPos.x - w - 12 : screenPos.x + 24;
+    const int y = screenPos.y > parentArea.getCentreY() ? screenPos.y - h - 6 : screenPos.y + 6;
+
+    return juce::Rectangle<int> (x, y, w, h).constrainedWithin (parentArea);
+}
+
+void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const juce::Rectangle<float> bounds ((float) width, (float) height);
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds, 5.0f);
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRoundedRectangle (insetByHalfPixel (bounds), 5.0f, 1.0f);
+
+    g.setColour (findColour (juce::TooltipWindow::textColourId));
+    g.setFont (tooltipFont());
+    drawFittedTextSnapped (g, text, { 12, 4, juce::jmax (width - 24, 0), juce::jmax (height - 8, 0) },
+                           juce::Justification::centredLeft, 1, 0.0f);
+}
+
+void drawIcon (juce::Graphics& g, const juce::Path& icon, juce::Rectangle<float> area, juce::Colour colour,
+               float strokeWidth)
+{
+    const float s = juce::jmin (area.getWidth(), area.getHeight()) / 24.0f;
+    if (! (s > 0.0f))
+        return;
+
+    const auto transform =
+        juce::AffineTransform::scale (s).translated (area.getCentreX() - 12.0f * s, area.getCentreY() - 12.0f * s);
+    g.setColour (colour);
+    g.strokePath (icon, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                  transform);
+}
 
 void applyPaletteToLookAndFeel (LookAndFeel& lookAndFeel)
 {

@@ -42,13 +42,6 @@ bool isInstrumentSkin()
     return currentPalette().skin == (int) Skin::instrument;
 }
 
-/** The body text rule: Inter in the teska skin, Geist a little larger in the others. */
-juce::Font bodyTextFont (float designSize, int weight)
-{
-    return currentPalette().skin == (int) Skin::teska ? teskaBodyFont (designSize, weight)
-                                                      : uiFont (designSize * 1.12f, weight, false);
-}
-
 enum Weight
 {
     regular = 0,
@@ -71,6 +64,8 @@ PresetBrowser::SearchBox::SearchBox()
 {
     setMultiLine (false);
     setReturnKeyStartsNewLine (false);
+    setJustification (juce::Justification::centredLeft);
+    setIndents (10, 0);
 }
 
 bool PresetBrowser::SearchBox::keyPressed (const juce::KeyPress& key)
@@ -134,7 +129,7 @@ void PresetBrowser::Key::paint (juce::Graphics& g)
     g.setColour (palette[Palette::line]);
     g.drawRoundedRectangle (box, 5.0f, 1.0f);
 
-    g.setFont (bodyTextFont (12.5f, medium));
+    g.setFont (bodyFont (12.5f, medium));
     g.setColour (palette[enabled ? Palette::text : Palette::textMuted]);
     drawFittedTextSnapped (g, label, getLocalBounds(), juce::Justification::centred, 1, 0.0f);
 }
@@ -163,7 +158,7 @@ PresetBrowser::PresetBrowser (VornProcessor& processorToUse, juce::Component& an
     , anchor (anchorComponent)
     , searchBox (std::make_unique<SearchBox>())
 {
-    searchBox->setFont (bodyTextFont (14.0f, regular));
+    searchBox->setFont (bodyFont (14.0f, regular));
     searchBox->setTextToShowWhenEmpty ("Search presets...", currentPalette()[Palette::textFaint]);
     searchBox->setTitle ("Search presets");
     searchBox->onTextChange = [this]
@@ -535,7 +530,7 @@ void PresetBrowser::paintHeaderRow (juce::Graphics& g, const PresetManager::Brow
 {
     const auto& palette = currentPalette();
     const auto text = toLabelCase (row.text);
-    const auto font = bodyTextFont (11.5f, semibold);
+    const auto font = bodyFont (11.5f, semibold);
     const auto area = juce::Rectangle<float> (12.0f, 0.0f, (float) (width - 24), (float) (height - 5));
 
     g.setFont (font);
@@ -596,7 +591,7 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const PresetManager::Brow
     if (searchBox->getText().trim().isNotEmpty() && juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
     {
         const auto category = PresetManager::categoryOf (entries[(size_t) index]);
-        const auto font = bodyTextFont (11.5f, regular);
+        const auto font = bodyFont (11.5f, regular);
         const auto boxWidth =
             juce::jmin (textArea.getWidth(), (int) std::ceil (font.getStringWidthFloat (category)) + 6);
 
@@ -607,7 +602,7 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const PresetManager::Brow
     }
 
     const auto isCurrent = index == presets().getCurrentIndex();
-    g.setFont (bodyTextFont (13.5f, isCurrent ? semibold : regular));
+    g.setFont (bodyFont (13.5f, isCurrent ? semibold : regular));
     g.setColour (isCurrent ? accent : palette[Palette::text]);
     drawFittedTextSnapped (g, row.text, textArea, juce::Justification::centredLeft, 1, 0.0f);
 }

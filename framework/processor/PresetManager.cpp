@@ -1,5 +1,6 @@
 #include "framework/processor/PresetManager.h"
 
+#include "framework/platform/AtomicFileWriter.h"
 #include "framework/platform/RegularFileReader.h"
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
@@ -247,34 +248,60 @@ void PresetManager::setFavourite (int index, bool shouldBeFavourite)
     if (key.isEmpty() || hasControlCharacters (key) || shouldBeFavourite == isFavourite (index))
         return;
 
-    if (shouldBeFavourite)
-        favourites.add (key);
-    else
-        favourites.removeString (key);
+    changeFavourites (
+        [&key, shouldBeFavourite] (juce::StringArray& keys)
+        {
+            if (! shouldBeFavourite)
+                keys.removeString (key);
+            else if (! keys.contains (key))
+                keys.add (key);
+        });
 
-    saveFavourites();
     sendChangeMessage();
+}
+
+void PresetManager::changeFavourites (const std::function<void (juce::StringArray&)>& change)
+{
+    // Other instances may have written the file since this one read it: read it again, make this one
+    // change and write the result, so that nobody's favourites are lost.
+    auto onDisk = readFavouritesFile();
+
+    if (! onDisk.has_value() && getFavouritesFile().exists())
+    {
+        // A file that is there but cannot be read is not replaced.
+        change (favourites);
+        return;
+    }
+
+    favourites = onDisk.value_or (juce::StringArray());
+    change (favourites);
+    saveFavourites();
 }
 
 void PresetManager::loadFavourites()
 {
-    favourites.clear();
+    favourites = readFavouritesFile().value_or (juce::StringArray());
+}
 
+std::optional<juce::StringArray> PresetManager::readFavouritesFile() const
+{
     const auto text = readRegularFileAsText (getFavouritesFile(), maxFavouritesFileBytes);
 
     if (! text.has_value())
-        return;
+        return std::nullopt;
+
+    juce::StringArray keys;
 
     // Lines end at LF, CR or CR LF; blank lines go, every other line is kept exactly as written.
     auto p = text->getCharPointer();
     auto lineStart = p;
 
-    auto addLine = [this] (juce::String::CharPointerType start, juce::String::CharPointerType end)
+    auto addLine = [&keys] (juce::String::CharPointerType start, juce::String::CharPointerType end)
     {
         const juce::String line (start, end);
 
         if (line.trim().isNotEmpty())
-            favourites.add (line);
+            keys.add (line);
     };
 
     for (;;)
@@ -298,6 +325,8 @@ void PresetManager::loadFavourites()
             lineStart = p;
         }
     }
+
+    return keys;
 }
 
 void PresetManager::saveFavourites()
@@ -307,7 +336,7 @@ void PresetManager::saveFavourites()
     if (! root.createDirectory().wasOk())
         return;
 
-    getFavouritesFile().replaceWithText (favourites.joinIntoString ("\n") + "\n", false, false, "\r\n");
+    replaceFileAtomically (getFavouritesFile(), favourites.joinIntoString ("\r\n") + "\r\n");
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)
@@ -399,6 +428,13 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
 
 juce::String PresetManager::getCurrentPresetName() const
 {
+    // The framework's processor guards the tree's root against a host saving on another thread.
+    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
+    {
+        const auto name = processor->getStateProperty (StateIDs::presetName);
+        return name.isVoid() ? defaultName : name.toString();
+    }
+
     const auto& state = valueTreeState.state;
     return state.hasProperty (StateIDs::presetName) ? state.getProperty (StateIDs::presetName).toString() : defaultName;
 }
@@ -532,7 +568,9 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
     if (! folder.createDirectory().wasOk())
         return false;
 
-    if (! writeSnapshotFile (folder.getChildFile (fileName + presetExtension), description))
+    const auto target = folder.getChildFile (fileName + presetExtension);
+
+    if (wouldReplaceAnotherPreset (name, fileName, target) || ! writeSnapshotFile (target, description))
         return false;
 
     // The new file is what the name stands for now, whatever else carries it.
@@ -579,11 +617,13 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 
     const auto oldKey = "U:" + entry.name;
 
-    if (const auto position = favourites.indexOf (oldKey); position >= 0)
-    {
-        favourites.set (position, "U:" + fileName);
-        saveFavourites();
-    }
+    if (favourites.contains (oldKey) || readFavouritesFile().value_or (juce::StringArray()).contains (oldKey))
+        changeFavourites (
+            [&oldKey, &fileName] (juce::StringArray& keys)
+            {
+                if (const auto position = keys.indexOf (oldKey); position >= 0)
+                    keys.set (position, "U:" + fileName);
+            });
 
     // The name follows only when it stood for this very preset, not for a special entry or a factory
     // preset of the same name.
@@ -609,11 +649,10 @@ bool PresetManager::deleteUserPreset (int index)
     const auto entry = entries[(size_t) index];
     const bool moved = platform.trash->moveToTrash (entry.file);
 
-    if (moved && favourites.contains ("U:" + entry.name))
-    {
-        favourites.removeString ("U:" + entry.name);
-        saveFavourites();
-    }
+    const auto key = "U:" + entry.name;
+
+    if (moved && (favourites.contains (key) || readFavouritesFile().value_or (juce::StringArray()).contains (key)))
+        changeFavourites ([&key] (juce::StringArray& keys) { keys.removeString (key); });
 
     rescan();
     return moved;
@@ -720,7 +759,34 @@ juce::String PresetManager::makeLegalPresetName (const juce::String& name)
         if (const auto c = p.getAndAdvance(); ! isControlCharacter (c))
             withoutControls << juce::String::charToString (c);
 
-    return juce::File::createLegalFileName (withoutControls.trim());
+    auto legal = juce::File::createLegalFileName (withoutControls.trim());
+
+    // File systems limit a name's bytes, not its characters: shorten at a character boundary until the
+    // file name with its extension fits.
+    const auto maxBytes = (size_t) maxPresetFileNameBytes - (size_t) presetExtension.getNumBytesAsUTF8();
+
+    while (legal.getNumBytesAsUTF8() > maxBytes)
+        legal = legal.dropLastCharacters (1);
+
+    return legal.trim();
+}
+
+bool PresetManager::wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,
+                                               const juce::File& target)
+{
+    if (! target.exists() && ! target.isSymbolicLink())
+        return false;
+
+    // A name that lost characters on its way to the file name is not the name of the preset already there.
+    if (requestedName.trim() != fileName)
+        return true;
+
+    // On a file system that ignores letter case the file there may carry another preset's name.
+    for (const auto& file : target.getParentDirectory().findChildFiles (juce::File::findFiles, false))
+        if (file.getFileName() == target.getFileName())
+            return false;
+
+    return true;
 }
 
 //==============================================================================
@@ -766,7 +832,10 @@ void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
 
 void PresetManager::writePresetName (const juce::String& name)
 {
-    valueTreeState.state.setProperty (StateIDs::presetName, name, nullptr);
+    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
+        processor->setStateProperty (StateIDs::presetName, name);
+    else
+        valueTreeState.state.setProperty (StateIDs::presetName, name, nullptr);
 }
 
 bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const
@@ -805,7 +874,7 @@ bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::Strin
     snapshot.setProperty (StateIDs::savedBy, JucePlugin_VersionString, nullptr);
 
     auto document = snapshot.createXml();
-    return document != nullptr && document->writeTo (file);
+    return document != nullptr && replaceFileAtomically (file, document->toString());
 }
 
 int PresetManager::findFirstEntry (const juce::String& name) const

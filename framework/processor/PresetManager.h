@@ -5,8 +5,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -133,10 +135,13 @@ public:
     static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
     /** The file name a preset name is saved under: control characters and characters no file name may
-        hold are removed, blanks trimmed. Empty when nothing is left. */
+        hold are removed, blanks trimmed, and a long name shortened to 128 characters and to what leaves the
+        file name with its extension within maxPresetFileNameBytes of UTF-8. Empty when nothing is left. */
     static juce::String makeLegalPresetName (const juce::String& name);
 
     static constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
+    /** The longest file name, extension included, the common file systems hold. */
+    static constexpr int maxPresetFileNameBytes = 255;
 
 private:
     /** What a name stands for: the special setting, the current entry (its index), or the first entry
@@ -144,6 +149,16 @@ private:
     static constexpr int bySpecialName = -2;
     static constexpr int byName = -1;
     int sourceFor (const juce::String& name) const;
+
+    /** Reads the favourites file as it stands: nothing when it is missing or cannot be read. */
+    std::optional<juce::StringArray> readFavouritesFile() const;
+    /** Makes one change to the favourites as the file holds them now, and writes them back. */
+    void changeFavourites (const std::function<void (juce::StringArray&)>& change);
+
+    /** True when saving the requested name would replace the file of a preset with another name: the name
+        lost characters on its way to the file name, or the file there differs from it in letter case. */
+    static bool wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,
+                                           const juce::File& target);
 
     juce::UndoManager* getUndoManager() const;
     void beginTransaction (const juce::String& name) const;

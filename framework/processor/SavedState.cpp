@@ -4,6 +4,7 @@
 #include "framework/processor/UntrustedXml.h"
 #include "framework/processor/VornProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn
@@ -68,7 +69,9 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
 }
 
 /** Reads JUCE's binary XML block (magic, length, text) like getXmlFromBinary does, but parses the text as
-    untrusted: a crafted state must not be able to exhaust the host's stack. */
+    untrusted: a crafted state must not be able to exhaust the host's stack or hang it. The text ends at
+    its first zero byte, and must be valid UTF-8 (the framework never writes anything else): the parser
+    would otherwise walk past the end of the string. */
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356;
@@ -81,8 +84,14 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (length <= 0)
         return nullptr;
 
-    return parseUntrustedXml (
-        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = juce::jmin (sizeInBytes - 8, length);
+    const auto textBytes = (int) (std::find (text, text + available, '\0') - text);
+
+    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return nullptr;
+
+    return parseUntrustedXml (juce::String::fromUTF8 (text, textBytes));
 }
 
 /** The first version a block must be migrated from; a corrupt version counts as 0. */
@@ -131,6 +140,47 @@ void restoreAutoRelease (juce::AudioProcessorValueTreeState& state, juce::ValueT
         releaseChild.setProperty (StateIDs::value, static_cast<double> (release->convertFrom0to1 (0.0f)), nullptr);
 }
 
+/** The child the parameter tree takes a parameter's value from: the last direct child carrying its id. */
+juce::ValueTree boundChild (const juce::ValueTree& tree, const juce::String& id)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).getProperty (StateIDs::id).toString() == id)
+            return tree.getChild (i);
+
+    return {};
+}
+
+/** Sets every parameter to its value in the restored tree, before the tree goes live, and stores back
+    the exact value each parameter then holds. Replacing the live tree afterwards finds nothing to change,
+    so no host callback runs while the state lock is held. */
+void presetParameters (VornProcessor& processor, juce::ValueTree& tree)
+{
+    auto& state = processor.valueTreeState;
+
+    for (auto* each : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto id = parameter->getParameterID();
+        auto child = boundChild (tree, id);
+        auto* live = state.getRawParameterValue (id);
+
+        if (! child.isValid() || live == nullptr)
+            continue;
+
+        const auto stored = static_cast<float> (child.getProperty (StateIDs::value, realDefault (*parameter)));
+        const auto normalised = parameter->convertTo0to1 (stored);
+
+        if (live->load() != parameter->convertFrom0to1 (normalised))
+            parameter->setValueNotifyingHost (normalised);
+
+        child.setProperty (StateIDs::value, live->load(), nullptr);
+    }
+}
+
 /** Takes every "AB_COMPARE" child out of the tree and returns the first (invalid when there is none), so
     a stale one can never travel on in the live tree. */
 juce::ValueTree detachABCompare (juce::ValueTree& tree)
@@ -154,7 +204,12 @@ juce::ValueTree detachABCompare (juce::ValueTree& tree)
 void writeSavedState (VornProcessor& processor, juce::MemoryBlock& destination)
 {
     auto& state = processor.valueTreeState;
-    auto copy = state.copyState();
+    juce::ValueTree copy;
+
+    {
+        const juce::ScopedLock sl (processor.stateLock);
+        copy = state.copyState();
+    }
 
     storeAutoRelease (state, copy);
     copy.appendChild (processor.abCompare.createStateTree(), nullptr);
@@ -193,9 +248,15 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     tree.removeProperty (StateIDs::savedBy, nullptr);
     const auto abTree = detachABCompare (tree);
 
-    state.replaceState (tree);
-    // Steps recorded against the replaced tree could no longer undo anything.
-    processor.undoManager.clearUndoHistory();
+    presetParameters (processor, tree);
+
+    {
+        const juce::ScopedLock sl (processor.stateLock);
+        state.replaceState (tree);
+    }
+
+    // Steps recorded before the restore must not bring back what it replaced.
+    processor.forgetHistoryAfterRestore();
 
     processor.abCompare.restoreFromState (abTree);
     return true;

@@ -1,10 +1,11 @@
 #include "framework/processor/VornProcessor.h"
 
+#include "framework/processor/ParameterUndoAction.h"
 #include "framework/processor/SanitiseBuffer.h"
+#include "framework/processor/SavedState.h"
+#include "framework/processor/StateIDs.h"
 
 #include <cmath>
-
-#include "framework/processor/SavedState.h"
 
 namespace vorn
 {
@@ -53,12 +54,24 @@ VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParam
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter ("bypass"));
     jassert (bypassParameter != nullptr);
+
+    const auto& all = getParameters();
+    lastFiniteValues = std::make_unique<std::atomic<float>[]> ((size_t) all.size());
+
+    for (int i = 0; i < all.size(); ++i)
+        lastFiniteValues[(size_t) i].store (all[i]->getValue());
+
+    historyClearer.clear = [this]
+    {
+        undoManager.clearUndoHistory();
+    };
     addListener (this);
 }
 
 VornProcessor::~VornProcessor()
 {
     removeListener (this);
+    historyClearer.cancelPendingUpdate();
 }
 
 //==============================================================================
@@ -539,6 +552,20 @@ void VornProcessor::migrateState (juce::ValueTree&, int) {}
 //==============================================================================
 void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
+    if (! juce::isPositiveAndBelow (parameterIndex, getParameters().size()))
+        return;
+
+    // A host can send NaN or an infinity (the VST 3 edit controller passes them on unchecked). Kept, such a
+    // value would reach the products and the tree; recorded inside a gesture it would never compare equal
+    // to itself, and the tree and the parameter would hand it back and forth until the stack ran out.
+    if (! std::isfinite (newValue))
+    {
+        restoreFiniteValue (parameterIndex);
+        return;
+    }
+
+    lastFiniteValues[(size_t) parameterIndex].store (newValue);
+
     if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
@@ -558,10 +585,30 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
     if (parameter == nullptr)
         return;
 
-    auto child = valueTreeState.state.getChildWithProperty ("id", parameter->getParameterID());
+    // The step moves the parameter itself; the state tree follows the parameter under its own lock.
+    auto& before = gestureValues[parameterIndex];
+    const auto previous = before;
+    before = newValue;
 
-    if (child.isValid())
-        child.setProperty ("value", parameter->convertFrom0to1 (newValue), &undoManager);
+    // A value announced again (as after a non-finite one was put back) moves nothing to undo.
+    if (previous != newValue)
+        recordParameterStep (*parameter, previous, newValue);
+}
+
+void VornProcessor::recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after)
+{
+    undoManager.perform (new ParameterUndoAction (parameter, before, after, &stateGeneration));
+}
+
+void VornProcessor::restoreFiniteValue (int parameterIndex)
+{
+    auto* parameter = getParameters()[parameterIndex];
+    const auto value = lastFiniteValues[(size_t) parameterIndex].load();
+
+    // Announced as well, so the parameter tree (which heard the bad value first) and the host follow. The
+    // listener locks this takes on the audio thread are the ones the host's own announcement just took.
+    parameter->setValue (value);
+    parameter->sendValueChangedMessageToListeners (value);
 }
 
 void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
@@ -572,16 +619,23 @@ void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProces
     if (openGestures.empty() || openGestures.count (parameterIndex) != 0)
     {
         openGestures.clear();
+        gestureValues.clear();
         undoManager.beginNewTransaction();
     }
 
     openGestures.insert (parameterIndex);
+
+    if (auto* parameter = getParameters()[parameterIndex])
+        gestureValues[parameterIndex] = parameter->getValue();
 }
 
 void VornProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
         openGestures.erase (parameterIndex);
+        gestureValues.erase (parameterIndex);
+    }
 }
 
 //==============================================================================
@@ -631,12 +685,46 @@ void VornProcessor::resetDryDelayToLatency() noexcept
 
 float VornProcessor::getUiScale() const
 {
-    return static_cast<float> (valueTreeState.state.getProperty ("uiScale", 1.0f));
+    const auto scale = static_cast<double> (getStateProperty (StateIDs::uiScale, 1.0));
+    return std::isfinite (scale) && scale > 0.0 ? static_cast<float> (scale) : 1.0f;
 }
 
 void VornProcessor::setUiScale (float scale)
 {
-    valueTreeState.state.setProperty ("uiScale", scale, nullptr);
+    setStateProperty (StateIDs::uiScale, scale);
+}
+
+juce::var VornProcessor::getStateProperty (const juce::Identifier& name, const juce::var& fallback) const
+{
+    const juce::ScopedLock sl (stateLock);
+    return valueTreeState.state.getProperty (name, fallback);
+}
+
+bool VornProcessor::hasStateProperty (const juce::Identifier& name) const
+{
+    const juce::ScopedLock sl (stateLock);
+    return valueTreeState.state.hasProperty (name);
+}
+
+void VornProcessor::setStateProperty (const juce::Identifier& name, const juce::var& value)
+{
+    const juce::ScopedLock sl (stateLock);
+    valueTreeState.state.setProperty (name, value, nullptr);
+}
+
+void VornProcessor::forgetHistoryAfterRestore()
+{
+    ++stateGeneration;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        historyClearer.cancelPendingUpdate();
+        undoManager.clearUndoHistory();
+    }
+    else
+    {
+        historyClearer.triggerAsyncUpdate();
+    }
 }
 
 bool VornProcessor::toggleMatchBypass()

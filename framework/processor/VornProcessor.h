@@ -11,6 +11,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -102,13 +104,45 @@ public:
         while no block is being processed; it must outlive the processor's use of it. */
     void setClock (Clock& newClock) noexcept { clock = &newClock; }
 
+    /** The editor's scale factor from the state; 1.0 when absent or not a usable number. */
     float getUiScale() const;
     void setUiScale (float scale);
+
+    /** A property of the live state's root ("presetName", "uiScale", "teskaFinish", ...). The host may save
+        or restore the state on any thread, so the root is read and written only under the state lock;
+        writes go without undo. */
+    juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback = {}) const;
+    bool hasStateProperty (const juce::Identifier& name) const;
+    void setStateProperty (const juce::Identifier& name, const juce::var& value);
+
+    /** Adds a change that has already happened to the current undo transaction (message thread only). */
+    void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after);
 
     /** The editor's equal-loudness bypass: engages bypass with Match on, and back. Returns the new state. */
     bool toggleMatchBypass();
 
     juce::UndoManager undoManager{ 30000, 30 };
+
+private:
+    friend void writeSavedState (VornProcessor&, juce::MemoryBlock&);
+    friend bool readSavedState (VornProcessor&, const void*, int);
+
+    /** Guards the live state tree's root against a save or restore on the host's thread. Held only while
+        the tree is copied, replaced or one of its root properties is read or written. */
+    juce::CriticalSection stateLock;
+    /** Moves on with every restore: undo steps from before it no longer act. */
+    std::atomic<juce::uint32> stateGeneration{ 0 };
+
+    /** A restore on a host thread leaves the history to the message thread, which clears it here. */
+    struct HistoryClearer : juce::AsyncUpdater
+    {
+        std::function<void()> clear;
+        void handleAsyncUpdate() override { clear(); }
+    };
+    HistoryClearer historyClearer;
+
+    /** Called by the state reader once the new tree is live: old undo steps go. */
+    void forgetHistoryAfterRestore();
 
 protected:
     /** The bus set every product of the family starts from: stereo in and out, and an optional sidechain. */
@@ -116,6 +150,13 @@ protected:
 
 private:
     std::set<int> openGestures;
+    /** Per parameter index, the last finite normalised value it announced: what a non-finite value from
+        the host is replaced by. Written from either thread. */
+    std::unique_ptr<std::atomic<float>[]> lastFiniteValues;
+    /** Puts a parameter that announced a non-finite value back on its last finite one, and says so. */
+    void restoreFiniteValue (int parameterIndex);
+    /** Normalised value of each parameter with an open gesture, as it stood before its latest change. */
+    std::map<int, float> gestureValues;
 
 public:
     juce::AudioProcessorValueTreeState valueTreeState;

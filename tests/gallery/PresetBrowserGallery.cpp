@@ -3,6 +3,7 @@
 #include "framework/editor/LookAndFeel.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/PresetBrowser.h"
+#include "support/MouseEvents.h"
 #include "tape/processor/TapeProcessor.h"
 
 namespace
@@ -57,12 +58,7 @@ struct BrowserScene
     {
         auto& list = browser->getList();
         const auto position = list.getRowPosition (row, true).getCentre().toFloat();
-        const auto now = juce::Time::getCurrentTime();
-        browser->mouseMove (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                              juce::MouseInputSource::defaultTiltY, &list, &list, now, position, now, 0, false));
+        browser->mouseMove (testsupport::mouseEventOn (list, position));
     }
 
     juce::Image render()

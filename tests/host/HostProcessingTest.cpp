@@ -235,12 +235,14 @@ TEST (HostBypass, CrossfadesWithoutAClickAndThenPlaysTheAlignedDry)
     juce::MidiBuffer midi;
     const int switchAt = 256 * 60;
 
+    // 48000 samples are not a whole number of blocks: the last one is shorter.
     for (int start = 0; start < output.getNumSamples(); start += 256)
     {
         if (start == switchAt)
             bypass->setValueNotifyingHost (1.0f);
 
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 256);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start,
+                                        juce::jmin (256, output.getNumSamples() - start));
         plugin->processBlock (block, midi);
     }
 

@@ -3,6 +3,15 @@
 #include <cstdlib>
 #include <new>
 
+// A sanitizer brings its own operator new and delete; the counter's replacements stay out of such builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARN_SANITIZED 1
+#endif
+#endif
+
 namespace
 {
 thread_local int countingDepth = 0;
@@ -34,6 +43,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
+#if ! defined(QUARN_SANITIZED)
 void* operator new (std::size_t size)
 {
     return allocate (size);
@@ -104,6 +114,7 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free (p);
 }
+#endif
 
 namespace testing_support
 {

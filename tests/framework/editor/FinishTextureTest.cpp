@@ -1,5 +1,6 @@
 #include "framework/editor/FinishTexture.h"
 #include "framework/editor/NoiseGrid.h"
+#include "support/InkMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,6 @@ uint32_t advanced (uint32_t state, int64_t draws)
     for (int64_t i = 0; i < draws; ++i)
         vorn::nextTextureRandom (state);
     return state;
-}
-
-bool sameBits (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
-                return false;
-    return true;
 }
 
 juce::Image texture (int width, int height, float w, float h, float s, Finish finish, uint32_t& state)
@@ -83,7 +73,7 @@ TEST_P (FinishTextureRepeat, SameArgumentsGiveTheSameImageBitForBitAndTheSameSta
     uint32_t first = c.seed, second = c.seed;
     const auto a = texture (c.width, c.height, c.w, c.h, c.s, c.finish, first);
     const auto b = texture (c.width, c.height, c.w, c.h, c.s, c.finish, second);
-    EXPECT_TRUE (sameBits (a, b));
+    EXPECT_TRUE (testsupport::samePixels (a, b));
     EXPECT_EQ (first, second);
     EXPECT_NE (first, c.seed);
 }
@@ -99,8 +89,8 @@ TEST (FinishTexture, DifferentSeedsOrFinishesGiveDifferentImages)
     const auto one = texture (120, 80, 75.0f, 50.0f, 1.6f, Finish::purple, a);
     const auto two = texture (120, 80, 75.0f, 50.0f, 1.6f, Finish::purple, b);
     const auto black = texture (120, 80, 75.0f, 50.0f, 1.6f, Finish::black, c);
-    EXPECT_FALSE (sameBits (one, two));
-    EXPECT_FALSE (sameBits (one, black));
+    EXPECT_FALSE (testsupport::samePixels (one, two));
+    EXPECT_FALSE (testsupport::samePixels (one, black));
 
     // The purple ramp is bluish, the black one near grey.
     const auto purple = one.getPixelAt (60, 40);

@@ -1,5 +1,6 @@
 #include "framework/editor/Knob.h"
 #include "framework/processor/ParameterMakers.h"
+#include "support/FakePointer.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
@@ -871,6 +872,71 @@ TEST_F (KnobInput, HoverGlowOnlyWhileEnabled)
     EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
     knob.mouseEnter (mouseEvent (knob, {}, {}, 0));
     EXPECT_FLOAT_EQ (knob.getHoverAnimator().target, 0.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+// What a real wheel click delivers under X11, through JUCE's own event handling, into a knob on screen.
+TEST (KnobOnScreen, OnePhysicalWheelClickMovesOneRuleStep)
+{
+    testsupport::FakePointer pointer;
+
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "needs an X display with the test extension";
+
+    ParameterHost host{ vorn::params::decibels ("gain", "Gain", -12.0f, 24.0f, 4.0f, 0.0f) };
+    auto& gain = host.at (0);
+    vorn::Knob knob (gain, nullptr, "Gain", vorn::Knob::unipolar);
+    std::vector<float> deltas;
+
+    struct Window : juce::Component
+    {
+        Window (std::vector<float>& d) : seen (d) {}
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& w) override
+        {
+            seen.push_back (w.deltaY);
+        }
+        std::vector<float>& seen;
+    } window (deltas);
+
+    // In a corner where the other tests' windows do not go.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    window.setBounds (screen.getRight() - 170, screen.getBottom() - 170, 160, 160);
+    window.addAndMakeVisible (knob);
+    knob.setBounds (20, 20, 100, 110);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    const auto waitFor = [] (std::function<bool()> done)
+    {
+        for (int i = 0; i < 300 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return done();
+    };
+
+    ASSERT_TRUE (waitFor ([&] { return pointer.isViewable (window.getWindowHandle()); }));
+    const auto centre = knob.getScreenBounds().getCentre();
+    pointer.moveTo (centre.x, centre.y);
+    ASSERT_TRUE (waitFor ([&] { return juce::Desktop::getMousePosition() == centre; }));
+
+    pointer.wheelClick (true);
+    ASSERT_TRUE (waitFor ([&] { return gain.convertFrom0to1 (knob.getNormalisedValue()) != 4.0f; }));
+    EXPECT_NEAR (gain.convertFrom0to1 (knob.getNormalisedValue()), 5.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (knob.getWheelRemainder(), 0.0f);
+
+    pointer.wheelClick (false);
+    pointer.wheelClick (false);
+    ASSERT_TRUE (waitFor ([&] { return gain.convertFrom0to1 (knob.getNormalisedValue()) < 3.5f; }));
+    EXPECT_NEAR (gain.convertFrom0to1 (knob.getNormalisedValue()), 3.0f, 1.0e-4f);
+
+    // The same click on the window around the knob shows the delta one notch reports here.
+    knob.setEnabled (false);
+    pointer.wheelClick (true);
+    ASSERT_TRUE (waitFor ([&] { return ! deltas.empty(); }));
+    EXPECT_FLOAT_EQ (deltas.front(), vorn::Knob::wheelNotch);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "framework/editor/PresetBrowser.h"
 
 #include "framework/editor/Palette.h"
+#include "support/InkMeasures.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
@@ -12,6 +13,31 @@
 namespace
 {
 using Browser = vorn::PresetBrowser;
+
+int entryIndexOf (const vorn::PresetManager& presets, const juce::String& name)
+{
+    const auto& entries = presets.getEntries();
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == name)
+            return static_cast<int> (i);
+
+    ADD_FAILURE() << "no preset " << name;
+    return -1;
+}
+
+/** The row numbers that show an entry. */
+std::vector<int> rowsShowing (const Browser& browser, int index)
+{
+    std::vector<int> found;
+    const auto& rows = browser.getRows();
+
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (! rows[row].isHeader && rows[row].presetIndex == index)
+            found.push_back (static_cast<int> (row));
+
+    return found;
+}
 
 /** A tape processor over temporary preset folders and a browser in a window of its own, with the
     header's preset field (the anchor) and another component beside it. Clicks go through the window's
@@ -43,17 +69,7 @@ protected:
 
     vorn::PresetManager& presets() { return processor->presetManager; }
 
-    int entryIndex (const juce::String& name) const
-    {
-        const auto& entries = processor->presetManager.getEntries();
-
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].name == name)
-                return static_cast<int> (i);
-
-        ADD_FAILURE() << "no preset " << name;
-        return -1;
-    }
+    int entryIndex (const juce::String& name) const { return entryIndexOf (processor->presetManager, name); }
 
     void open()
     {
@@ -129,18 +145,7 @@ protected:
         settle();
     }
 
-    /** The row numbers that show an entry. */
-    std::vector<int> rowsShowing (int index) const
-    {
-        std::vector<int> found;
-        const auto& rows = browser->getRows();
-
-        for (size_t row = 0; row < rows.size(); ++row)
-            if (! rows[row].isHeader && rows[row].presetIndex == index)
-                found.push_back (static_cast<int> (row));
-
-        return found;
-    }
+    std::vector<int> rowsShowing (int index) const { return ::rowsShowing (*browser, index); }
 
     bool rowIsOnScreen (int row)
     {
@@ -565,21 +570,8 @@ protected:
         processor->presetManager.dispatchPendingMessages();
     }
 
-    int entryIndex (const juce::String& name) const
-    {
-        const auto& entries = processor->presetManager.getEntries();
-        const auto found =
-            std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.name == name; });
-        return found != entries.end() ? static_cast<int> (found - entries.begin()) : -1;
-    }
-
-    int firstRowOf (int index) const
-    {
-        const auto& rows = browser->getRows();
-        const auto found =
-            std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r.presetIndex == index; });
-        return found != rows.end() ? static_cast<int> (found - rows.begin()) : -1;
-    }
+    int entryIndex (const juce::String& name) const { return entryIndexOf (processor->presetManager, name); }
+    int firstRowOf (int index) const { return rowsShowing (*browser, index).at (0); }
 
     /** A row's area in the browser's coordinates. */
     juce::Rectangle<int> rowArea (int row)
@@ -590,12 +582,6 @@ protected:
 
     juce::Image snapshot() { return browser->createComponentSnapshot (browser->getLocalBounds(), true, 1.0f); }
 
-    static bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
-    {
-        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-               && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-    }
-
     /** Pixels in the area that differ from the colour. */
     static int countOtherThan (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
     {
@@ -603,7 +589,7 @@ protected:
 
         for (auto y = area.getY(); y < area.getBottom(); ++y)
             for (auto x = area.getX(); x < area.getRight(); ++x)
-                count += near (image.getPixelAt (x, y), colour) ? 0 : 1;
+                count += testsupport::closeRgb (image.getPixelAt (x, y), colour, 3) ? 0 : 1;
 
         return count;
     }
@@ -628,7 +614,7 @@ TEST_F (PresetBrowserPaintTest, PanelRowsAndStarsTakeThePalettesColours)
     const auto image = snapshot();
 
     // The panel inside its outline, and the shadow outside it.
-    EXPECT_TRUE (near (image.getPixelAt (6, 200), popup));
+    EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (6, 200), popup, 3));
     EXPECT_GT (image.getPixelAt (0, 200).getAlpha(), 0);
     EXPECT_LT (image.getPixelAt (0, 200).getAlpha(), 0.35f * 255);
 
@@ -637,17 +623,18 @@ TEST_F (PresetBrowserPaintTest, PanelRowsAndStarsTakeThePalettesColours)
     {
         ASSERT_EQ (browser->getRows()[(size_t) row].presetIndex, warmBus);
         const auto area = rowArea (row);
-        EXPECT_TRUE (near (image.getPixelAt (area.getX() + 5, area.getCentreY()), accent)) << row;
-        EXPECT_TRUE (
-            near (image.getPixelAt (area.getX() + 10, area.getCentreY()), popup.interpolatedWith (accent, 0.22f)))
+        EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (area.getX() + 5, area.getCentreY()), accent, 3)) << row;
+        EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (area.getX() + 10, area.getCentreY()),
+                                            popup.interpolatedWith (accent, 0.22f), 3))
             << row;
-        EXPECT_TRUE (near (image.getPixelAt (area.getRight() - 24, area.getCentreY()), accent)) << row;
+        EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (area.getRight() - 24, area.getCentreY()), accent, 3))
+            << row;
     }
 
     // Any other row: the panel's colour behind it, and only the outline of its star.
     const auto other = rowArea (firstRowOf (entryIndex ("Master Polish")));
-    EXPECT_TRUE (near (image.getPixelAt (other.getX() + 10, other.getCentreY()), popup));
-    EXPECT_TRUE (near (image.getPixelAt (other.getRight() - 24, other.getCentreY()), popup));
+    EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (other.getX() + 10, other.getCentreY()), popup, 3));
+    EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (other.getRight() - 24, other.getCentreY()), popup, 3));
     EXPECT_GT (countOtherThan (image, other.withTrimmedLeft (other.getWidth() - 34).withWidth (20), popup), 10);
 }
 

@@ -1,5 +1,6 @@
 #include "framework/editor/ShadowCache.h"
 #include "framework/editor/TeskaKnob.h"
+#include "support/InkMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,7 @@ juce::Image draw (const Dial& dial)
     return image;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
+using testsupport::samePixels;
 
 float brightness (const juce::Image& image, juce::Point<float> at)
 {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include <sys/stat.h>
 
 namespace
@@ -166,6 +169,41 @@ TEST_F (PresetManagerTest, WritesTheFavouritesFileWithCrLfLineEnds)
     presets().setFavourite (-1, true);
     presets().setFavourite (99, true);
     EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
+}
+
+TEST_F (PresetManagerTest, FavouritesOfTwoOpenInstancesBothSurvive)
+{
+    writeUserPreset ("a", presetText ({}));
+    presets().rescan();
+
+    // A second instance, opened before the first one's changes, reads the file once at its start.
+    tape::TapeProcessor other;
+    auto& otherPresets = other.presetManager;
+    auto otherIndexOf = [&otherPresets] (const juce::String& name)
+    {
+        const auto& entries = otherPresets.getEntries();
+
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name)
+                return static_cast<int> (i);
+
+        return -1;
+    };
+
+    presets().setFavourite (indexOf ("Warm Bus", true), true);
+    otherPresets.setFavourite (otherIndexOf ("Worn Reel"), true);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Warm Bus\r\nF:Worn Reel\r\n"));
+
+    presets().setFavourite (indexOf ("a", false), true);
+    otherPresets.setFavourite (otherIndexOf ("Warm Bus"), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Worn Reel\r\nU:a\r\n"));
+
+    ASSERT_TRUE (otherPresets.renameUserPreset (otherIndexOf ("a"), "b"));
+    presets().setFavourite (indexOf ("Worn Reel", true), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("U:b\r\n"));
+
+    // Nothing is left beside the file from the writes.
+    EXPECT_EQ (presets().getRootFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 struct FavouritesFileCase
@@ -428,6 +466,50 @@ TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
     EXPECT_NEAR (real ("hiss"), 20.0f, 1.0e-3f);
 }
 
+TEST_F (PresetManagerTest, ANameThatMapsOntoAnotherPresetsFileReplacesNothing)
+{
+    setReal ("hiss", 10.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Bass", {}));
+    const auto file = temporary.presetsFolder().getChildFile ("Bass.vornpreset");
+    const auto before = file.loadFileAsString();
+
+    setReal ("hiss", 20.0f);
+
+    for (const auto* other : { "Bass?", "Ba/ss", "Ba\tss", "\"Bass\"" })
+    {
+        EXPECT_FALSE (presets().saveUserPreset (other, {})) << other;
+        EXPECT_EQ (file.loadFileAsString(), before) << other;
+        EXPECT_EQ (presets().getCurrentPresetName(), "Bass") << other;
+    }
+
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Bass" }));
+
+    // The same name, blanks aside, is the user replacing the preset on purpose.
+    EXPECT_TRUE (presets().saveUserPreset (" Bass ", {}));
+    EXPECT_NE (file.loadFileAsString(), before);
+}
+
+TEST_F (PresetManagerTest, LongNamesAreShortenedToWhatAFileNameHolds)
+{
+    juce::String cjk;
+
+    for (int i = 0; i < 100; ++i)
+        cjk << juce::String::charToString ((juce::juce_wchar) (0x4e00 + i));
+
+    ASSERT_TRUE (presets().saveUserPreset (cjk, {}));
+    ASSERT_EQ (userNames().size(), 1u);
+    const auto saved = userNames().front();
+    EXPECT_TRUE (cjk.startsWith (saved));
+    EXPECT_LE ((saved + ".vornpreset").getNumBytesAsUTF8(), 255u);
+    EXPECT_EQ (presets().getCurrentPresetName(), saved);
+
+    // Two long names that share their first 128 characters do not replace each other.
+    const auto stem = juce::String::repeatedString ("a", 128);
+    ASSERT_TRUE (presets().saveUserPreset (stem + "one", {}));
+    EXPECT_FALSE (presets().saveUserPreset (stem + "two", {}));
+    EXPECT_EQ (userNames().size(), 2u);
+}
+
 TEST_F (PresetManagerTest, SavingDropsControlCharactersFromTheName)
 {
     ASSERT_TRUE (presets().saveUserPreset ("Two\nLines\x7f", {}));
@@ -554,6 +636,62 @@ INSTANTIATE_TEST_SUITE_P (
         MaliciousFileCase{ "NotXml", "this is no preset" },
         MaliciousFileCase{ "Truncated", "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\"" }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+struct HostileFileCase
+{
+    const char* name;
+    const char* text;
+};
+
+/** Where the file lies: in the presets folder, or as the default preset. */
+class HostilePresetFile : public PresetManagerTest,
+                          public ::testing::WithParamInterface<std::tuple<HostileFileCase, bool>>
+{
+};
+
+TEST_P (HostilePresetFile, ANewInstanceStartsWithItAndLoadsNothingFromIt)
+{
+    const auto& [file, asDefault] = GetParam();
+    const auto target = asDefault ? temporary.productFolder().getChildFile ("Default.vornpreset")
+                                  : temporary.presetsFolder().getChildFile ("Hostile.vornpreset");
+    ASSERT_TRUE (target.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (target.replaceWithData (file.text, std::strlen (file.text)));
+
+    // A fresh instance reads every file's description and applies the default preset.
+    processor = std::make_unique<tape::TapeProcessor>();
+    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+
+    setReal ("hiss", 5.0f);
+
+    if (asDefault)
+    {
+        presets().loadDefault();
+    }
+    else
+    {
+        const auto index = indexOf ("Hostile", false);
+        ASSERT_GE (index, 0);
+        EXPECT_EQ (presets().getEntries()[(size_t) index].description, "");
+        presets().loadPreset (index);
+    }
+
+    EXPECT_FLOAT_EQ (real ("hiss"), asDefault ? defaultOf ("hiss") : 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, HostilePresetFile,
+    ::testing::Combine (::testing::Values (
+                            // 27 bytes the parser would go round for ever.
+                            HostileFileCase{ "InstructionThenText", "<SNAPSHOT><?x?>y</SNAPSHOT>" },
+                            HostileFileCase{ "OnlyAByteOrderMark", "\xef\xbb\xbf" },
+                            HostileFileCase{ "DuplicatedValue",
+                                             "<SNAPSHOT description=\"d\"><PARAM id=\"hiss\" value=\"30\" "
+                                             "value=\"40\"/></SNAPSHOT>" },
+                            HostileFileCase{ "HugeExponent", "<SNAPSHOT description=\"d\"><PARAM id=\"hiss\" "
+                                                             "value=\"1e99999999999\"/></SNAPSHOT>" }),
+                        ::testing::Bool()),
+    [] (const auto& info)
+    { return std::string (std::get<0> (info.param).name) + (std::get<1> (info.param) ? "AsDefault" : "InFolder"); });
 
 TEST_F (PresetManagerTest, ADeeplyNestedFileIsListedAndLoadsNothing)
 {

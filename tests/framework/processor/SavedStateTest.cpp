@@ -2,28 +2,21 @@
 #include "framework/processor/Snapshot.h"
 
 #include "support/ParameterProbe.h"
+#include "support/StateBlocks.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using testing_support::realValue;
+using testing_support::saveState;
 using testing_support::setRealValue;
+using testing_support::xmlOf;
 
 namespace
 {
-juce::MemoryBlock saveState (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-}
 
 juce::MemoryBlock blockOf (const juce::XmlElement& xml)
 {
@@ -260,18 +253,26 @@ TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
     static_cast<char*> (wrongLength.getData())[6] = 0;
     static_cast<char*> (wrongLength.getData())[7] = (char) 0x80; // negative length
 
-    // Text JUCE's parser would recurse on until the stack runs out.
-    auto textBlock = [] (const juce::String& text)
+    // JUCE's binary block around any bytes, with or without the closing zero it writes.
+    auto bytesBlock = [] (const char* bytes, size_t length)
     {
         juce::MemoryBlock block;
-        const auto utf8 = text.toUTF8();
-        const auto length = (juce::uint32) utf8.sizeInBytes() - 1;
         const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
-                                        juce::ByteOrder::swapIfBigEndian (length) };
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) length) };
         block.append (header, sizeof (header));
-        block.append (utf8.getAddress(), length);
+        block.append (bytes, length);
         return block;
     };
+    auto textBlock = [&] (const juce::String& text)
+    {
+        return bytesBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    };
+    auto zeroEndedBlock = [&] (const char* text)
+    {
+        return bytesBlock (text, std::strlen (text) + 1);
+    };
+
+    // Text JUCE's parser would recurse on until the stack runs out.
     juce::String deep;
     for (int i = 0; i < 50000; ++i)
         deep << "<a>";
@@ -280,6 +281,15 @@ TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
 
     const std::vector<std::pair<const char*, juce::MemoryBlock>> blocks{
         { "deep nesting", textBlock ("<VORN_STATE>" + deep) },
+        // The parser goes round this for ever.
+        { "instruction then text", zeroEndedBlock ("<VORN_STATE><?x?>y</VORN_STATE>") },
+        // Not UTF-8: the parser would step over the closing zero and read on past the block.
+        { "invalid UTF-8", zeroEndedBlock ("<VORN_STATE><PARAM id=\"input\" value=\"3\"/></VORN_STATE\xfb\xfb") },
+        // Read as 3 and saved as 7.
+        { "duplicated value",
+          zeroEndedBlock ("<VORN_STATE><PARAM id=\"input\" value=\"3\" value=\"7\"/></VORN_STATE>") },
+        // Its exponent overflows an int inside JUCE's number parsing.
+        { "huge exponent", zeroEndedBlock ("<VORN_STATE><PARAM id=\"input\" value=\"1e99999999999\"/></VORN_STATE>") },
         { "self-referencing entity", selfEntity },
         { "snapshot root", blockOf (*snapshotRoot) },
         { "other root", blockOf (*otherRoot) },

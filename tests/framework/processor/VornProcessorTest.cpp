@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <thread>
+
 namespace
 {
 
@@ -94,9 +97,10 @@ protected:
     juce::RangedAudioParameter& gain = *product.valueTreeState.getParameter ("gain");
     juce::RangedAudioParameter& amount = *product.valueTreeState.getParameter ("amount");
 
+    /** The value a saved state holds for the parameter. */
     float stored (const char* id)
     {
-        return product.valueTreeState.state.getChildWithProperty ("id", id).getProperty ("value");
+        return product.valueTreeState.copyState().getChildWithProperty ("id", id).getProperty ("value");
     }
 };
 
@@ -143,6 +147,55 @@ TEST_F (GestureUndo, AutomationOutsideAGestureRecordsNothing)
     gain.setValueNotifyingHost (gain.convertTo0to1 (-6.0f));
     EXPECT_FALSE (product.undoManager.canUndo());
     EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 0);
+}
+
+/** What a VST 3 host's edit controller does with a value it is sent: set it, then announce it. */
+void sendFromHost (juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.setValue (value);
+    parameter.sendValueChangedMessageToListeners (value);
+}
+
+constexpr float nonFiniteValues[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity() };
+
+TEST_F (GestureUndo, ANonFiniteHostValueInsideAGestureKeepsTheValueAndRecordsNothing)
+{
+    for (const auto bad : nonFiniteValues)
+    {
+        gain.setValueNotifyingHost (gain.convertTo0to1 (4.0f));
+        product.valueTreeState.copyState(); // brings the tree up to date
+        product.undoManager.clearUndoHistory();
+
+        gain.beginChangeGesture();
+        sendFromHost (gain, bad);
+        gain.endChangeGesture();
+
+        EXPECT_FLOAT_EQ (gain.convertFrom0to1 (gain.getValue()), 4.0f) << bad;
+        EXPECT_FLOAT_EQ (stored ("gain"), 4.0f) << bad;
+        EXPECT_FALSE (product.undoManager.canUndo()) << bad;
+        EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 0) << bad;
+    }
+}
+
+TEST_F (GestureUndo, ANonFiniteHostValueOnTheAudioThreadKeepsTheValue)
+{
+    amount.setValueNotifyingHost (amount.convertTo0to1 (30.0f));
+    auto& bypass = *product.getBypassParameter();
+
+    std::thread audio (
+        [&]
+        {
+            for (const auto bad : nonFiniteValues)
+            {
+                sendFromHost (amount, bad);
+                sendFromHost (bypass, bad);
+            }
+        });
+    audio.join();
+
+    EXPECT_FLOAT_EQ (amount.convertFrom0to1 (amount.getValue()), 30.0f);
+    EXPECT_EQ (bypass.getValue(), 0.0f);
 }
 
 TEST (VornProcessor, MatchBypassTogglesBackToTheUsersMatch)

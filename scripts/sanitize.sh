@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the plug-in and the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer (clang)
+# in build/asan, then runs it. Any sanitizer report fails its test. Arguments go on to ctest (-R, -E, ...).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh clang-14 libclang-rt-14-dev
+
+jobs="${JOBS:-$(nproc)}"
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# The plug-in module is linked with no undefined symbols, so every binary shares the runtime library.
+runtime="$(clang++-14 -print-resource-dir)/lib/linux"
+link="-fsanitize=address,undefined -shared-libasan -Wl,-rpath,$runtime"
+
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link"
+cmake --build build/asan -j"$jobs"
+cd build/asan
+
+. ../../scripts/display.sh
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/../../scripts/lsan.supp}"
+
+ctest --output-on-failure -j"$jobs" "$@"

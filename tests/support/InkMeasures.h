@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace testsupport
+{
+
+/** The smallest rectangle holding every pixel of the image whose alpha exceeds `threshold`; empty when none. */
+inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold = 0, juce::Rectangle<int> within = {})
+{
+    if (within.isEmpty())
+        within = image.getBounds();
+
+    int left = within.getRight(), right = within.getX() - 1, top = within.getBottom(), bottom = within.getY() - 1;
+    for (int y = within.getY(); y < within.getBottom(); ++y)
+        for (int x = within.getX(); x < within.getRight(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > threshold)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    return right < left ? juce::Rectangle<int>()
+                        : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
+/** The most opaque pixel inside the area (its colour unpremultiplied). */
+inline juce::Colour mostOpaquePixel (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Colour best = juce::Colours::transparentBlack;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > best.getAlpha())
+                best = image.getPixelAt (x, y);
+    return best;
+}
+
+/** A transparent ARGB image of the size with the paint routine run on it. */
+template <typename Paint>
+juce::Image paintedImage (int width, int height, Paint&& paintRoutine)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    paintRoutine (g);
+    return image;
+}
+
+/** True when every pixel of the two images is the same. */
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+/** True when two colours differ by at most `tolerance` in each of red, green and blue. */
+inline bool closeRgb (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+} // namespace testsupport
