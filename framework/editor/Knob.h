@@ -66,6 +66,10 @@ public:
     void showTextEntry();
     void closeTextEntry();
 
+    /** A value text as the teska value box draws it: the part after the last space is the unit, unless it
+        holds a digit ("12.5 dB" is 12.5 and dB; "+3.0" and "1 : 4" stay whole). */
+    static std::pair<juce::String, juce::String> splitValueText (const juce::String& text);
+
     /** The context menu as showMenu presents it, and the action for one of its item ids. */
     juce::PopupMenu createMenu() const;
     void menuItemChosen (int itemId);
@@ -183,6 +187,11 @@ private:
     float wheelTarget (float from, int notches, bool fine);
     void closeTextEntryLater();
     void layOut (Skin skin);
+    void paintTeskaDial (juce::Graphics& g);
+    void paintTeskaTexts (juce::Graphics& g);
+    void paintStudioDial (juce::Graphics& g, const Palette& palette);
+    void paintInstrumentDial (juce::Graphics& g, const Palette& palette);
+    void paintKnobTexts (juce::Graphics& g, const Palette& palette, float labelSize, float valueSize);
 
     juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;
