@@ -2,8 +2,10 @@
 
 #include "framework/editor/Fonts.h"
 #include "framework/editor/LabelCase.h"
+#include "framework/editor/LookAndFeel.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/PressHandler.h"
+#include "framework/editor/TeskaPrimitives.h"
 #include "framework/editor/TextDrawing.h"
 #include "framework/editor/WidgetOutlines.h"
 
@@ -250,7 +252,7 @@ void ChoiceBox::paint (juce::Graphics& g)
     {
         r = { r.getX() + 1.0f, r.getY() + 1.0f, juce::jmax (r.getWidth() - 2.0f, 0.0f),
               juce::jmax (r.getHeight() - 5.0f, 0.0f) };
-        // PENDING raised key
+        drawRaisedKey (g, r, 4.0f, face, 0.0f);
         drawInsetRim (g, r, 4.0f, hover ? 1.0f : 0.0f);
     }
     else
@@ -274,8 +276,7 @@ void ChoiceBox::paint (juce::Graphics& g)
     path.startNewSubPath (6.0f, 9.0f);
     path.lineTo (12.0f, 15.0f);
     path.lineTo (18.0f, 9.0f);
-    // PENDING drawIcon (g, path, chevron, palette[hover ? Palette::text : Palette::textDim], 1.7f);
-    juce::ignoreUnused (face, chevron);
+    drawIcon (g, path, chevron, palette[hover ? Palette::text : Palette::textDim], 1.7f);
     cw -= s;
     cw -= juce::jmin (cw, 6.0f);
 

@@ -3,6 +3,7 @@
 #include "framework/editor/Animator.h"
 #include "framework/editor/Fonts.h"
 #include "framework/editor/Palette.h"
+#include "framework/editor/TeskaPrimitives.h"
 #include "framework/editor/TextDrawing.h"
 
 #include <cmath>
@@ -282,8 +283,8 @@ void OutputStrip::paint (juce::Graphics& g)
     const auto finish = finishProvider ? finishProvider() : Finish::purple;
     paintBackground (g, finish);
 
-    // PENDING drawValueText (g, readoutArea, readoutText (maxPeakDb), 13.5f, {}, 1.0f, juce::Justification::centred,
-    //                maxPeakDb >= clipDb ? signalRed : light);
+    drawValueText (g, readoutArea, readoutText (maxPeakDb), 13.5f, {}, 1.0f, juce::Justification::centred,
+                   maxPeakDb >= clipDb ? signalRed : light);
 
     for (size_t c = 0; c < channels.size(); ++c)
         if (channels[c].clipped)
@@ -364,8 +365,8 @@ void OutputStrip::paintBackground (juce::Graphics& g, Finish finish)
                                              juce::Colours::black.withAlpha (0.0f), cx + 32.0f, 24.0f, true));
     g.fillRect (juce::Rectangle<float> (cx - 32.0f, 14.4f, 64.0f, 17.6f));
 
-    // PENDING drawLabel (g, title, cx, 27.2f, 11.5f, 0.92f, 65.6f);
-    // PENDING drawWell (g, readoutArea, finish);
+    drawLabel (g, title, cx, 27.2f, 11.5f, 0.92f, 65.6f);
+    drawWell (g, readoutArea, finish);
 
     for (const auto x : lampX)
         drawLamp (g, { x, lampY }, lampRadius, false);
@@ -373,7 +374,7 @@ void OutputStrip::paintBackground (juce::Graphics& g, Finish finish)
     if (meterArea.isEmpty())
         return;
 
-    // PENDING drawWell (g, meterArea, finish);
+    drawWell (g, meterArea, finish);
 
     const auto fullHeight = meterArea.getHeight() / 0.8f;
     const auto marks = fullHeight > 300.0f   ? std::vector<int>{ 0, 3, 6, 9, 12, 18, 24, 36, 48, 60 }
@@ -413,8 +414,8 @@ void OutputStrip::paintBackground (juce::Graphics& g, Finish finish)
         }
     }
 
-    // PENDING drawLabel (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
-    // PENDING drawLabel (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
+    drawLabel (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
+    drawLabel (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 }
 
 } // namespace vorn::teska

@@ -3,6 +3,7 @@
 #include "framework/editor/Fonts.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/PressHandler.h"
+#include "framework/editor/TeskaPrimitives.h"
 #include "framework/editor/TextDrawing.h"
 
 #include <cmath>
@@ -185,8 +186,7 @@ void SegmentSwitch::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const auto well = juce::Rectangle<float> (1.0f, 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f));
     const auto finish = finishProvider ? finishProvider() : Finish::purple;
-    // PENDING drawWell (g, well, finish);
-    juce::ignoreUnused (finish);
+    drawWell (g, well, finish);
 
     const auto n = segments.size();
     const auto sw = juce::jmax ((well.getWidth() - 4.8f) / (float) n, 0.0f);
@@ -205,7 +205,7 @@ void SegmentSwitch::paint (juce::Graphics& g)
         drawTextInArea (g, segments[i], segment, juce::Justification::centred, true);
     }
 
-    // PENDING drawFocusOutline (*this, g, 3.5f);
+    drawFocusOutline (*this, g, 3.5f);
 }
 
 } // namespace vorn::teska

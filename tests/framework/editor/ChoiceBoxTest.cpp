@@ -289,6 +289,27 @@ TEST_F (ChoiceBoxTest, ADisabledBoxDrawsAtFortyPercentOpacity)
     EXPECT_NEAR (disabled / enabled, 0.4f, 0.02f);
 }
 
+TEST_F (ChoiceBoxTest, TheFaceLightsUpWhileHovered)
+{
+    testsupport::ScopedSkinState skinState;
+    vorn::Accent accent;
+
+    for (const auto skin : { vorn::Skin::teska, vorn::Skin::studio })
+    {
+        vorn::applySkin (skin, accent);
+        const auto& palette = vorn::currentPalette();
+        const auto faceAt = [this]
+        {
+            return box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f).getPixelAt (4, 14);
+        };
+
+        EXPECT_EQ (faceAt(), palette[vorn::Palette::button]);
+        box.mouseEnter (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
+        EXPECT_EQ (faceAt(), palette[vorn::Palette::hover]);
+        box.mouseExit (testsupport::mouseEventOn (box, { 10.0f, 10.0f }));
+    }
+}
+
 TEST (ChoiceBoxWidth, IdealWidthIsTheWidestChoicePlusRoomForChevronAndCaption)
 {
     testsupport::ScopedSkinState skinState;

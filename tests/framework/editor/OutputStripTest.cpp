@@ -422,6 +422,28 @@ TEST_F (OutputStripPaint, TheBarReachesTheLevelAndTheClipLampLights)
     EXPECT_LT (lampBefore.getRed(), lampBefore.getGreen() + 20);
 }
 
+TEST_F (OutputStripPaint, TheReadoutTurnsRedAtZeroDecibelsUntilAClick)
+{
+    const auto redPixelsInReadout = [this]
+    {
+        const auto image = render();
+        const auto area = strip.getReadoutArea().toNearestInt();
+        int red = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (const auto p = image.getPixelAt (x, y); p.getRed() > p.getGreen() + 80)
+                    ++red;
+        return red;
+    };
+
+    showLevel (-6.0f);
+    EXPECT_EQ (redPixelsInReadout(), 0);
+    showLevel (0.0f);
+    EXPECT_GT (redPixelsInReadout(), 10);
+    strip.mouseDown (testsupport::mouseEventOn (strip, { 40.0f, 200.0f }));
+    EXPECT_EQ (redPixelsInReadout(), 0);
+}
+
 TEST_F (OutputStripPaint, AStripTooShortForItsMeterDrawsNone)
 {
     strip.setSize (96, 100);

@@ -239,4 +239,55 @@ TEST (SegmentSwitch, TextValueReadsItsFunction)
     EXPECT_EQ (value.getCurrentValueAsString(), "Hi");
 }
 
+/** The brightness at a point of the left part of segment i of a painted switch (beside its text). */
+float segmentBrightness (const juce::Image& image, int numSegments, int width, int i)
+{
+    const auto sw = ((float) width - 2.0f - 4.8f) / (float) numSegments;
+    return image.getPixelAt ((int) (3.4f + (float) i * sw + 3.0f), 11).getBrightness();
+}
+
+TEST (SegmentSwitchPaint, OnlyTheSelectedSegmentIsLit)
+{
+    const struct
+    {
+        juce::StringArray segments;
+        int width;
+        int index;
+    } cases[] = {
+        { { "AUTO" }, 51, -1 },     { { "AUTO" }, 51, 0 },        { { "OFF", "ON" }, 60, 0 },
+        { { "OFF", "ON" }, 60, 1 }, { { "A", "B", "C" }, 90, 2 }, { { "A", "B", "C" }, 90, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.segments.joinIntoString ("/") << " at " << c.index);
+        vorn::teska::SegmentSwitch s (c.segments, "Switch");
+        s.setSize (c.width, 22);
+        s.setIndexSilently (c.index);
+        const auto image = s.createComponentSnapshot (s.getLocalBounds(), true, 1.0f);
+
+        for (int i = 0; i < c.segments.size(); ++i)
+        {
+            if (i == c.index)
+                EXPECT_GT (segmentBrightness (image, c.segments.size(), c.width, i), 0.7f) << i;
+            else
+                EXPECT_LT (segmentBrightness (image, c.segments.size(), c.width, i), 0.2f) << i;
+        }
+    }
+}
+
+TEST (SegmentSwitchPaint, ASwitchWithoutRoomStillPaints)
+{
+    for (const auto width : { 0, 1, 6 })
+    {
+        vorn::teska::SegmentSwitch s ({ "A", "B", "C" }, "Switch");
+        s.setSize (width, width);
+        s.setIndexSilently (1);
+        juce::Image image (juce::Image::ARGB, 8, 8, true);
+        juce::Graphics g (image);
+        s.paintEntireComponent (g, false);
+    }
+    SUCCEED();
+}
+
 } // namespace
