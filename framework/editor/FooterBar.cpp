@@ -1,7 +1,9 @@
 #include "framework/editor/FooterBar.h"
 
+#include "framework/editor/Fonts.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/Palette.h"
+#include "framework/editor/TextDrawing.h"
 
 #include <cmath>
 
@@ -68,7 +70,49 @@ void FooterBar::resized()
 
 FooterBar::HelpLine FooterBar::getHelpLine() const
 {
+    const auto& palette = currentPalette();
+    const auto skin = (Skin) palette.skin;
     HelpLine line;
+
+    // The line ends 12 px left of the leftmost visible chip, i.e. the last one added that is visible.
+    auto left = 14;
+    auto width = juce::jmax (getWidth() - 28, 0);
+
+    for (auto it = chips.rbegin(); it != chips.rend(); ++it)
+    {
+        if (it->first->isVisible())
+        {
+            const auto right = it->first->getX() - 12;
+            left = juce::jmin (left, right);
+            width = right - left;
+            break;
+        }
+    }
+
+    if (width < 90)
+        return line;
+
+    line.area = { left, 2, width, juce::jmax (getHeight() - 2, 0) };
+
+    const auto isDefault = helpText.isEmpty();
+    line.text = isDefault ? defaultHint : helpText;
+    line.colour = palette[isDefault ? Palette::textFaint : Palette::textDim];
+    line.font = bodyFont (skin == Skin::instrument ? 11.5f : 12.0f, 0);
+
+    const auto fitsOneLine = [&]
+    {
+        return (float) width >= std::ceil (line.font.getStringWidthFloat (line.text));
+    };
+
+    if (isDefault && ! fitsOneLine())
+        line.text = shortDefaultHint;
+
+    if (! fitsOneLine())
+    {
+        line.twoLines = true;
+        line.font = skin == Skin::teska ? teskaBodyFont (11.0f, 0).withHeight (11.0f) : uiFont (12.32f, 0, false);
+    }
+
     return line;
 }
 
@@ -89,6 +133,19 @@ void FooterBar::paint (juce::Graphics& g)
         g.setColour (palette[Palette::line]);
         g.drawHorizontalLine (0, 0.0f, w);
     }
+
+    const auto line = getHelpLine();
+
+    if (! line.isDrawn())
+        return;
+
+    g.setColour (line.colour);
+    g.setFont (line.font);
+
+    if (line.twoLines)
+        drawFittedTextSnapped (g, line.text, line.area, juce::Justification::centredLeft, 2, 1.0f);
+    else
+        drawTextInArea (g, line.text, line.area.toFloat(), juce::Justification::centredLeft, true);
 }
 
 } // namespace vorn

@@ -1,8 +1,10 @@
 #include "framework/editor/IconButton.h"
 
 #include "framework/editor/HelpText.h"
+#include "framework/editor/LookAndFeel.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/PressHandler.h"
+#include "framework/editor/WidgetOutlines.h"
 
 namespace vorn
 {
@@ -96,7 +98,22 @@ void IconButton::paint (juce::Graphics& g)
 {
     const auto& palette = currentPalette();
     const auto r = getLocalBounds().toFloat().reduced (1.0f);
-    juce::ignoreUnused (palette, r);
+
+    if (hovered && active)
+    {
+        if (palette.skin == (int) Skin::instrument)
+            g.setColour (juce::Colours::black.withAlpha (pressed ? 0.12f : 0.06f));
+        else
+            g.setColour (palette[Palette::button].withAlpha (pressed ? 1.0f : 0.7f));
+
+        g.fillRoundedRectangle (r, 5.0f);
+    }
+
+    if (hasKeyboardFocus (false))
+        drawFocusRing (g, r.reduced (3.0f), 5.0f);
+
+    const auto colour = ! active ? palette[Palette::textMuted] : palette[hovered ? Palette::text : Palette::textDim];
+    drawIcon (g, icon, r.reduced (0.2f * r.getHeight()), colour, 1.7f);
 }
 
 } // namespace vorn

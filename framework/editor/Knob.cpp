@@ -1,6 +1,11 @@
 #include "framework/editor/Knob.h"
 
+#include "framework/editor/Fonts.h"
+#include "framework/editor/LabelCase.h"
 #include "framework/editor/PressHandler.h"
+#include "framework/editor/TeskaKnob.h"
+#include "framework/editor/TeskaPrimitives.h"
+#include "framework/editor/TextDrawing.h"
 
 #include <cmath>
 
@@ -242,6 +247,7 @@ void Knob::showTextEntry()
         return;
 
     textEntry = std::make_unique<juce::TextEditor> (juce::String(), 0);
+    textEntry->setFont (valueFont (13.0f, 2));
     textEntry->setJustification (juce::Justification::centred);
     textEntry->setText (parameter.getText (normalisedValue, 32), false);
     textEntry->selectAll();
@@ -581,7 +587,288 @@ void Knob::layOut (Skin skin)
     valueArea = { 0, labelArea.getY() + 17, w, 17 };
 }
 
-void Knob::paint (juce::Graphics&) {}
+std::pair<juce::String, juce::String> Knob::splitValueText (const juce::String& text)
+{
+    const auto t = text.trim();
+    const auto space = t.lastIndexOfChar (' ');
+
+    if (space >= 1 && ! hasDigit (t.substring (space + 1)))
+        return { t.substring (0, space), t.substring (space + 1) };
+
+    return { t, {} };
+}
+
+void Knob::paint (juce::Graphics& g)
+{
+    const auto& palette = currentPalette();
+    const auto skin = (Skin) palette.skin;
+
+    // The dial fades as a whole; the texts carry their own disabled alpha.
+    if (! isEnabled())
+        g.beginTransparencyLayer (0.4f);
+
+    if (skin == Skin::teska)
+        paintTeskaDial (g);
+    else if (skin == Skin::studio)
+        paintStudioDial (g, palette);
+    else
+        paintInstrumentDial (g, palette);
+
+    if (! isEnabled())
+        g.endTransparencyLayer();
+
+    if (skin == Skin::teska)
+        paintTeskaTexts (g);
+    else if (skin == Skin::studio)
+        paintKnobTexts (g, palette, 12.0f, 13.0f);
+    else if (sizeClass >= 0 && sizeClass <= 2)
+        paintKnobTexts (g, palette, sizeClass == 0 ? 14.0f : (sizeClass == 1 ? 12.5f : 12.0f),
+                        sizeClass == 0 ? 15.0f : (sizeClass == 1 ? 13.5f : 12.5f));
+}
+
+void Knob::paintTeskaDial (juce::Graphics& g)
+{
+    const auto focused = hasKeyboardFocus (false);
+
+    if (bare)
+    {
+        if (focused)
+        {
+            g.setColour (teska::ringLight.withAlpha (0.7f));
+            g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (getWidth() - 1, 0),
+                                    (float) juce::jmax (getHeight() - 1, 0), 3.5f, 1.2f);
+        }
+
+        return;
+    }
+
+    const juce::Point<float> centre (dialArea.getX() + dialArea.getWidth() * 0.5f,
+                                     dialArea.getY() + dialArea.getHeight() * 0.5f - 1.0f);
+    const auto r = dialArea.getWidth() * 0.5f / 1.45f;
+    teska::drawTeskaKnob (g, centre, r, valueAnimator.current, true, hoverAnimator.current);
+
+    if (focused)
+    {
+        const auto d = 2.0f * r + 7.0f;
+        g.setColour (teska::ringLight.withAlpha (0.7f));
+        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (centre), 1.2f);
+    }
+}
+
+void Knob::paintTeskaTexts (juce::Graphics& g)
+{
+    const auto enabled = isEnabled();
+
+    if (! bare)
+        teska::drawLabel (g, label, (float) (labelArea.getX() + labelArea.getWidth() / 2),
+                          (float) (labelArea.getBottom() - 4), 11.5f, enabled ? 0.92f : 0.5f,
+                          (float) (getWidth() - 10));
+
+    if (! showValue)
+        return;
+
+    // The well is always the black one, whatever finish the plates wear.
+    teska::drawWell (g, valueArea.toFloat(), teska::Finish::black);
+
+    if (textEntry != nullptr)
+        return;
+
+    const auto [number, unit] = splitValueText (getValueText());
+    teska::drawValueText (g, valueArea.toFloat(), number, 13.0f, unit, enabled ? 1.0f : 0.5f,
+                          juce::Justification::centred, teska::light);
+}
+
+void Knob::paintKnobTexts (juce::Graphics& g, const Palette& palette, float labelSize, float valueSize)
+{
+    const auto enabled = isEnabled();
+    const auto lift = juce::jmax (hoverAnimator.current, dragAnimator.current) * 0.5f;
+
+    g.setFont (uiFont (labelSize * 1.12f, 1, false));
+    g.setColour (enabled ? palette[Palette::textDim].interpolatedWith (palette[Palette::text], lift)
+                         : palette[Palette::textFaint]);
+    drawFittedTextSnapped (g, toLabelCase (label), labelArea, juce::Justification::centred, 1, 0.75f);
+
+    if (! showValue || textEntry != nullptr)
+        return;
+
+    g.setFont (valueFont (valueSize, 2));
+    g.setColour (enabled ? palette[Palette::text] : palette[Palette::textFaint]);
+    drawFittedTextSnapped (g, getValueText(), valueArea, juce::Justification::centred, 1, 0.8f);
+}
+
+namespace
+{
+
+juce::Path arc (juce::Point<float> centre, float radius, float from, float to)
+{
+    juce::Path p;
+    p.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
+    return p;
+}
+
+juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
+{
+    return centre.getPointOnCircumference (radius, angle);
+}
+
+} // namespace
+
+void Knob::paintStudioDial (juce::Graphics& g, const Palette& palette)
+{
+    const auto e = dialArea.getWidth() * 0.5f;
+
+    if (e <= 0.0f)
+        return;
+
+    const auto centre = dialArea.getCentre();
+    const auto& accent = hasOwnAccent ? ownAccent : palette.accent;
+    const auto hover = hoverAnimator.current;
+    const auto drag = dragAnimator.current;
+    const auto angle = valueAnimator.current * 4.712389f - 2.3561945f;
+    const auto startAngle = -2.3561945f;
+
+    // Soft shadow under the dial.
+    {
+        const auto shadow = juce::Rectangle<float> (2.2f * e, 2.2f * e).withCentre (centre.translated (0.0f, 0.1f * e));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), shadow.getCentre(),
+                                                 juce::Colours::transparentBlack,
+                                                 shadow.getCentre().translated (shadow.getWidth() * 0.5f, 0.0f), true));
+        g.fillEllipse (shadow);
+    }
+
+    // Track and value arc.
+    const auto trackRadius = 0.86f * e;
+    const auto t = juce::jmax (0.095f * e, 2.5f);
+    const juce::PathStrokeType round (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    g.setColour (juce::Colours::white.withAlpha (0.06f + 0.03f * hover));
+    g.strokePath (arc (centre, trackRadius, startAngle, -startAngle), round);
+
+    const auto origin = style == bipolar ? 0.0f : startAngle;
+
+    if (std::abs (angle - origin) > 0.001f)
+    {
+        const auto valueArc = arc (centre, trackRadius, juce::jmin (origin, angle), juce::jmax (origin, angle));
+        juce::ColourGradient gradient (accent.secondary, dialArea.getBottomLeft(), accent.primary,
+                                       dialArea.getTopRight(), false);
+        const auto glow = drag * 0.15f + hover * 0.1f + 0.1f;
+
+        for (int k = 3; k >= 1; --k)
+        {
+            g.setGradientFill (gradient);
+            g.setOpacity (glow / (float) k);
+            g.strokePath (valueArc, juce::PathStrokeType ((0.9f * (float) k + 1.0f) * t, juce::PathStrokeType::curved,
+                                                          juce::PathStrokeType::rounded));
+        }
+
+        g.setGradientFill (gradient);
+        g.setOpacity (1.0f);
+        g.strokePath (valueArc, round);
+    }
+
+    // Cap, rim and pointer.
+    const auto capRadius = 0.64f * e;
+    const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
+    g.setGradientFill (juce::ColourGradient (palette[Palette::hover].brighter (hover * 0.1f + 0.05f), 0.0f, cap.getY(),
+                                             palette[Palette::window], 0.0f, cap.getBottom(), false));
+    g.fillEllipse (cap);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.16f), 0.0f, cap.getY(),
+                                             juce::Colours::white.withAlpha (0.0f), 0.0f, cap.getCentreY(), false));
+    g.drawEllipse (cap.reduced (0.5f), 1.0f);
+
+    g.setColour (palette[Palette::text].withAlpha (0.92f));
+    g.drawLine ({ onCircle (centre, 0.38f * capRadius, angle), onCircle (centre, 0.82f * capRadius, angle) },
+                juce::jmax (0.07f * e, 2.0f));
+
+    // The value dot on the track.
+    const auto dot = onCircle (centre, trackRadius, angle);
+    g.setColour (accent.primary.withAlpha (0.25f + 0.25f * drag));
+    g.fillEllipse (juce::Rectangle<float> (2.48f * t, 2.48f * t).withCentre (dot));
+    g.setColour (juce::Colours::white.withAlpha (0.95f));
+    g.fillEllipse (juce::Rectangle<float> (1.24f * t, 1.24f * t).withCentre (dot));
+
+    if (hasKeyboardFocus (false))
+    {
+        const auto d = 2.0f * capRadius + 8.0f;
+        g.setColour (accent.primary.withAlpha (0.8f));
+        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (centre), 1.5f);
+    }
+}
+
+void Knob::paintInstrumentDial (juce::Graphics& g, const Palette& palette)
+{
+    const auto e = dialArea.getWidth() * 0.5f;
+
+    if (e <= 0.0f)
+        return;
+
+    auto accentPalette = palette;
+
+    if (hasOwnAccent)
+        accentPalette.accent = ownAccent;
+
+    const auto accent = accentPalette.highlightAccent();
+    const auto centre = dialArea.getCentre();
+    const auto hover = hoverAnimator.current;
+    const auto drag = dragAnimator.current;
+    const auto lift = juce::jmax (hover, drag);
+    const auto value = valueAnimator.current;
+    const auto angle = value * 4.712389f - 2.3561945f;
+
+    // Eleven tick dots on the edge, lit between the origin and the value.
+    const auto origin = style == bipolar ? 0.5f : 0.0f;
+    const auto lo = juce::jmin (origin, value);
+    const auto hi = juce::jmax (origin, value);
+    const auto unlit = palette[Palette::textMuted].interpolatedWith (palette[Palette::textDim], 0.18f + 0.22f * lift);
+    const auto lit = sizeClass == 0 ? accent.darker (0.2f) : palette[Palette::text];
+
+    for (int i = 0; i <= 10; ++i)
+    {
+        const auto position = (float) i / 10.0f;
+        const auto inside = juce::jmin (position - lo, hi - position);
+        const auto amount = hi - lo > 0.0f ? juce::jlimit (0.0f, 1.0f, inside / 0.05f + 1.0f) : 0.0f;
+        const auto major = i == 0 || i == 5 || i == 10;
+        const auto size = major ? juce::jmax (0.068f * e, 3.4f) : juce::jmax (0.05f * e, 2.6f);
+        const auto at = onCircle (centre, e - size * 0.5f, position * 4.712389f - 2.3561945f);
+        g.setColour (unlit.interpolatedWith (lit, amount));
+        g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (at));
+    }
+
+    // The cap, lifted by hover and pressed by a drag.
+    const auto capRadius = (sizeClass == 2 ? 0.7f : 0.75f) * e;
+    const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
+    auto face =
+        sizeClass == 0 ? accent : (sizeClass == 1 ? palette[Palette::text].brighter (0.03f) : palette[Palette::popup]);
+    face = face.interpolatedWith (sizeClass == 1 ? palette[Palette::textDim] : juce::Colours::white, hover * 0.08f);
+
+    const auto shadowDrop = 1.0f + 2.0f * hover - 1.0f * drag;
+    g.setColour (juce::Colours::black.withAlpha (0.18f));
+    g.fillEllipse (cap.translated (0.0f, 1.0f + shadowDrop).expanded (1.5f));
+    g.setColour (juce::Colours::black.withAlpha (0.12f));
+    g.fillEllipse (cap.translated (0.0f, 2.0f + 2.0f * shadowDrop).expanded (3.0f));
+
+    g.setGradientFill (juce::ColourGradient (face.brighter (0.06f), 0.0f, cap.getY(), face.darker (0.08f), 0.0f,
+                                             cap.getBottom(), false));
+    g.fillEllipse (cap);
+    const auto edge = capRadius - 0.5f;
+    g.setColour (juce::Colours::white.withAlpha (0.5f));
+    g.strokePath (arc (centre, edge, -1.2f, 1.2f), juce::PathStrokeType (1.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.12f));
+    g.strokePath (arc (centre, edge, juce::MathConstants<float>::pi - 1.2f, juce::MathConstants<float>::pi + 1.2f),
+                  juce::PathStrokeType (1.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.06f));
+    g.drawEllipse (cap.reduced (0.15f * capRadius), 1.0f);
+
+    const auto width = juce::jmax (0.095f * capRadius, 2.5f);
+    g.setColour (sizeClass == 1 ? palette[Palette::popup] : palette[Palette::text]);
+    g.drawLine ({ onCircle (centre, 0.3f * capRadius, angle), onCircle (centre, capRadius - 0.85f * width, angle) },
+                width);
+
+    if (hasKeyboardFocus (false))
+    {
+        g.setColour (palette[Palette::text]);
+        g.drawEllipse (cap.expanded (4.5f), 2.0f);
+    }
+}
 
 std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
 {

@@ -66,9 +66,25 @@ public:
     void showTextEntry();
     void closeTextEntry();
 
+    /** A value text as the teska value box draws it: the part after the last space is the unit, unless it
+        holds a digit ("12.5 dB" is 12.5 and dB; "+3.0" and "1 : 4" stay whole). */
+    static std::pair<juce::String, juce::String> splitValueText (const juce::String& text);
+
     /** The context menu as showMenu presents it, and the action for one of its item ids. */
     juce::PopupMenu createMenu() const;
     void menuItemChosen (int itemId);
+
+    float getNormalisedValue() const noexcept { return normalisedValue; }
+    const Animator& getValueAnimator() const noexcept { return valueAnimator; }
+    const Animator& getHoverAnimator() const noexcept { return hoverAnimator; }
+    const Animator& getDragAnimator() const noexcept { return dragAnimator; }
+    bool isArmed() const noexcept { return armed; }
+    bool isDragging() const noexcept { return dragging; }
+    float getWheelRemainder() const noexcept { return wheelRemainder; }
+    juce::TextEditor* getTextEntry() const noexcept { return textEntry.get(); }
+    juce::Rectangle<float> getDialArea() const noexcept { return dialArea; }
+    juce::Rectangle<int> getLabelArea() const noexcept { return labelArea; }
+    juce::Rectangle<int> getValueArea() const noexcept { return valueArea; }
 
     /** The magnitude of the wheel delta one physical notch reports on this platform. */
 #if JUCE_LINUX || JUCE_BSD
@@ -79,51 +95,6 @@ public:
 
     /** One display frame: eases the pointer and the glows, and repaints once if any of them moved. */
     void advanceFrame (double frameTimeSeconds);
-
-    float getNormalisedValue() const noexcept
-    {
-        return normalisedValue;
-    }
-    const Animator& getValueAnimator() const noexcept
-    {
-        return valueAnimator;
-    }
-    const Animator& getHoverAnimator() const noexcept
-    {
-        return hoverAnimator;
-    }
-    const Animator& getDragAnimator() const noexcept
-    {
-        return dragAnimator;
-    }
-    bool isArmed() const noexcept
-    {
-        return armed;
-    }
-    bool isDragging() const noexcept
-    {
-        return dragging;
-    }
-    float getWheelRemainder() const noexcept
-    {
-        return wheelRemainder;
-    }
-    juce::TextEditor* getTextEntry() const noexcept
-    {
-        return textEntry.get();
-    }
-    juce::Rectangle<float> getDialArea() const noexcept
-    {
-        return dialArea;
-    }
-    juce::Rectangle<int> getLabelArea() const noexcept
-    {
-        return labelArea;
-    }
-    juce::Rectangle<int> getValueArea() const noexcept
-    {
-        return valueArea;
-    }
 
     /** Calls its callback on every mouse-down anywhere on the desktop while registered. */
     class OutsideClickWatcher : public juce::MouseListener
@@ -183,6 +154,11 @@ private:
     float wheelTarget (float from, int notches, bool fine);
     void closeTextEntryLater();
     void layOut (Skin skin);
+    void paintTeskaDial (juce::Graphics& g);
+    void paintTeskaTexts (juce::Graphics& g);
+    void paintStudioDial (juce::Graphics& g, const Palette& palette);
+    void paintInstrumentDial (juce::Graphics& g, const Palette& palette);
+    void paintKnobTexts (juce::Graphics& g, const Palette& palette, float labelSize, float valueSize);
 
     juce::RangedAudioParameter& parameter;
     juce::ParameterAttachment attachment;

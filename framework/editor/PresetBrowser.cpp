@@ -1,6 +1,7 @@
 #include "framework/editor/PresetBrowser.h"
 
 #include "framework/editor/Fonts.h"
+#include "framework/editor/HelpText.h"
 #include "framework/editor/LabelCase.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/TextDrawing.h"
@@ -25,12 +26,6 @@ constexpr std::array<KeySpec, PresetBrowser::numKeys> keySpecs{ {
     { "Save...", "Save: store the current settings as a user preset" },
     { "More...", "More: favourite, rename, delete, default, presets folder" },
 } };
-
-void setHelp (juce::Component& component, const juce::String& help)
-{
-    component.getProperties().set ("vornHelp", help);
-    component.setDescription (help);
-}
 
 juce::String quoted (const juce::String& text)
 {
@@ -106,7 +101,7 @@ PresetBrowser::Key::Key (const juce::String& labelText, const juce::String& help
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTitle (label);
-    setHelp (*this, help);
+    setControlHelp (*this, help);
 }
 
 void PresetBrowser::Key::setKeyEnabled (bool shouldBeEnabled)
@@ -191,7 +186,7 @@ PresetBrowser::PresetBrowser (VornProcessor& processorToUse, juce::Component& an
     addAndMakeVisible (list);
 
     setTitle ("Preset browser");
-    setHelp (*this, browserHelp);
+    setControlHelp (*this, browserHelp);
 
     for (size_t i = 0; i < keys.size(); ++i)
     {

@@ -1,7 +1,13 @@
 #include "framework/editor/ToggleChip.h"
 
+#include "framework/editor/Fonts.h"
+#include "framework/editor/LabelCase.h"
+#include "framework/editor/LookAndFeel.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/PressHandler.h"
+#include "framework/editor/TeskaPrimitives.h"
+#include "framework/editor/TextDrawing.h"
+#include "framework/editor/WidgetOutlines.h"
 
 namespace vorn
 {
@@ -141,14 +147,127 @@ std::unique_ptr<juce::AccessibilityHandler> ToggleChip::createAccessibilityHandl
 
 void ToggleChip::paint (juce::Graphics& g)
 {
-    if (currentPalette().skin == (int) Skin::instrument)
-        paintKey (g);
+    const auto& palette = currentPalette();
+    const auto disabled = ! isEnabled();
+
+    if (disabled)
+        g.beginTransparencyLayer (0.4f);
+
+    const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax ((float) getWidth() - 1.0f, 0.0f),
+                                    juce::jmax ((float) getHeight() - 1.0f, 0.0f));
+    const auto accent = dangerStyle ? palette[Palette::danger] : palette.highlightAccent();
+
+    if (palette.skin == (int) Skin::instrument)
+        paintKey (g, r, accent);
     else
-        paintPill (g);
+        paintPill (g, r, accent);
+
+    if (disabled)
+        g.endTransparencyLayer();
 }
 
-void ToggleChip::paintPill (juce::Graphics&) {}
+void ToggleChip::paintPill (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
+{
+    const auto& palette = currentPalette();
+    const auto h = hoverAnimator.current;
+    const auto f = onAnimator.current;
+    const auto radius = r.getHeight() * 0.5f;
 
-void ToggleChip::paintKey (juce::Graphics&) {}
+    g.setColour (palette[Palette::button].interpolatedWith (palette[Palette::hover], h));
+    g.fillRoundedRectangle (r, radius);
+
+    if (f > 0.001f)
+    {
+        g.setColour (accent.withAlpha (0.16f * f));
+        g.fillRoundedRectangle (r, radius);
+        g.setColour (accent.withAlpha (0.55f * f));
+    }
+    else
+    {
+        g.setColour (palette[Palette::line]);
+    }
+
+    g.drawRoundedRectangle (r, radius, 1.0f);
+
+    if (hasKeyboardFocus (false))
+        drawFocusRing (g, r, radius);
+
+    const auto colour = palette[Palette::textDim]
+                            .interpolatedWith (palette[Palette::text], h * 0.5f)
+                            .interpolatedWith (accent.brighter (0.2f), f);
+    auto content = r.withTrimmedLeft (10.0f).withWidth (juce::jmax (r.getWidth() - 20.0f, 0.0f));
+
+    if (hasIcon)
+    {
+        const auto s = juce::jmin (content.getWidth(), 0.62f * r.getHeight());
+        drawIcon (g, icon, { content.getX(), content.getCentreY() - s * 0.5f, s, s }, colour, 1.8f);
+        content.removeFromLeft (s);
+        content.removeFromLeft (juce::jmin (content.getWidth(), 4.0f));
+    }
+
+    const auto weight = f > 0.5f ? 2 : 1;
+    g.setColour (colour);
+    g.setFont (palette.skin == (int) Skin::teska ? teskaBodyFont (12.0f, weight) : uiFont (13.44f, weight, false));
+    drawTextInArea (g, toLabelCase (label), content,
+                    hasIcon ? juce::Justification::centredLeft : juce::Justification::centred, true);
+}
+
+void ToggleChip::paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)
+{
+    const auto& palette = currentPalette();
+    const auto h = hoverAnimator.current;
+    const auto f = onAnimator.current;
+    const juce::Rectangle<float> key (r.getX() + 1.0f, r.getY() + 1.0f, juce::jmax (r.getWidth() - 2.0f, 0.0f),
+                                      juce::jmax (r.getHeight() - 5.0f, 0.0f));
+    const auto face =
+        palette[Palette::button].interpolatedWith (palette[Palette::hover], h).interpolatedWith (accent, f);
+
+    drawRaisedKey (g, key, 4.0f, face, 0.7f * f);
+    const auto keyFace = key.translated (0.0f, 2.1f * f);
+    drawInsetRim (g, keyFace, 4.0f, (1.0f - f) * h);
+
+    // The lamp: a warm light on a dark face, the accent on a light one.
+    const juce::Point<float> lamp (key.getRight() - 8.5f, key.getY() + 8.5f);
+    const auto lampColour =
+        face.getPerceivedBrightness() < 0.75f ? juce::Colour (0xfffff8e6) : palette.highlightAccent();
+    const auto dot = [&] (float diameter)
+    {
+        return juce::Rectangle<float> (diameter, diameter).withCentre (lamp);
+    };
+
+    if (f > 0.5f)
+    {
+        g.setColour (lampColour.withAlpha (0.35f));
+        g.fillEllipse (dot (9.0f));
+        g.setColour (lampColour);
+        g.fillEllipse (dot (5.0f));
+    }
+    else
+    {
+        g.setColour (palette[Palette::textMuted].darker (0.1f));
+        g.fillEllipse (dot (5.0f));
+        g.setColour (juce::Colours::black.withAlpha (0.18f));
+        g.drawEllipse (dot (4.5f), 0.75f);
+    }
+
+    if (hasKeyboardFocus (false))
+        drawFocusRing (g, key, 4.0f);
+
+    auto content = keyFace.withTrimmedLeft (11.0f).withWidth (juce::jmax (key.getWidth() - 30.0f, 0.0f));
+    const auto text = palette[Palette::text];
+
+    if (hasIcon)
+    {
+        const auto s = juce::jmin (content.getWidth(), 0.55f * key.getHeight());
+        drawIcon (g, icon, { content.getX(), content.getCentreY() - s * 0.5f, s, s }, text, 1.8f);
+        content.removeFromLeft (s);
+        content.removeFromLeft (juce::jmin (content.getWidth(), 4.0f));
+    }
+
+    g.setColour (text);
+    g.setFont (uiFont (14.56f, f > 0.5f ? 2 : 1, false));
+    drawFittedTextSnapped (g, toLabelCase (label), content.toNearestInt(),
+                           hasIcon ? juce::Justification::centredLeft : juce::Justification::centred, 1, 0.85f);
+}
 
 } // namespace vorn

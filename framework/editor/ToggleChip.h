@@ -62,8 +62,9 @@ public:
 
 private:
     void showState (bool shouldBeOn);
-    void paintPill (juce::Graphics& g);
-    void paintKey (juce::Graphics& g);
+    /** The studio and teska pill, and the instrument skin's raised key, in the chip's bounds r. */
+    void paintPill (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent);
+    void paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent);
 
     juce::String label;
     std::unique_ptr<juce::ParameterAttachment> attachment;

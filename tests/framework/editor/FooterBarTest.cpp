@@ -1,10 +1,13 @@
 #include "framework/editor/FooterBar.h"
 
 #include "framework/editor/HelpText.h"
+#include "framework/editor/Palette.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedSkinState.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -104,6 +107,207 @@ TEST_F (FooterBarTest, ChipsAreNarrowedToTheRowAndThoseAfterGetNothing)
         EXPECT_EQ (delta.getBounds(), c.delta);
         EXPECT_EQ (match.getBounds(), c.match);
     }
+}
+
+//==============================================================================
+/** The help line in the teska skin: where it goes, what it says, in which font, and the pixels it leaves. */
+class FooterHelpLine : public ::testing::Test
+{
+protected:
+    FooterHelpLine()
+    {
+        vorn::Accent accent;
+        vorn::applySkin (vorn::Skin::teska, accent);
+        content.setBounds (0, 0, 820, 620);
+        content.addAndMakeVisible (footer);
+        footer.setBounds (0, 588, 820, 32);
+    }
+
+    void showHelp (const juce::String& text)
+    {
+        vorn::setControlHelp (control, text);
+        footer.mouseEnter (mouseEventOn (control, { 1.0f, 1.0f }));
+    }
+
+    juce::Image snapshot() { return footer.createComponentSnapshot (footer.getLocalBounds(), true, 1.0f); }
+
+    /** Rows (below the top line) that hold a pixel of the help line's colour. */
+    std::vector<int> inkedRows (const juce::Image& image, juce::Colour ink)
+    {
+        std::vector<int> rows;
+        const auto background = image.getPixelAt (image.getWidth() - 2, image.getHeight() - 2);
+        for (int y = 1; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (closerTo (image.getPixelAt (x, y), ink, background))
+                {
+                    rows.push_back (y);
+                    break;
+                }
+        return rows;
+    }
+
+    /** The last column holding ink. */
+    int lastInkedColumn (const juce::Image& image, juce::Colour ink)
+    {
+        const auto background = image.getPixelAt (image.getWidth() - 2, image.getHeight() - 2);
+        for (int x = image.getWidth() - 1; x >= 0; --x)
+            for (int y = 1; y < image.getHeight(); ++y)
+                if (closerTo (image.getPixelAt (x, y), ink, background))
+                    return x;
+        return -1;
+    }
+
+    static int distance (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+               + std::abs (a.getBlue() - b.getBlue());
+    }
+
+    /** A glyph's solid pixel: at least half-way from the background towards the ink. */
+    static bool closerTo (juce::Colour pixel, juce::Colour ink, juce::Colour background)
+    {
+        return distance (pixel, ink) * 2 < distance (background, ink);
+    }
+
+    static const vorn::Palette& palette() { return vorn::currentPalette(); }
+
+    testsupport::ScopedSkinState skinState;
+    juce::Component content, control;
+    vorn::FooterBar footer{ content };
+};
+
+TEST_F (FooterHelpLine, BackgroundAndTopLine)
+{
+    footer.setSize (820, 32);
+    const auto image = snapshot();
+    const auto expectedFill = palette()[vorn::Palette::inset].withAlpha (0.7f);
+    EXPECT_NEAR (image.getPixelAt (815, 20).getAlpha(), expectedFill.getAlpha(), 1);
+    EXPECT_NEAR (image.getPixelAt (815, 20).getRed(), expectedFill.getRed(), 2);
+    // The top line lies over the fill.
+    const auto topLine = expectedFill.overlaidWith (palette()[vorn::Palette::line]);
+    for (const auto x : { 0, 400, 819 })
+    {
+        EXPECT_NEAR (image.getPixelAt (x, 0).getAlpha(), topLine.getAlpha(), 1);
+        EXPECT_NEAR (image.getPixelAt (x, 0).getGreen(), topLine.getGreen(), 4);
+    }
+    EXPECT_NE (image.getPixelAt (400, 0), image.getPixelAt (400, 1));
+}
+
+TEST_F (FooterHelpLine, EmptyHelpShowsTheDefaultHintInTheFaintColour)
+{
+    const auto line = footer.getHelpLine();
+    EXPECT_EQ (line.text, vorn::FooterBar::defaultHint);
+    EXPECT_EQ (line.colour, palette()[vorn::Palette::textFaint]);
+    EXPECT_EQ (line.area, juce::Rectangle<int> (14, 2, 792, 30));
+    EXPECT_FALSE (line.twoLines);
+    EXPECT_FALSE (inkedRows (snapshot(), line.colour).empty());
+
+    showHelp ("Drive: how hard the tape is hit");
+    EXPECT_EQ (footer.getHelpLine().text, "Drive: how hard the tape is hit");
+    EXPECT_EQ (footer.getHelpLine().colour, palette()[vorn::Palette::textDim]);
+    EXPECT_FALSE (inkedRows (snapshot(), palette()[vorn::Palette::textDim]).empty());
+}
+
+TEST_F (FooterHelpLine, NarrowerThan118ShowsNoHelpLine)
+{
+    const struct
+    {
+        int width;
+        bool drawn;
+    } cases[] = { { 117, false }, { 118, true }, { 60, false }, { 10, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        footer.setSize (c.width, 32);
+        const auto line = footer.getHelpLine();
+        EXPECT_EQ (line.isDrawn(), c.drawn);
+        EXPECT_EQ (inkedRows (snapshot(), palette()[vorn::Palette::textFaint]).empty(), ! c.drawn);
+
+        if (c.drawn)
+            EXPECT_EQ (line.area.getWidth(), 90);
+    }
+}
+
+TEST_F (FooterHelpLine, DefaultThatDoesNotFitIsReplacedByTheShortOne)
+{
+    const auto font = footer.getHelpLine().font;
+    const auto full = (int) std::ceil (font.getStringWidthFloat (vorn::FooterBar::defaultHint));
+    const auto shortWidth = (int) std::ceil (font.getStringWidthFloat (vorn::FooterBar::shortDefaultHint));
+    ASSERT_GT (full, shortWidth + 10);
+
+    const struct
+    {
+        int areaWidth;
+        juce::String text;
+        bool twoLines;
+    } cases[] = {
+        { full, vorn::FooterBar::defaultHint, false },
+        { full - 1, vorn::FooterBar::shortDefaultHint, false },
+        { shortWidth, vorn::FooterBar::shortDefaultHint, false },
+        { shortWidth - 1, vorn::FooterBar::shortDefaultHint, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.areaWidth);
+        footer.setSize (c.areaWidth + 28, 32);
+        const auto line = footer.getHelpLine();
+        EXPECT_EQ (line.text, c.text);
+        EXPECT_EQ (line.twoLines, c.twoLines);
+        EXPECT_EQ (line.colour, palette()[vorn::Palette::textFaint]);
+    }
+}
+
+TEST_F (FooterHelpLine, LongHelpFallsBackToTwoLinesInTheSmallerFont)
+{
+    const juce::String help ("Bypass: effect off, no clicks. Alt-click = A/B at equal loudness (Match)");
+    showHelp (help);
+    footer.setSize (820, 32);
+    const auto oneLine = footer.getHelpLine();
+    EXPECT_FALSE (oneLine.twoLines);
+    EXPECT_EQ (inkedRows (snapshot(), oneLine.colour).size() > 0, true);
+
+    footer.setSize (300, 32);
+    const auto line = footer.getHelpLine();
+    EXPECT_TRUE (line.twoLines);
+    EXPECT_EQ (line.text, help) << "a control's text is never shortened";
+    EXPECT_LT (line.font.getHeight(), oneLine.font.getHeight());
+    EXPECT_FLOAT_EQ (line.font.getHeight(), 11.0f);
+    EXPECT_EQ (line.font.getTypefaceName(), oneLine.font.getTypefaceName());
+
+    // Two bands of ink, one above the other, none of it past the area.
+    const auto rows = inkedRows (snapshot(), line.colour);
+    ASSERT_FALSE (rows.empty());
+    int bands = 1;
+    for (size_t i = 1; i < rows.size(); ++i)
+        bands += rows[i] > rows[i - 1] + 1 ? 1 : 0;
+    EXPECT_EQ (bands, 2);
+    EXPECT_LT (lastInkedColumn (snapshot(), line.colour), line.area.getRight());
+}
+
+TEST_F (FooterHelpLine, EndsTwelvePixelsLeftOfTheLeftmostVisibleChip)
+{
+    juce::Component bypass, delta, match;
+    footer.addChip (bypass, 96);
+    footer.addChip (delta, 84);
+    footer.addChip (match, 104);
+
+    EXPECT_EQ (footer.getHelpLine().area, juce::Rectangle<int> (14, 2, 500 - 14, 30));
+
+    match.setVisible (false);
+    EXPECT_EQ (footer.getHelpLine().area, juce::Rectangle<int> (14, 2, 612 - 14, 30));
+
+    delta.setVisible (false);
+    bypass.setVisible (false);
+    EXPECT_EQ (footer.getHelpLine().area, juce::Rectangle<int> (14, 2, 792, 30));
+
+    // Chips crowding the left: the area shrinks from both ends and is not drawn under 90 px.
+    bypass.setVisible (true);
+    footer.setSize (110, 32);
+    const auto line = footer.getHelpLine();
+    EXPECT_FALSE (line.isDrawn());
+    EXPECT_TRUE (inkedRows (snapshot(), palette()[vorn::Palette::textFaint]).empty());
 }
 
 /** The footer listens to the whole content: hovering a control on the desktop sets the help text. */

@@ -1,7 +1,9 @@
 #include "framework/editor/IconButton.h"
 
 #include "framework/editor/HelpText.h"
+#include "framework/editor/Palette.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedSkinState.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,90 @@ TEST_F (IconButtonInput, AccessibilityIsAButtonWithJucesDefaultState)
     EXPECT_FALSE (state.isCheckable());
 }
 
+//==============================================================================
+/** The button's picture in the teska skin: background only while hovered and active, the icon's colour by
+    state. */
+class IconButtonPaint : public ::testing::Test
+{
+protected:
+    IconButtonPaint()
+    {
+        vorn::Accent accent;
+        vorn::applySkin (vorn::Skin::teska, accent);
+        button.setBounds (0, 0, 28, 28);
+    }
+
+    juce::Image snapshot() { return button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f); }
+
+    /** The most opaque pixel of the icon's left stroke, on the row through the middle. */
+    static juce::Colour iconInk (const juce::Image& image)
+    {
+        auto best = juce::Colours::transparentBlack;
+        for (int x = 6; x < 14; ++x)
+            if (image.getPixelAt (x, 14).getAlpha() > best.getAlpha())
+                best = image.getPixelAt (x, 14);
+        return best;
+    }
+
+    static const vorn::Palette& palette() { return vorn::currentPalette(); }
+
+    testsupport::ScopedSkinState skinState;
+    vorn::IconButton button{ squareIcon(), "Save: store the current settings as a user preset" };
+};
+
+TEST_F (IconButtonPaint, BackgroundOnlyWhileHoveredAndActive)
+{
+    const auto corner = [this]
+    {
+        return snapshot().getPixelAt (3, 3);
+    }; // inside the background, off the icon
+    const auto button = palette()[vorn::Palette::button];
+
+    EXPECT_EQ (corner().getAlpha(), 0);
+
+    this->button.mouseEnter (mouseEventOn (this->button, { 14.0f, 14.0f }));
+    EXPECT_NEAR (corner().getAlpha(), juce::roundToInt (0.7f * 255.0f), 2);
+    EXPECT_NEAR (corner().getRed(), button.getRed(), 2);
+
+    this->button.mouseDown (mouseEventOn (this->button, { 14.0f, 14.0f }, left));
+    EXPECT_EQ (corner().getAlpha(), 255);
+    EXPECT_NEAR (corner().getGreen(), button.getGreen(), 2);
+
+    this->button.active = false;
+    EXPECT_EQ (corner().getAlpha(), 0) << "an inactive button shows no background, hovered or not";
+    EXPECT_EQ (snapshot().getPixelAt (0, 14).getAlpha(), 0) << "the outer pixel stays clear";
+}
+
+TEST_F (IconButtonPaint, IconColourFollowsHoverAndActive)
+{
+    // The icon's ink is nearest to the expected one of the three icon colours.
+    const auto expectInk = [this] (vorn::Palette::Slot slot)
+    {
+        const auto ink = iconInk (snapshot());
+        EXPECT_GT (ink.getAlpha(), 200);
+        const auto distance = [&] (vorn::Palette::Slot s)
+        {
+            const auto c = palette()[s];
+            return std::abs (ink.getRed() - c.getRed()) + std::abs (ink.getGreen() - c.getGreen())
+                   + std::abs (ink.getBlue() - c.getBlue());
+        };
+
+        for (const auto other : { vorn::Palette::text, vorn::Palette::textDim, vorn::Palette::textMuted })
+            if (other != slot)
+                EXPECT_LT (distance (slot), distance (other)) << "slot " << (int) slot << " against " << (int) other;
+    };
+
+    expectInk (vorn::Palette::textDim);
+    button.mouseEnter (mouseEventOn (button, { 14.0f, 14.0f }));
+    expectInk (vorn::Palette::text);
+    button.active = false;
+    expectInk (vorn::Palette::textMuted);
+    button.active = true;
+    button.mouseExit (mouseEventOn (button, { 40.0f, 14.0f }));
+    button.active = false;
+    expectInk (vorn::Palette::textMuted);
+}
+
 /** On the desktop, with another component holding the keyboard focus: clicks arrive through the
     window's peer, as the X server would deliver them. */
 TEST (IconButtonOnDesktop, ClickDoesNotTakeTheKeyboardFocus)
@@ -231,9 +317,20 @@ TEST (IconButtonOnDesktop, ClickDoesNotTakeTheKeyboardFocus)
     EXPECT_TRUE (focusHolder.hasKeyboardFocus (false));
     EXPECT_FALSE (button.hasKeyboardFocus (false));
 
-    // The keyboard can still reach it.
+    const auto ringPixel = [&]
+    {
+        return button.createComponentSnapshot (button.getLocalBounds()).getPixelAt (0, 14);
+    };
+    EXPECT_EQ (ringPixel().getAlpha(), 0);
+
+    // The keyboard can still reach it, and then it shows the focus ring along its edge.
     button.grabKeyboardFocus();
     EXPECT_TRUE (button.hasKeyboardFocus (false));
+    const auto ring = ringPixel();
+    const auto accent = vorn::currentPalette().accent.primary;
+    EXPECT_GT (ring.getAlpha(), 150);
+    EXPECT_NEAR (ring.getRed(), accent.getRed(), 8);
+    EXPECT_NEAR (ring.getBlue(), accent.getBlue(), 8);
 
     window.removeFromDesktop();
 }

@@ -1,7 +1,9 @@
+#include "framework/editor/Fonts.h"
 #include "framework/editor/Knob.h"
 #include "framework/processor/ParameterMakers.h"
 #include "support/FakePointer.h"
 #include "support/MouseEvents.h"
+#include "support/ParameterHost.h"
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
@@ -13,38 +15,7 @@
 namespace
 {
 
-/** A bare processor holding the parameters a test needs, so their gestures reach a listener. */
-class ParameterHost : public juce::AudioProcessor
-{
-public:
-    template <typename... Parameters>
-    explicit ParameterHost (std::unique_ptr<Parameters>... parameters)
-    {
-        (addParameter (parameters.release()), ...);
-    }
-
-    juce::RangedAudioParameter& at (int index)
-    {
-        return *dynamic_cast<juce::RangedAudioParameter*> (getParameters()[index]);
-    }
-
-    const juce::String getName() const override { return "Host"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using testsupport::ParameterHost;
 
 constexpr auto left = juce::ModifierKeys::leftButtonModifier;
 constexpr auto shift = juce::ModifierKeys::shiftModifier;
@@ -578,7 +549,7 @@ TEST_F (KnobText, TypedTextWhoseConversionFailsChangesNothing)
     EXPECT_FLOAT_EQ (knob.getNormalisedValue(), 0.5f);
 }
 
-TEST_F (KnobText, PasteIsOfferedOnlyForShortTextWithADigit)
+TEST_F (KnobText, ClipboardPasteIsOfferedOnlyForShortTextWithADigit)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display";
@@ -611,6 +582,24 @@ TEST_F (KnobText, PasteIsOfferedOnlyForShortTextWithADigit)
                 pasteEnabled = items.getItem().isEnabled;
         EXPECT_EQ (pasteEnabled, c.offered);
     }
+
+    // Copy takes the parameter's own text, not the custom one; paste reads it back. (One test for all of
+    // the clipboard: it is the display's, shared with any test running beside this one.)
+    gainKnob.valueText = []
+    {
+        return juce::String ("shown");
+    };
+    gain().setValueNotifyingHost (gain().convertTo0to1 (-3.0f));
+    gainKnob.menuItemChosen (3);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "-3.0 dB");
+
+    gain().setValueNotifyingHost (gain().convertTo0to1 (10.0f));
+    gainKnob.menuItemChosen (4);
+    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
+
+    juce::SystemClipboard::copyTextToClipboard ("no digits here");
+    gainKnob.menuItemChosen (4);
+    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
 }
 
 TEST_F (KnobText, MenuItems)
@@ -639,26 +628,6 @@ TEST_F (KnobText, MenuItems)
     gainKnob.menuItemChosen (2);
     EXPECT_NE (gainKnob.getTextEntry(), nullptr);
     gainKnob.closeTextEntry();
-
-    if (! haveDisplay())
-        return;
-
-    // Copy takes the parameter's own text, not the custom one; paste reads it back.
-    gainKnob.valueText = []
-    {
-        return juce::String ("shown");
-    };
-    gain().setValueNotifyingHost (gain().convertTo0to1 (-3.0f));
-    gainKnob.menuItemChosen (3);
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "-3.0 dB");
-
-    gain().setValueNotifyingHost (gain().convertTo0to1 (10.0f));
-    gainKnob.menuItemChosen (4);
-    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
-
-    juce::SystemClipboard::copyTextToClipboard ("no digits here");
-    gainKnob.menuItemChosen (4);
-    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
 }
 
 TEST_F (KnobText, InlineEditorSitsOnTheValueBoxWithTheParametersText)
@@ -671,6 +640,7 @@ TEST_F (KnobText, InlineEditorSitsOnTheValueBoxWithTheParametersText)
     EXPECT_EQ (entry->getHighlightedText(), "-2.5 dB");
     EXPECT_EQ (entry->getParentComponent(), &gainKnob);
     EXPECT_EQ (entry->getTitle(), "Gain");
+    EXPECT_FLOAT_EQ (entry->getFont().getHeight(), vorn::valueFont (13.0f, 2).getHeight());
 
     const auto box = gainKnob.getValueArea();
     EXPECT_EQ (entry->getBounds(), juce::Rectangle<int> (box.getX() + (box.getWidth() - 84) / 2,
@@ -910,33 +880,270 @@ TEST (KnobOnScreen, OnePhysicalWheelClickMovesOneRuleStep)
     window.addToDesktop (0);
     window.setVisible (true);
 
-    const auto waitFor = [] (std::function<bool()> done)
+    const auto waitFor = [] (std::function<bool()> done, int tries)
     {
-        for (int i = 0; i < 300 && ! done(); ++i)
+        for (int i = 0; i < tries && ! done(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         return done();
     };
 
-    ASSERT_TRUE (waitFor ([&] { return pointer.isViewable (window.getWindowHandle()); }));
+    ASSERT_TRUE (waitFor ([&] { return pointer.isViewable (window.getWindowHandle()); }, 300));
     const auto centre = knob.getScreenBounds().getCentre();
-    pointer.moveTo (centre.x, centre.y);
-    ASSERT_TRUE (waitFor ([&] { return juce::Desktop::getMousePosition() == centre; }));
 
-    pointer.wheelClick (true);
-    ASSERT_TRUE (waitFor ([&] { return gain.convertFrom0to1 (knob.getNormalisedValue()) != 4.0f; }));
-    EXPECT_NEAR (gain.convertFrom0to1 (knob.getNormalisedValue()), 5.0f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (knob.getWheelRemainder(), 0.0f);
+    // Other test processes may move the shared pointer: it is put back right before each click, and a click
+    // that went elsewhere is sent again.
+    const auto clickUntil = [&] (bool up, std::function<bool()> arrived)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            pointer.moveTo (centre.x, centre.y);
+            pointer.wheelClick (up);
 
-    pointer.wheelClick (false);
-    pointer.wheelClick (false);
-    ASSERT_TRUE (waitFor ([&] { return gain.convertFrom0to1 (knob.getNormalisedValue()) < 3.5f; }));
-    EXPECT_NEAR (gain.convertFrom0to1 (knob.getNormalisedValue()), 3.0f, 1.0e-4f);
+            if (waitFor (arrived, 100))
+                return true;
+        }
+        return false;
+    };
+    const auto db = [&]
+    {
+        return gain.convertFrom0to1 (knob.getNormalisedValue());
+    };
+
+    for (const auto [up, expected] : { std::pair{ true, 5.0f }, std::pair{ false, 4.0f }, std::pair{ false, 3.0f } })
+    {
+        SCOPED_TRACE (expected);
+        const auto before = db();
+        ASSERT_TRUE (clickUntil (up, [&] { return db() != before; }));
+        EXPECT_NEAR (db(), expected, 1.0e-4f);
+        EXPECT_FLOAT_EQ (knob.getWheelRemainder(), 0.0f);
+    }
 
     // The same click on the window around the knob shows the delta one notch reports here.
     knob.setEnabled (false);
-    pointer.wheelClick (true);
-    ASSERT_TRUE (waitFor ([&] { return ! deltas.empty(); }));
+    ASSERT_TRUE (clickUntil (true, [&] { return ! deltas.empty(); }));
     EXPECT_FLOAT_EQ (deltas.front(), vorn::Knob::wheelNotch);
+}
+
+} // namespace
+
+namespace
+{
+
+/** Applies a skin for one test and gives the process its palette back afterwards. */
+class SkinFor
+{
+public:
+    explicit SkinFor (vorn::Skin skin) : saved (vorn::currentPalette())
+    {
+        vorn::Accent accent{ juce::Colour (0xff8b6cff), juce::Colour (0xff4fc3ff), {}, {} };
+        vorn::applySkin (skin, accent);
+    }
+
+    ~SkinFor() { vorn::currentPalette() = saved; }
+
+private:
+    vorn::Palette saved;
+};
+
+TEST (KnobLayout, TeskaPlacesLabelDialAndValueBox)
+{
+    const SkinFor teska (vorn::Skin::teska);
+    ParameterHost host{ vorn::params::percent ("drive", "Drive", 0.0f, 100.0f, 30.0f) };
+
+    const struct
+    {
+        int w, h;
+        juce::Rectangle<int> label, value;
+        juce::Rectangle<float> dial;
+    } cases[] = {
+        // The box is always 19 high at the bottom; the dial square is at most 64.
+        { 84, 100, { 0, 0, 84, 16 }, { 13, 81, 58, 19 }, { 11.5f, 16.0f, 61.0f, 61.0f } },
+        { 120, 140, { 0, 0, 120, 16 }, { 31, 121, 58, 19 }, { 28.0f, 16.0f + 18.5f, 64.0f, 64.0f } },
+        { 50, 100, { 0, 0, 50, 16 }, { 2, 81, 46, 19 }, { 0.0f, 16.0f + 5.5f, 50.0f, 50.0f } },
+        { 60, 30, { 0, 0, 60, 16 }, { 2, 14, 56, 19 }, { 30.0f, 16.0f, 0.0f, 0.0f } }, // (14 - 19) / 2 truncates
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        vorn::Knob knob (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+        knob.setBounds (0, 0, c.w, c.h);
+        EXPECT_EQ (knob.getLabelArea(), c.label);
+        EXPECT_EQ (knob.getValueArea(), c.value);
+        EXPECT_EQ (knob.getDialArea(), c.dial);
+    }
+
+    vorn::Knob bare (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+    bare.bare = true;
+    bare.setBounds (0, 0, 58, 19);
+    EXPECT_EQ (bare.getValueArea(), juce::Rectangle<int> (0, 0, 58, 19));
+    EXPECT_TRUE (bare.getDialArea().isEmpty());
+    EXPECT_TRUE (bare.getLabelArea().isEmpty());
+}
+
+TEST (KnobLayout, StudioAndInstrumentPutTheTextsBelowTheDial)
+{
+    ParameterHost host{ vorn::params::percent ("drive", "Drive", 0.0f, 100.0f, 30.0f) };
+
+    {
+        const SkinFor studio (vorn::Skin::studio);
+        vorn::Knob knob (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+        knob.setBounds (0, 0, 96, 128);
+        EXPECT_EQ (knob.getDialArea(), juce::Rectangle<float> (2.0f, 0.0f, 92.0f, 92.0f));
+        EXPECT_EQ (knob.getLabelArea(), juce::Rectangle<int> (0, 92, 96, 17));
+        EXPECT_EQ (knob.getValueArea(), juce::Rectangle<int> (0, 109, 96, 17));
+    }
+
+    const SkinFor instrument (vorn::Skin::instrument);
+
+    for (const auto [sizeClass, side] : { std::pair{ 0, 92.0f }, std::pair{ 1, 70.0f }, std::pair{ 2, 52.0f } })
+    {
+        SCOPED_TRACE (sizeClass);
+        vorn::Knob knob (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+        knob.sizeClass = sizeClass;
+        knob.setBounds (0, 0, 96, 128);
+        const auto dial = knob.getDialArea();
+        EXPECT_EQ (dial.getWidth(), side);
+        EXPECT_FLOAT_EQ (dial.getCentreX(), 48.0f);
+        EXPECT_FLOAT_EQ (dial.getY(), std::max ((128.0f - side - 40.0f) * 0.5f, 0.0f));
+        EXPECT_EQ (knob.getLabelArea(), juce::Rectangle<int> (0, (int) std::round (dial.getBottom() + 4.0f), 96, 17));
+        EXPECT_EQ (knob.getValueArea().getY(), knob.getLabelArea().getBottom());
+    }
+}
+
+TEST (KnobPaint, ValueTextSplitsIntoNumberAndUnit)
+{
+    const struct
+    {
+        const char* text;
+        const char* number;
+        const char* unit;
+    } cases[] = {
+        { "12.5 dB", "12.5", "dB" }, { " -3.0 dB ", "-3.0", "dB" }, { "50%", "50%", "" }, { "1 : 4", "1 : 4", "" },
+        { "15 ips", "15", "ips" },   { "Off", "Off", "" },          { "2x", "2x", "" },   { " dB", "dB", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto [number, unit] = vorn::Knob::splitValueText (c.text);
+        EXPECT_EQ (number, c.number);
+        EXPECT_EQ (unit, c.unit);
+    }
+}
+
+/** The knob painted alone into a transparent image. */
+juce::Image paintAlone (vorn::Knob& knob)
+{
+    juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+    juce::Graphics g (image);
+    knob.paintEntireComponent (g, false);
+    return image;
+}
+
+int countBright (const juce::Image& image, juce::Rectangle<int> area, float threshold)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > threshold && image.getPixelAt (x, y).getAlpha() > 128)
+                ++n;
+    return n;
+}
+
+int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int m = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            m = std::max (m, (int) image.getPixelAt (x, y).getAlpha());
+    return m;
+}
+
+TEST (KnobPaint, TeskaValueBoxHidesItsTextWhileTheEditorIsOpen)
+{
+    const SkinFor teska (vorn::Skin::teska);
+    ParameterHost host{ vorn::params::decibels ("gain", "Gain", -12.0f, 24.0f, 12.5f, 0.0f) };
+    vorn::Knob knob (host.at (0), nullptr, "Gain", vorn::Knob::unipolar);
+    knob.setBounds (0, 0, 84, 100);
+
+    const auto box = knob.getValueArea();
+    const auto withText = paintAlone (knob);
+    EXPECT_GT (countBright (withText, box, 0.7f), 20);
+    EXPECT_GT (maxAlpha (withText, box), 200) << "the well";
+
+    knob.showTextEntry();
+    ASSERT_NE (knob.getTextEntry(), nullptr);
+    juce::Image wellOnly (juce::Image::ARGB, 84, 100, true);
+    {
+        juce::Graphics g (wellOnly);
+        knob.paint (g); // the knob's own paint, without the editor child on top
+    }
+    EXPECT_EQ (countBright (wellOnly, box, 0.7f), 0);
+    EXPECT_GT (maxAlpha (wellOnly, box), 200) << "the well stays";
+    knob.closeTextEntry();
+}
+
+TEST (KnobPaint, DisabledDialFadesToFourTenthsAndTheLabelToHalf)
+{
+    const SkinFor teska (vorn::Skin::teska);
+    ParameterHost host{ vorn::params::percent ("drive", "Drive", 0.0f, 100.0f, 50.0f) };
+    vorn::Knob knob (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+    knob.setBounds (0, 0, 84, 100);
+
+    const auto dialCentre = knob.getDialArea().getCentre().roundToInt().translated (8, 0);
+    const auto enabled = paintAlone (knob);
+    knob.setEnabled (false);
+    const auto disabled = paintAlone (knob);
+
+    const auto capAlpha = (float) enabled.getPixelAt (dialCentre.x, dialCentre.y).getAlpha();
+    EXPECT_EQ (capAlpha, 255.0f);
+    EXPECT_NEAR ((float) disabled.getPixelAt (dialCentre.x, dialCentre.y).getAlpha(), 0.4f * capAlpha, 2.0f);
+
+    // On black the label's shadow vanishes and its brightness follows its alpha.
+    const auto onBlack = [&] (bool isEnabled)
+    {
+        knob.setEnabled (isEnabled);
+        juce::Image image (juce::Image::RGB, knob.getWidth(), knob.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        knob.paintEntireComponent (g, false);
+        float brightest = 0.0f;
+        const auto label = knob.getLabelArea();
+        for (int y = label.getY(); y < label.getBottom(); ++y)
+            for (int x = label.getX(); x < label.getRight(); ++x)
+                brightest = std::max (brightest, image.getPixelAt (x, y).getBrightness());
+        return brightest;
+    };
+    EXPECT_NEAR (onBlack (false), 0.5f / 0.92f * onBlack (true), 0.03f);
+}
+
+TEST (KnobPaint, PointerFollowsTheEasedValue)
+{
+    const SkinFor teska (vorn::Skin::teska);
+    ParameterHost host{ vorn::params::percent ("drive", "Drive", 0.0f, 100.0f, 50.0f) };
+    vorn::Knob knob (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+    knob.setBounds (0, 0, 84, 100);
+
+    const auto dial = knob.getDialArea();
+    const juce::Point<float> centre (dial.getCentreX(), dial.getCentreY() - 1.0f);
+    const auto r = dial.getWidth() * 0.5f / 1.45f;
+    const auto darkAt = [&] (const juce::Image& image, float degrees)
+    {
+        const auto p = centre.getPointOnCircumference (0.6f * r, juce::degreesToRadians (degrees)).roundToInt();
+        return image.getPixelAt (p.x, p.y).getBrightness() < 0.2f;
+    };
+
+    EXPECT_TRUE (darkAt (paintAlone (knob), 0.0f));
+
+    // A new value moves the target at once and the pointer only with the frames.
+    host.at (0).setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (darkAt (paintAlone (knob), 0.0f));
+    for (int frame = 0; frame < 40; ++frame)
+        knob.advanceFrame (1.0 + frame / 60.0);
+    const auto settled = paintAlone (knob);
+    EXPECT_FALSE (darkAt (settled, 0.0f));
+    EXPECT_TRUE (darkAt (settled, 135.0f));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/editor/PresetBrowser.h"
 
+#include "framework/editor/HelpText.h"
 #include "framework/editor/Palette.h"
 #include "support/InkMeasures.h"
 #include "support/ScopedSkinState.h"
@@ -660,4 +661,45 @@ TEST_F (PresetBrowserPaintTest, CategoriesShowOnlyWhileSearching)
     ASSERT_GT (hit, 0);
     ASSERT_NE (browser->getSelectedIndex(), drums);
     EXPECT_GT (countOtherThan (snapshot(), categoryArea (hit), popup), 10);
+}
+
+TEST_F (PresetBrowserPaintTest, KeysAndFieldsCarryTheirTitlesAndHelp)
+{
+    open();
+
+    const struct
+    {
+        Browser::KeyId key;
+        const char* label;
+        const char* help;
+    } cases[] = {
+        { Browser::defaultKey, "Default", "Default: your starting point (Init until you set one)" },
+        { Browser::initKey, "Init", "Init: every parameter at its factory value" },
+        { Browser::revertKey, "Revert", "Revert: discard edits and reload the loaded preset" },
+        { Browser::saveKey, "Save...", "Save: store the current settings as a user preset" },
+        { Browser::moreKey, "More...", "More: favourite, rename, delete, default, presets folder" },
+    };
+
+    auto previousRight = 10;
+
+    for (const auto& c : cases)
+    {
+        auto& key = browser->getKey (c.key);
+        EXPECT_EQ (key.label, c.label);
+        EXPECT_EQ (key.getTitle(), c.label);
+        EXPECT_EQ (vorn::findHelpText (&key), c.help);
+        EXPECT_EQ (key.getDescription(), c.help);
+
+        // Left to right along the bottom, (inner width - 24) / 5 wide with gaps of 6.
+        EXPECT_EQ (key.getBounds(), juce::Rectangle<int> (previousRight, 420 - 10 - 28, (300 - 24) / 5, 28));
+        previousRight = key.getRight() + 6;
+    }
+
+    EXPECT_EQ (browser->getTitle(), "Preset browser");
+    EXPECT_EQ (vorn::findHelpText (browser.get()),
+               "Presets: type to filter, Up/Down + Enter, click loads, star = favourite");
+    EXPECT_EQ (browser->getSearchBox().getTitle(), "Search presets");
+    EXPECT_EQ (browser->getSearchBox().getTextToShowWhenEmpty(), "Search presets...");
+    EXPECT_EQ (browser->getSearchBox().getBounds(), juce::Rectangle<int> (10, 10, 300, 32));
+    EXPECT_EQ (browser->getList().getBounds(), juce::Rectangle<int> (10, 50, 300, 420 - 50 - 8 - 28 - 10));
 }

@@ -2,6 +2,7 @@
 
 #include "support/MouseEvents.h"
 #include "support/ParameterProbe.h"
+#include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeParameters.h"
 #include "tape/processor/TapeProcessor.h"
@@ -294,5 +295,112 @@ TEST_F (ToggleChipOnTapeProcessor, BypassChipWritesTheBypassParameter)
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_FALSE (chip.isOn());
 }
+
+//==============================================================================
+namespace paint
+{
+/** Pictures of chips in the teska skin, measured at points of the pill. */
+class ToggleChipPaint : public ::testing::Test
+{
+protected:
+    ToggleChipPaint()
+    {
+        vorn::Accent accent;
+        vorn::applySkin (vorn::Skin::teska, accent);
+    }
+
+    static juce::Image snapshot (vorn::ToggleChip& chip)
+    {
+        chip.setBounds (0, 0, 96, 22);
+        return chip.createComponentSnapshot (chip.getLocalBounds(), true, 1.0f);
+    }
+
+    /** A point inside the pill, clear of the caption and the outline. */
+    static juce::Colour fillAt (const juce::Image& image) { return image.getPixelAt (5, 11); }
+
+    static const vorn::Palette& palette() { return vorn::currentPalette(); }
+
+    static void expectNear (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+    {
+        EXPECT_NEAR (actual.getRed(), expected.getRed(), tolerance) << actual.toDisplayString (true);
+        EXPECT_NEAR (actual.getGreen(), expected.getGreen(), tolerance) << actual.toDisplayString (true);
+        EXPECT_NEAR (actual.getBlue(), expected.getBlue(), tolerance) << actual.toDisplayString (true);
+        EXPECT_NEAR (actual.getAlpha(), expected.getAlpha(), tolerance) << actual.toDisplayString (true);
+    }
+
+    static juce::Colour litFill (juce::Colour accent)
+    {
+        return palette()[vorn::Palette::button].overlaidWith (accent.withAlpha (0.16f));
+    }
+
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform platform;
+};
+
+TEST_F (ToggleChipPaint, ChipOnAnOnParameterPaintsFullyLitAtOnce)
+{
+    tape::TapeProcessor processor;
+    vorn::ToggleChip chip ("Auto Gain", processor.valueTreeState.getParameter (tape::ParamIDs::autoGain),
+                           &processor.undoManager);
+    expectNear (fillAt (snapshot (chip)), litFill (palette().highlightAccent()));
+}
+
+TEST_F (ToggleChipPaint, SetOnEasesTheLampInOnFrames)
+{
+    vorn::ToggleChip chip ("Delta");
+    const auto off = fillAt (snapshot (chip));
+    expectNear (off, palette()[vorn::Palette::button]);
+
+    chip.setOn (true);
+    expectNear (fillAt (snapshot (chip)), off, 0); // nothing moves before a frame
+
+    auto t = 10.0;
+    for (int frame = 0; frame < 120; ++frame, t += 1.0 / 60.0)
+        chip.advanceFrame (t);
+
+    EXPECT_EQ (chip.getOnAnimator().current, 1.0f);
+    expectNear (fillAt (snapshot (chip)), litFill (palette().highlightAccent()));
+}
+
+TEST_F (ToggleChipPaint, DangerChipLightsInTheDangerColourAndDisabledIsFaded)
+{
+    vorn::ToggleChip chip ("Bypass");
+    chip.setDangerStyle (true);
+    chip.setOn (true);
+    chip.advanceFrame (1.0);
+    for (auto t = 1.0; chip.getOnAnimator().current < 1.0f; t += 0.1)
+        chip.advanceFrame (t);
+
+    const auto lit = fillAt (snapshot (chip));
+    expectNear (lit, litFill (palette()[vorn::Palette::danger]));
+
+    chip.setEnabled (false);
+    const auto faded = fillAt (snapshot (chip));
+    EXPECT_NEAR (faded.getAlpha(), juce::roundToInt (0.4f * (float) lit.getAlpha()), 2);
+}
+
+TEST_F (ToggleChipPaint, CaptionIsCentredInsideThePill)
+{
+    vorn::ToggleChip chip ("Match");
+    const auto image = snapshot (chip);
+    const auto fill = fillAt (image);
+
+    // Columns holding caption ink: pixels clearly brighter than the pill's fill.
+    int first = -1, last = -1;
+    for (int x = 4; x < 92; ++x) // inside the pill's outline
+        for (int y = 5; y < 17; ++y)
+            if (image.getPixelAt (x, y).getBrightness() > fill.getBrightness() + 0.15f)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+
+    ASSERT_GE (first, 0) << "no caption";
+    EXPECT_GE (first, 10);
+    EXPECT_LE (last, 86);
+    EXPECT_NEAR ((first + last) * 0.5, 48.0, 2.5) << "centred without an icon";
+}
+
+} // namespace paint
 
 } // namespace

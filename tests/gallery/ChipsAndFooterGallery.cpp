@@ -1,0 +1,257 @@
+// Pictures of the toggle chips (off, on, hovered, disabled, also in the danger style and with an icon), the
+// icon buttons in their states, and the footer with the default hint, a short and a long help text.
+
+#include "Gallery.h"
+
+#include "framework/editor/FooterBar.h"
+#include "framework/editor/Fonts.h"
+#include "framework/editor/HelpText.h"
+#include "framework/editor/IconButton.h"
+#include "framework/editor/Palette.h"
+#include "framework/editor/TextDrawing.h"
+#include "framework/editor/ToggleChip.h"
+#include "support/MouseEvents.h"
+
+namespace
+{
+using namespace vorn;
+
+constexpr float pictureScale = 2.0f;
+
+void useSkin (Skin skin)
+{
+    Accent accent{ juce::Colour (0xff6c8cff), juce::Colour (0xffb06cff), {}, {} };
+    applySkin (skin, accent);
+}
+
+juce::Colour backgroundOf (Skin skin)
+{
+    return skin == Skin::teska ? teska::ink : currentPalette()[Palette::frame];
+}
+
+void caption (juce::Graphics& g, const juce::String& text, int x, int baseline)
+{
+    g.setColour (currentPalette()[Palette::textFaint]);
+    g.setFont (bodyFont (11.0f, 1));
+    drawTextLine (g, text, x, baseline, juce::Justification::left);
+}
+
+void drawComponent (juce::Graphics& g, juce::Component& c, int x, int y)
+{
+    g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds(), true, pictureScale),
+                   juce::roundToInt (x * pictureScale), juce::roundToInt (y * pictureScale));
+}
+
+juce::MouseEvent eventOn (juce::Component& c)
+{
+    return testsupport::mouseEventOn (c, { 2.0f, 2.0f });
+}
+
+/** Runs display frames until the chip's lamp and glow have settled. */
+void settle (ToggleChip& chip)
+{
+    auto t = 1.0;
+    for (int i = 0; i < 200; ++i, t += 1.0 / 60.0)
+        chip.advanceFrame (t);
+}
+
+juce::Path powerIcon()
+{
+    juce::Path p;
+    p.addCentredArc (12.0f, 13.0f, 7.5f, 7.5f, 0.0f, juce::degreesToRadians (40.0f), juce::degreesToRadians (320.0f),
+                     true);
+    p.startNewSubPath (12.0f, 3.5f);
+    p.lineTo (12.0f, 11.5f);
+    return p;
+}
+
+juce::Path chevron (bool left)
+{
+    juce::Path p;
+    p.startNewSubPath (left ? 14.5f : 9.5f, 6.0f);
+    p.lineTo (left ? 8.5f : 15.5f, 12.0f);
+    p.lineTo (left ? 14.5f : 9.5f, 18.0f);
+    return p;
+}
+
+juce::Path undoArrow()
+{
+    juce::Path p;
+    p.startNewSubPath (9.0f, 5.0f);
+    p.lineTo (4.5f, 9.5f);
+    p.lineTo (9.0f, 14.0f);
+    p.startNewSubPath (4.5f, 9.5f);
+    p.lineTo (14.0f, 9.5f);
+    p.cubicTo (17.5f, 9.5f, 19.5f, 12.0f, 19.5f, 14.75f);
+    p.cubicTo (19.5f, 17.5f, 17.5f, 20.0f, 14.0f, 20.0f);
+    p.lineTo (10.0f, 20.0f);
+    return p;
+}
+
+juce::Path gear()
+{
+    juce::Path p;
+    p.addEllipse (8.5f, 8.5f, 7.0f, 7.0f);
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto a = juce::MathConstants<float>::twoPi * (float) i / 8.0f;
+        p.startNewSubPath (12.0f + 5.5f * std::sin (a), 12.0f - 5.5f * std::cos (a));
+        p.lineTo (12.0f + 8.5f * std::sin (a), 12.0f - 8.5f * std::cos (a));
+    }
+    return p;
+}
+
+/** One row per chip kind, one column per state: off, on, hovered (off), hovered (on), disabled (off and on). */
+juce::Image renderChips (Skin skin)
+{
+    useSkin (skin);
+    const char* states[] = { "off", "on", "hovered", "hovered on", "disabled", "disabled on" };
+    const int columns = 6, cellWidth = 120, rowHeight = 40, left = 90, top = 30;
+
+    struct Kind
+    {
+        const char* name;
+        const char* label;
+        bool danger, icon;
+        int width;
+    };
+    const Kind kinds[] = {
+        { "Bypass", "Bypass", true, true, 96 },
+        { "Delta", "Delta", false, false, 84 },
+        { "Match", "Match +1.5", false, false, 104 },
+        { "A / B", "A", false, false, 40 },
+    };
+
+    const auto width = left + columns * cellWidth + 10;
+    const auto height = top + (int) std::size (kinds) * rowHeight + 10;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (width * pictureScale),
+                       juce::roundToInt (height * pictureScale), true);
+    juce::Graphics g (image);
+    g.fillAll (backgroundOf (skin));
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::scale (pictureScale));
+        for (int c = 0; c < columns; ++c)
+            caption (g, states[c], left + c * cellWidth, 18);
+        for (size_t r = 0; r < std::size (kinds); ++r)
+            caption (g, kinds[r].name, 10, top + (int) r * rowHeight + 15);
+    }
+
+    for (size_t r = 0; r < std::size (kinds); ++r)
+    {
+        for (int c = 0; c < columns; ++c)
+        {
+            ToggleChip chip (kinds[r].label);
+            chip.setSize (kinds[r].width, 22);
+            chip.setDangerStyle (kinds[r].danger);
+            if (kinds[r].icon)
+                chip.setIcon (powerIcon());
+            chip.setOn (c == 1 || c == 3 || c == 5);
+            if (c == 2 || c == 3)
+                chip.mouseEnter (eventOn (chip));
+            if (c >= 4)
+                chip.setEnabled (false);
+            settle (chip);
+            drawComponent (g, chip, left + c * cellWidth, top + (int) r * rowHeight);
+        }
+    }
+
+    return image;
+}
+
+/** The header's kind of icon buttons: at rest, hovered, pressed, inactive, inactive under the mouse. */
+juce::Image renderIconButtons (Skin skin)
+{
+    useSkin (skin);
+    const char* states[] = { "rest", "hovered", "pressed", "inactive", "inactive hovered" };
+    const juce::Path icons[] = { chevron (true), chevron (false), undoArrow(), gear() };
+    const int cellWidth = 70, left = 10, top = 30;
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((left + 5 * cellWidth) * pictureScale),
+                       juce::roundToInt ((top + 4 * 40 + 4) * pictureScale), true);
+    juce::Graphics g (image);
+    g.fillAll (backgroundOf (skin));
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::scale (pictureScale));
+        for (int c = 0; c < 5; ++c)
+            caption (g, states[c], left + c * cellWidth, 18);
+    }
+
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 5; ++c)
+        {
+            IconButton button (icons[r], "Undo: undo the last change");
+            button.setSize (32, 32);
+            if (c == 1 || c == 2 || c == 4)
+                button.mouseEnter (eventOn (button));
+            if (c == 2)
+                button.mouseDown (eventOn (button));
+            button.active = c < 3;
+            drawComponent (g, button, left + c * cellWidth, top + r * 40);
+        }
+    }
+
+    return image;
+}
+
+/** The footer of the tape editor (820 x 32) with its chips, once per help text, and a narrow one. */
+juce::Image renderFooters (Skin skin)
+{
+    useSkin (skin);
+    const juce::String helps[] = {
+        {},
+        "Drive: how hard the tape is hit",
+        "Bypass: effect off, no clicks. Alt-click = A/B at equal loudness (Match)",
+    };
+    const int widths[] = { 820, 820, 820, 470, 470, 300 };
+    const int helpIndex[] = { 0, 1, 2, 0, 2, 2 };
+    const int rowHeight = 44;
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (840 * pictureScale),
+                       juce::roundToInt ((10 + (int) std::size (widths) * rowHeight) * pictureScale), true);
+    juce::Graphics g (image);
+    g.fillAll (backgroundOf (skin));
+
+    for (size_t row = 0; row < std::size (widths); ++row)
+    {
+        juce::Component content, control;
+        content.setBounds (0, 0, widths[row], 32);
+        FooterBar footer (content);
+        content.addAndMakeVisible (footer);
+        footer.setBounds (0, 0, widths[row], 32);
+
+        ToggleChip bypass ("Bypass"), delta ("Delta"), match ("Match");
+        bypass.setIcon (powerIcon());
+        bypass.setDangerStyle (true);
+        match.setOn (true);
+        settle (match);
+        footer.addChip (bypass, 96);
+        footer.addChip (delta, 84);
+        footer.addChip (match, 104);
+
+        if (helps[helpIndex[row]].isNotEmpty())
+        {
+            setControlHelp (control, helps[helpIndex[row]]);
+            footer.mouseEnter (eventOn (control));
+        }
+
+        drawComponent (g, footer, 10, 10 + (int) row * rowHeight);
+    }
+
+    return image;
+}
+
+const gallery::Registrar teskaChips ("toggle-chips-teska", [] { return renderChips (Skin::teska); });
+const gallery::Registrar studioChips ("toggle-chips-studio", [] { return renderChips (Skin::studio); });
+const gallery::Registrar instrumentChips ("toggle-chips-instrument", [] { return renderChips (Skin::instrument); });
+const gallery::Registrar teskaButtons ("icon-buttons-teska", [] { return renderIconButtons (Skin::teska); });
+const gallery::Registrar instrumentButtons ("icon-buttons-instrument",
+                                            [] { return renderIconButtons (Skin::instrument); });
+const gallery::Registrar teskaFooters ("footer-teska", [] { return renderFooters (Skin::teska); });
+const gallery::Registrar instrumentFooters ("footer-instrument", [] { return renderFooters (Skin::instrument); });
+
+} // namespace
