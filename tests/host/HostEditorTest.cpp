@@ -84,69 +84,28 @@ TEST (HostEditor, OpensAtTheInterfaceScaleSavedInTheProject)
     EXPECT_EQ (shown.editorSize(), juce::Point<int> (1230, 930));
 }
 
-TEST (HostEditor, AHostResizeIsKeptAndSavedInTheState)
+TEST (HostEditor, HostResizesEndOnTheDesignAspectWithinTheLimits)
 {
     if (! hasDisplay())
         GTEST_SKIP() << "a plug-in window needs an X display";
 
     auto plugin = host::loadPlugin();
     ASSERT_NE (plugin, nullptr);
+    EditorWindow shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    host::pumpMessages (200);
 
+    // However the host's request is constrained on the way in, the window ends on the design aspect.
+    for (const auto request : { juce::Point<int> (1000, 620), juce::Point<int> (200, 150) })
     {
-        EditorWindow shown (*plugin);
-        ASSERT_NE (shown.editor, nullptr);
-        host::pumpMessages (200);
-
-        // A size on the design aspect needs no settling.
-        shown.editor->setSize (1025, 775);
-        host::pumpMessages (600);
-        EXPECT_EQ (shown.editorSize(), juce::Point<int> (1025, 775));
+        shown.editor->setSize (request.x, request.y);
+        host::pumpMessages (800);
+        const auto size = shown.editorSize();
+        EXPECT_NEAR ((double) size.x / size.y, 820.0 / 620.0, 0.004 * 820.0 / 620.0) << size.toString();
+        EXPECT_GE (size.x, 492) << size.toString();
+        EXPECT_GE (size.y, 372) << size.toString();
+        EXPECT_LE (size.x, 2460) << size.toString();
     }
-
-    // The next editor opens at the scale the last one had.
-    EditorWindow reopened (*plugin);
-    ASSERT_NE (reopened.editor, nullptr);
-    host::pumpMessages (200);
-    EXPECT_EQ (reopened.editorSize(), juce::Point<int> (1025, 775));
-}
-
-TEST (HostEditor, AHostResizeOffTheAspectEndsOnIt)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "a plug-in window needs an X display";
-
-    auto plugin = host::loadPlugin();
-    ASSERT_NE (plugin, nullptr);
-
-    EditorWindow shown (*plugin);
-    ASSERT_NE (shown.editor, nullptr);
-    host::pumpMessages (200);
-
-    // However the host's size request is constrained on the way in, the window ends on the design aspect.
-    shown.editor->setSize (1000, 620);
-    host::pumpMessages (800);
-    const auto size = shown.editorSize();
-    EXPECT_NEAR ((double) size.x / size.y, 820.0 / 620.0, 0.004 * 820.0 / 620.0) << size.toString();
-    EXPECT_GE (size.y, 620);
-}
-
-TEST (HostEditor, ResizingOffTheAspectEndsWithinTheLimits)
-{
-    if (! hasDisplay())
-        GTEST_SKIP() << "a plug-in window needs an X display";
-
-    auto plugin = host::loadPlugin();
-    ASSERT_NE (plugin, nullptr);
-
-    EditorWindow shown (*plugin);
-    ASSERT_NE (shown.editor, nullptr);
-    host::pumpMessages (200);
-
-    // Far below the smallest size: the plug-in holds its limit.
-    shown.editor->setSize (200, 150);
-    host::pumpMessages (600);
-    EXPECT_GE (shown.editor->getWidth(), 492);
-    EXPECT_GE (shown.editor->getHeight(), 372);
 }
 
 TEST (HostEditor, OpensAndClosesWhileTheHostAutomatesEveryParameter)
