@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config ccache juce-modules-source libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth
+          xvfb xauth libxtst-dev
           python3-fonttools fonts-inter fonts-roboto-unhinted "$@")
 
 # The build fetches Geist and Sedgwick Ave with npm; a machine with Node.js from elsewhere has it already.

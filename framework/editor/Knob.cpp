@@ -247,6 +247,7 @@ void Knob::showTextEntry()
         return;
 
     textEntry = std::make_unique<juce::TextEditor> (juce::String(), 0);
+    textEntry->setFont (valueFont (13.0f, 2));
     textEntry->setJustification (juce::Justification::centred);
     textEntry->setText (parameter.getText (normalisedValue, 32), false);
     textEntry->selectAll();

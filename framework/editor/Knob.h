@@ -74,6 +74,18 @@ public:
     juce::PopupMenu createMenu() const;
     void menuItemChosen (int itemId);
 
+    float getNormalisedValue() const noexcept { return normalisedValue; }
+    const Animator& getValueAnimator() const noexcept { return valueAnimator; }
+    const Animator& getHoverAnimator() const noexcept { return hoverAnimator; }
+    const Animator& getDragAnimator() const noexcept { return dragAnimator; }
+    bool isArmed() const noexcept { return armed; }
+    bool isDragging() const noexcept { return dragging; }
+    float getWheelRemainder() const noexcept { return wheelRemainder; }
+    juce::TextEditor* getTextEntry() const noexcept { return textEntry.get(); }
+    juce::Rectangle<float> getDialArea() const noexcept { return dialArea; }
+    juce::Rectangle<int> getLabelArea() const noexcept { return labelArea; }
+    juce::Rectangle<int> getValueArea() const noexcept { return valueArea; }
+
     /** The magnitude of the wheel delta one physical notch reports on this platform. */
 #if JUCE_LINUX || JUCE_BSD
     static constexpr float wheelNotch = 50.0f / 256.0f;
@@ -83,51 +95,6 @@ public:
 
     /** One display frame: eases the pointer and the glows, and repaints once if any of them moved. */
     void advanceFrame (double frameTimeSeconds);
-
-    float getNormalisedValue() const noexcept
-    {
-        return normalisedValue;
-    }
-    const Animator& getValueAnimator() const noexcept
-    {
-        return valueAnimator;
-    }
-    const Animator& getHoverAnimator() const noexcept
-    {
-        return hoverAnimator;
-    }
-    const Animator& getDragAnimator() const noexcept
-    {
-        return dragAnimator;
-    }
-    bool isArmed() const noexcept
-    {
-        return armed;
-    }
-    bool isDragging() const noexcept
-    {
-        return dragging;
-    }
-    float getWheelRemainder() const noexcept
-    {
-        return wheelRemainder;
-    }
-    juce::TextEditor* getTextEntry() const noexcept
-    {
-        return textEntry.get();
-    }
-    juce::Rectangle<float> getDialArea() const noexcept
-    {
-        return dialArea;
-    }
-    juce::Rectangle<int> getLabelArea() const noexcept
-    {
-        return labelArea;
-    }
-    juce::Rectangle<int> getValueArea() const noexcept
-    {
-        return valueArea;
-    }
 
     /** Calls its callback on every mouse-down anywhere on the desktop while registered. */
     class OutsideClickWatcher : public juce::MouseListener

@@ -10,7 +10,11 @@ namespace
 const char* const digits = "0123456789";
 
 const char* const announcedKey = "updateAnnouncedVersion";
-const char* const notesKey = "updateNotes";
+// The properties file reads every value that looks like XML as an element (and rebuilds its text on the
+// way back), so the notes, which may hold any text, are kept as Base64 of their UTF-8: nothing in them is
+// ever parsed, and they come back exactly as they came.
+const char* const notesKey = "updateNotesBase64";
+const char* const plainNotesKey = "updateNotes";
 const char* const majorKey = "updateMajor";
 const char* const dismissedKey = "updateDismissedVersion";
 
@@ -46,6 +50,21 @@ int compareNumbers (const juce::String& a, const juce::String& b)
 
     const auto order = a.compare (b);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+juce::String encodeNotes (const juce::String& notes)
+{
+    return juce::Base64::toBase64 (notes.toRawUTF8(), notes.getNumBytesAsUTF8());
+}
+
+juce::String decodeNotes (const juce::String& stored)
+{
+    juce::MemoryOutputStream bytes;
+
+    if (! juce::Base64::convertFromBase64 (bytes, stored))
+        return {};
+
+    return bytes.toUTF8();
 }
 
 juce::PropertiesFile::Options settingsOptions()
@@ -94,7 +113,7 @@ UpdateNotice::UpdateNotice (const AppDataFolder& settingsFolder)
 
     UpdateInfo restored;
     restored.announcedVersion = stored.getValue (announcedKey);
-    restored.notes = stored.getValue (notesKey);
+    restored.notes = decodeNotes (stored.getValue (notesKey));
     restored.major = stored.getIntValue (majorKey);
     restored.dismissedVersion = stored.getValue (dismissedKey);
     merge (restored);
@@ -169,7 +188,8 @@ void UpdateNotice::store (const UpdateInfo& toStore) const
         return;
 
     file.setValue (announcedKey, toStore.announcedVersion);
-    file.setValue (notesKey, toStore.notes);
+    file.setValue (notesKey, encodeNotes (toStore.notes));
+    file.removeValue (plainNotesKey);
     file.setValue (majorKey, toStore.major);
     file.setValue (dismissedKey, toStore.dismissedVersion);
     file.saveIfNeeded();

@@ -65,12 +65,19 @@ VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParam
     {
         undoManager.clearUndoHistory();
     };
+    latencyReporter.report = [this]
+    {
+        if (const auto samples = latencyForHost.exchange (-1); samples >= 0 && samples != hostLatency.load())
+            reportLatencyToHost (samples);
+    };
+    latencyReporter.startTimer (20);
     addListener (this);
 }
 
 VornProcessor::~VornProcessor()
 {
     removeListener (this);
+    latencyReporter.stopTimer();
     historyClearer.cancelPendingUpdate();
 }
 
@@ -573,8 +580,8 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
     {
         const auto latency = getDspLatencySamples();
 
-        if (latency >= 0 && latency != getLatencySamples())
-            setLatencySamples (latency);
+        if (latency >= 0 && juce::jmin (latency, maxDryDelay) != hostLatency.load())
+            reportLatencyToHost (latency);
     }
 
     if (openGestures.count (parameterIndex) == 0)
@@ -661,20 +668,33 @@ void VornProcessor::setDspLatency (int samples)
 
     // From processDsp the product's figure may differ from what its parameters now imply (a change still
     // on its way through the product): the host only hears a figure both agree on.
-    if (samples != getLatencySamples())
-    {
-        if (isPreparing)
-        {
-            setLatencySamples (samples);
-        }
-        else
-        {
-            const int implied = getDspLatencySamples();
+    if (juce::jlimit (0, maxDryDelay, samples) == hostLatency.load())
+        return;
 
-            if (implied < 0 || implied == samples)
-                setLatencySamples (samples);
-        }
+    if (! isPreparing)
+    {
+        const int implied = getDspLatencySamples();
+
+        if (implied >= 0 && implied != samples)
+            return;
     }
+
+    if (isPreparing || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        latencyForHost.exchange (-1);
+        reportLatencyToHost (samples);
+    }
+    else
+    {
+        latencyForHost.exchange (juce::jlimit (0, maxDryDelay, samples));
+    }
+}
+
+void VornProcessor::reportLatencyToHost (int samples)
+{
+    const int applied = juce::jlimit (0, maxDryDelay, samples);
+    hostLatency.exchange (applied);
+    setLatencySamples (applied);
 }
 
 void VornProcessor::resetDryDelayToLatency() noexcept

@@ -144,6 +144,23 @@ private:
     /** Called by the state reader once the new tree is live: old undo steps go. */
     void forgetHistoryAfterRestore();
 
+    /** The host hears of latency on the message thread only: setLatencySamples takes JUCE's listener lock
+        and makes the wrapper post a message. The audio thread publishes the figure here and this timer
+        passes it on; the frame hides the change from the ears meanwhile. */
+    struct LatencyReporter : juce::Timer
+    {
+        std::function<void()> report;
+        void timerCallback() override { report(); }
+    };
+    LatencyReporter latencyReporter;
+    /** Latency waiting for the message thread to report it; -1 for none. */
+    std::atomic<int> latencyForHost{ -1 };
+    /** The latency last reported to the host, readable on the audio thread. */
+    std::atomic<int> hostLatency{ 0 };
+
+    /** Tells the host (through JUCE's base) the latency the dry path really applies. */
+    void reportLatencyToHost (int samples);
+
 protected:
     /** The bus set every product of the family starts from: stereo in and out, and an optional sidechain. */
     static BusesProperties createBusesProperties (bool sidechainInput);

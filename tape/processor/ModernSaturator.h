@@ -31,7 +31,8 @@ inline double modernCurveAntiderivative (double x, double w) noexcept
     almost nothing; the curve is then taken at their midpoint instead. */
 inline bool takesMidpoint (double difference) noexcept
 {
-    return ! (std::abs (difference) > 1.0e-6);
+    constexpr double smallestDifference = 1.0e-6;
+    return ! (std::abs (difference) > smallestDifference);
 }
 
 /** The anti-aliased curve between the previous sample x1 and the current one x: the mean of f over

@@ -317,9 +317,20 @@ TEST (IconButtonOnDesktop, ClickDoesNotTakeTheKeyboardFocus)
     EXPECT_TRUE (focusHolder.hasKeyboardFocus (false));
     EXPECT_FALSE (button.hasKeyboardFocus (false));
 
-    // The keyboard can still reach it.
+    const auto ringPixel = [&]
+    {
+        return button.createComponentSnapshot (button.getLocalBounds()).getPixelAt (0, 14);
+    };
+    EXPECT_EQ (ringPixel().getAlpha(), 0);
+
+    // The keyboard can still reach it, and then it shows the focus ring along its edge.
     button.grabKeyboardFocus();
     EXPECT_TRUE (button.hasKeyboardFocus (false));
+    const auto ring = ringPixel();
+    const auto accent = vorn::currentPalette().accent.primary;
+    EXPECT_GT (ring.getAlpha(), 150);
+    EXPECT_NEAR (ring.getRed(), accent.getRed(), 8);
+    EXPECT_NEAR (ring.getBlue(), accent.getBlue(), 8);
 
     window.removeFromDesktop();
 }

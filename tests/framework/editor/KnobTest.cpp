@@ -1,3 +1,4 @@
+#include "framework/editor/Fonts.h"
 #include "framework/editor/Knob.h"
 #include "framework/processor/ParameterMakers.h"
 #include "support/FakePointer.h"
@@ -548,7 +549,7 @@ TEST_F (KnobText, TypedTextWhoseConversionFailsChangesNothing)
     EXPECT_FLOAT_EQ (knob.getNormalisedValue(), 0.5f);
 }
 
-TEST_F (KnobText, PasteIsOfferedOnlyForShortTextWithADigit)
+TEST_F (KnobText, ClipboardPasteIsOfferedOnlyForShortTextWithADigit)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "the clipboard needs a display";
@@ -581,6 +582,24 @@ TEST_F (KnobText, PasteIsOfferedOnlyForShortTextWithADigit)
                 pasteEnabled = items.getItem().isEnabled;
         EXPECT_EQ (pasteEnabled, c.offered);
     }
+
+    // Copy takes the parameter's own text, not the custom one; paste reads it back. (One test for all of
+    // the clipboard: it is the display's, shared with any test running beside this one.)
+    gainKnob.valueText = []
+    {
+        return juce::String ("shown");
+    };
+    gain().setValueNotifyingHost (gain().convertTo0to1 (-3.0f));
+    gainKnob.menuItemChosen (3);
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "-3.0 dB");
+
+    gain().setValueNotifyingHost (gain().convertTo0to1 (10.0f));
+    gainKnob.menuItemChosen (4);
+    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
+
+    juce::SystemClipboard::copyTextToClipboard ("no digits here");
+    gainKnob.menuItemChosen (4);
+    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
 }
 
 TEST_F (KnobText, MenuItems)
@@ -609,26 +628,6 @@ TEST_F (KnobText, MenuItems)
     gainKnob.menuItemChosen (2);
     EXPECT_NE (gainKnob.getTextEntry(), nullptr);
     gainKnob.closeTextEntry();
-
-    if (! haveDisplay())
-        return;
-
-    // Copy takes the parameter's own text, not the custom one; paste reads it back.
-    gainKnob.valueText = []
-    {
-        return juce::String ("shown");
-    };
-    gain().setValueNotifyingHost (gain().convertTo0to1 (-3.0f));
-    gainKnob.menuItemChosen (3);
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "-3.0 dB");
-
-    gain().setValueNotifyingHost (gain().convertTo0to1 (10.0f));
-    gainKnob.menuItemChosen (4);
-    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
-
-    juce::SystemClipboard::copyTextToClipboard ("no digits here");
-    gainKnob.menuItemChosen (4);
-    EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
 }
 
 TEST_F (KnobText, InlineEditorSitsOnTheValueBoxWithTheParametersText)
@@ -641,6 +640,7 @@ TEST_F (KnobText, InlineEditorSitsOnTheValueBoxWithTheParametersText)
     EXPECT_EQ (entry->getHighlightedText(), "-2.5 dB");
     EXPECT_EQ (entry->getParentComponent(), &gainKnob);
     EXPECT_EQ (entry->getTitle(), "Gain");
+    EXPECT_FLOAT_EQ (entry->getFont().getHeight(), vorn::valueFont (13.0f, 2).getHeight());
 
     const auto box = gainKnob.getValueArea();
     EXPECT_EQ (entry->getBounds(), juce::Rectangle<int> (box.getX() + (box.getWidth() - 84) / 2,
@@ -880,32 +880,47 @@ TEST (KnobOnScreen, OnePhysicalWheelClickMovesOneRuleStep)
     window.addToDesktop (0);
     window.setVisible (true);
 
-    const auto waitFor = [] (std::function<bool()> done)
+    const auto waitFor = [] (std::function<bool()> done, int tries)
     {
-        for (int i = 0; i < 300 && ! done(); ++i)
+        for (int i = 0; i < tries && ! done(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         return done();
     };
 
-    ASSERT_TRUE (waitFor ([&] { return pointer.isViewable (window.getWindowHandle()); }));
+    ASSERT_TRUE (waitFor ([&] { return pointer.isViewable (window.getWindowHandle()); }, 300));
     const auto centre = knob.getScreenBounds().getCentre();
-    pointer.moveTo (centre.x, centre.y);
-    ASSERT_TRUE (waitFor ([&] { return juce::Desktop::getMousePosition() == centre; }));
 
-    pointer.wheelClick (true);
-    ASSERT_TRUE (waitFor ([&] { return gain.convertFrom0to1 (knob.getNormalisedValue()) != 4.0f; }));
-    EXPECT_NEAR (gain.convertFrom0to1 (knob.getNormalisedValue()), 5.0f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (knob.getWheelRemainder(), 0.0f);
+    // Other test processes may move the shared pointer: it is put back right before each click, and a click
+    // that went elsewhere is sent again.
+    const auto clickUntil = [&] (bool up, std::function<bool()> arrived)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            pointer.moveTo (centre.x, centre.y);
+            pointer.wheelClick (up);
 
-    pointer.wheelClick (false);
-    pointer.wheelClick (false);
-    ASSERT_TRUE (waitFor ([&] { return gain.convertFrom0to1 (knob.getNormalisedValue()) < 3.5f; }));
-    EXPECT_NEAR (gain.convertFrom0to1 (knob.getNormalisedValue()), 3.0f, 1.0e-4f);
+            if (waitFor (arrived, 100))
+                return true;
+        }
+        return false;
+    };
+    const auto db = [&]
+    {
+        return gain.convertFrom0to1 (knob.getNormalisedValue());
+    };
+
+    for (const auto [up, expected] : { std::pair{ true, 5.0f }, std::pair{ false, 4.0f }, std::pair{ false, 3.0f } })
+    {
+        SCOPED_TRACE (expected);
+        const auto before = db();
+        ASSERT_TRUE (clickUntil (up, [&] { return db() != before; }));
+        EXPECT_NEAR (db(), expected, 1.0e-4f);
+        EXPECT_FLOAT_EQ (knob.getWheelRemainder(), 0.0f);
+    }
 
     // The same click on the window around the knob shows the delta one notch reports here.
     knob.setEnabled (false);
-    pointer.wheelClick (true);
-    ASSERT_TRUE (waitFor ([&] { return ! deltas.empty(); }));
+    ASSERT_TRUE (clickUntil (true, [&] { return ! deltas.empty(); }));
     EXPECT_FLOAT_EQ (deltas.front(), vorn::Knob::wheelNotch);
 }
 

@@ -314,6 +314,51 @@ TEST_F (UpdateNoticeTest, DismissalLastsIntoTheNextRun)
     EXPECT_EQ (nextRun.isAvailable().notes, "more fixes");
 }
 
+TEST_F (UpdateNoticeTest, NotesComeBackAsWrittenWhateverTheyHold)
+{
+    const juce::String deeplyNested = juce::String::repeatedString ("<a>", 200000) + "x";
+    const juce::String notesCases[] = {
+        "<p>Faster <b>Vintage</b> mode</p>",
+        "a < b && c > d; \"quoted\" 'single' &amp;",
+        "  leading and trailing blanks  ",
+        "two\nlines\r\nand a tab\t",
+        "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"skin\" val=\"dark\"/></PROPERTIES>",
+        juce::CharPointer_UTF8 ("Bandsättigung \xe2\x80\x94 \xe7\xa3\x81\xe5\xb8\xa6"),
+        deeplyNested,
+    };
+
+    int minor = 13;
+
+    for (const auto& notes : notesCases)
+    {
+        const auto version = "1.0." + juce::String (minor++);
+
+        {
+            vorn::UpdateNotice notice (folder);
+            notice.merge (announcement (version, notes));
+            notice.dismiss();
+        }
+
+        vorn::UpdateNotice nextRun (folder);
+        nextRun.merge (dismissal ("1.0.0"));
+        // The dismissed notice is hidden; the stored notes come back with a merge of nothing newer.
+        nextRun.merge (announcement ("1.0.1", "older"));
+        EXPECT_FALSE (nextRun.isAvailable().available);
+
+        // Undo the dismissal in the file so the stored announcement shows again.
+        {
+            auto settings = openSettings (folder.getSettingsFile());
+            settings.removeValue ("updateDismissedVersion");
+            ASSERT_TRUE (settings.save());
+        }
+
+        vorn::UpdateNotice thirdRun (folder);
+        ASSERT_TRUE (thirdRun.isAvailable().available) << version;
+        EXPECT_EQ (thirdRun.isAvailable().version, version);
+        EXPECT_TRUE (thirdRun.isAvailable().notes == notes) << version;
+    }
+}
+
 TEST_F (UpdateNoticeTest, StoringKeepsTheOtherSettings)
 {
     {

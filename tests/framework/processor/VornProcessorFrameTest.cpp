@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -351,6 +352,71 @@ TEST (VornProcessorFrame, HostHearsOnlyALatencyTheParametersImply)
     rig.product.impliedLatency = -1;
     rig.run (saw, 512, 512);
     EXPECT_EQ (rig.product.getLatencySamples(), 300);
+}
+
+/** Notes the thread on which the processor tells its listeners (the host's wrapper) about latency. */
+struct LatencyListener final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            threads.push_back (std::this_thread::get_id());
+    }
+
+    std::vector<std::thread::id> threads;
+};
+
+TEST (VornProcessorFrame, ALatencyChangeOnTheAudioThreadReachesTheHostFromTheMessageThread)
+{
+    Rig rig;
+    rig.product.latency = 100;
+    rig.prepare (48000.0, 512);
+
+    LatencyListener listener;
+    rig.product.addListener (&listener);
+
+    rig.product.latency = 300;
+    std::thread audio ([&rig] { rig.run (saw, 2048, 512); });
+    audio.join();
+
+    EXPECT_TRUE (listener.threads.empty()) << "the audio thread only publishes the figure";
+    EXPECT_EQ (rig.product.getLatencySamples(), 100);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (rig.product.getLatencySamples(), 300);
+    ASSERT_EQ (listener.threads.size(), 1u);
+    EXPECT_EQ (listener.threads.front(), std::this_thread::get_id());
+
+    rig.product.removeListener (&listener);
+}
+
+TEST (VornProcessorFrame, TheHostIsToldTheLatencyTheDryPathApplies)
+{
+    const struct
+    {
+        int latency, applied;
+    } cases[] = { { -5, 0 }, { 0, 0 }, { 65536, 65536 }, { 65537, 65536 }, { 100000, 65536 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.latency);
+
+        // From the product's prepare...
+        Rig rig;
+        rig.product.latency = c.latency;
+        rig.prepare (48000.0, 512);
+        EXPECT_EQ (rig.product.getLatencySamples(), c.applied);
+
+        // ...and from the parameter listener, after a change the product's figure follows (a figure below
+        // 0 from the product's parameters means that they imply none).
+        Rig other;
+        other.product.latency = 10;
+        other.prepare (48000.0, 512);
+        other.product.latency = c.latency;
+        other.setBypass (true);
+        EXPECT_EQ (other.product.getLatencySamples(), c.latency < 0 ? 10 : c.applied);
+    }
 }
 
 TEST (VornProcessorFrame, DeltaOfAnIdentityIsSilence)

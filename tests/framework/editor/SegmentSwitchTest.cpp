@@ -1,0 +1,293 @@
+#include "framework/editor/SegmentSwitch.h"
+
+#include "support/MouseEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+/** A switch that records what it reports. */
+struct RecordedSwitch
+{
+    explicit RecordedSwitch (juce::StringArray segments, int width = 90)
+        : segmentSwitch (std::move (segments), "Switch")
+    {
+        segmentSwitch.setBounds (0, 0, width, 22);
+        segmentSwitch.onChange = [this] (int i)
+        {
+            reported.push_back (i);
+        };
+    }
+
+    void click (float x) { segmentSwitch.mouseDown (testsupport::mouseEventOn (segmentSwitch, { x, 11.0f })); }
+    bool key (int code) { return segmentSwitch.keyPressed (juce::KeyPress (code)); }
+    int index() const { return segmentSwitch.getSelectedIndex(); }
+
+    vorn::teska::SegmentSwitch segmentSwitch;
+    std::vector<int> reported;
+};
+
+TEST (SegmentSwitch, StartsOffAsALampAndAtTheFirstSegmentOtherwise)
+{
+    EXPECT_EQ (RecordedSwitch ({ "AUTO" }).index(), -1);
+    EXPECT_EQ (RecordedSwitch ({ "OFF", "ON" }).index(), 0);
+    EXPECT_EQ (RecordedSwitch ({ "A", "B", "C" }).index(), 0);
+
+    RecordedSwitch s ({ "A", "B" });
+    EXPECT_EQ (s.segmentSwitch.getTitle(), "Switch");
+    EXPECT_TRUE (s.segmentSwitch.getWantsKeyboardFocus());
+    EXPECT_FALSE (s.segmentSwitch.getMouseClickGrabsKeyboardFocus());
+}
+
+TEST (SegmentSwitch, AOneSegmentLampTurnsOnAndOffAndClampsSilentUpdates)
+{
+    RecordedSwitch lamp ({ "AUTO" });
+
+    lamp.click (80.0f);
+    EXPECT_EQ (lamp.index(), 0);
+    lamp.click (2.0f);
+    EXPECT_EQ (lamp.index(), -1);
+
+    lamp.segmentSwitch.setIndexSilently (5);
+    EXPECT_EQ (lamp.index(), 0);
+    lamp.segmentSwitch.setIndexSilently (-7);
+    EXPECT_EQ (lamp.index(), -1);
+
+    EXPECT_TRUE (lamp.key (juce::KeyPress::returnKey));
+    EXPECT_EQ (lamp.index(), 0);
+    EXPECT_FALSE (lamp.key (juce::KeyPress::leftKey));
+    EXPECT_FALSE (lamp.key (juce::KeyPress::rightKey));
+
+    EXPECT_EQ (lamp.reported, (std::vector<int>{ 0, -1, 0 })) << "silent updates are not reported";
+}
+
+TEST (SegmentSwitch, OffOnTogglesByMeaningOtherWordsSelectByPosition)
+{
+    const struct
+    {
+        juce::StringArray segments;
+        float x;
+        int start, expected;
+    } cases[] = {
+        { { "OFF", "ON" }, 5.0f, 1, 0 },  // the left half while ON still turns it OFF
+        { { "OFF", "ON" }, 5.0f, 0, 1 },  // and the left half while OFF turns it ON
+        { { "OFF", "ON" }, 85.0f, 1, 0 }, // as does the right half
+        { { "off", "on" }, 5.0f, 1, 0 },  // other letter case: by position
+        { { "off", "on" }, 5.0f, 0, 0 },  //
+        { { "off", "on" }, 85.0f, 0, 1 }, //
+        { { "ON", "OFF" }, 85.0f, 1, 1 }, // other order: by position
+        { { "ON", "OFF" }, 5.0f, 1, 0 },  //
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.segments.joinIntoString ("/") << " x " << c.x << " from " << c.start);
+        RecordedSwitch s (c.segments);
+        s.segmentSwitch.setIndexSilently (c.start);
+        s.click (c.x);
+        EXPECT_EQ (s.index(), c.expected);
+        EXPECT_EQ (s.reported.size(), c.expected != c.start ? 1u : 0u);
+    }
+}
+
+TEST (SegmentSwitch, AClickSelectsTheSegmentUnderThePointer)
+{
+    const struct
+    {
+        float x;
+        int start, expected;
+    } cases[] = {
+        { 29.0f, 2, 0 }, { 30.0f, 0, 1 }, { 61.0f, 0, 2 }, { 89.5f, 0, 2 }, { -3.0f, 2, 0 }, { 120.0f, 0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.x);
+        RecordedSwitch s ({ "A", "B", "C" });
+        s.segmentSwitch.setIndexSilently (c.start);
+        s.click (c.x);
+        EXPECT_EQ (s.index(), c.expected);
+    }
+
+    RecordedSwitch zeroWide ({ "A", "B", "C" }, 0);
+    zeroWide.segmentSwitch.setIndexSilently (1);
+    zeroWide.click (0.0f);
+    EXPECT_EQ (zeroWide.index(), 0) << "a switch without width selects its first segment";
+}
+
+TEST (SegmentSwitch, KeysStepWithoutWrapAndReturnWraps)
+{
+    const struct
+    {
+        int start, keyCode;
+        bool handled;
+        int expected;
+        std::vector<int> reported;
+    } cases[] = {
+        { 0, juce::KeyPress::leftKey, true, 0, { 0 } }, // clamped back, but still reported
+        { 2, juce::KeyPress::rightKey, true, 2, { 2 } },
+        { 1, juce::KeyPress::leftKey, true, 0, { 0 } },
+        { 1, juce::KeyPress::rightKey, true, 2, { 2 } },
+        { 2, juce::KeyPress::returnKey, true, 0, { 0 } },
+        { 0, juce::KeyPress::returnKey, true, 1, { 1 } },
+        { 1, juce::KeyPress::upKey, false, 1, {} },
+        { 1, ' ', false, 1, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "from " << c.start << " key " << c.keyCode);
+        RecordedSwitch s ({ "A", "B", "C" });
+        s.segmentSwitch.setIndexSilently (c.start);
+        EXPECT_EQ (s.key (c.keyCode), c.handled);
+        EXPECT_EQ (s.index(), c.expected);
+        EXPECT_EQ (s.reported, c.reported);
+    }
+}
+
+TEST (SegmentSwitch, UserSelectionsAreClampedAndReportedButRepeatsAreNot)
+{
+    RecordedSwitch s ({ "A", "B", "C" });
+    s.segmentSwitch.setSelectedIndex (2);
+    s.segmentSwitch.setSelectedIndex (2);
+    s.segmentSwitch.setSelectedIndex (9);
+    s.segmentSwitch.setSelectedIndex (-4);
+    EXPECT_EQ (s.index(), 0);
+    EXPECT_EQ (s.reported, (std::vector<int>{ 2, 2, 0 }));
+}
+
+TEST (SegmentSwitch, ADisabledSwitchIgnoresTheUserButTakesSilentUpdates)
+{
+    juce::Component parent;
+    RecordedSwitch s ({ "A", "B", "C" });
+    parent.addAndMakeVisible (s.segmentSwitch);
+
+    for (auto* disabled : { (juce::Component*) &s.segmentSwitch, &parent })
+    {
+        disabled->setEnabled (false);
+
+        s.click (80.0f);
+        s.key (juce::KeyPress::rightKey);
+        s.key (juce::KeyPress::returnKey);
+        s.segmentSwitch.setSelectedIndex (1);
+        const auto handler = s.segmentSwitch.createAccessibilityHandler();
+        handler->getActions().invoke (juce::AccessibilityActionType::press);
+        EXPECT_EQ (s.index(), 0);
+        EXPECT_TRUE (s.reported.empty());
+
+        s.segmentSwitch.setIndexSilently (2);
+        EXPECT_EQ (s.index(), 2);
+        s.segmentSwitch.setIndexSilently (0);
+        disabled->setEnabled (true);
+    }
+
+    parent.removeChildComponent (&s.segmentSwitch);
+}
+
+TEST (SegmentSwitch, AccessibilityActsAsAToggleUpToTwoSegmentsAndAsAComboBoxAbove)
+{
+    const struct
+    {
+        juce::StringArray segments;
+        juce::AccessibilityRole role;
+        std::vector<int> indexAfterPresses;
+    } cases[] = {
+        { { "AUTO" }, juce::AccessibilityRole::toggleButton, { 0, -1, 0 } },
+        { { "OFF", "ON" }, juce::AccessibilityRole::toggleButton, { 1, 0, 1 } },
+        { { "Low", "High" }, juce::AccessibilityRole::toggleButton, { 1, 0, 1 } },
+        { { "A", "B", "C" }, juce::AccessibilityRole::comboBox, { 1, 2, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.segments.joinIntoString ("/"));
+        RecordedSwitch s (c.segments);
+        const auto handler = s.segmentSwitch.createAccessibilityHandler();
+        EXPECT_EQ (handler->getRole(), c.role);
+
+        for (const auto expected : c.indexAfterPresses)
+        {
+            handler->getActions().invoke (juce::AccessibilityActionType::press);
+            EXPECT_EQ (s.index(), expected);
+
+            if (c.role == juce::AccessibilityRole::toggleButton)
+            {
+                const auto state = handler->getCurrentState();
+                EXPECT_TRUE (state.isCheckable());
+                EXPECT_EQ (state.isChecked(), expected == c.segments.size() - 1);
+                EXPECT_EQ (handler->getValueInterface(), nullptr);
+            }
+            else
+            {
+                auto* value = handler->getValueInterface();
+                ASSERT_NE (value, nullptr);
+                EXPECT_TRUE (value->isReadOnly());
+                EXPECT_EQ (value->getCurrentValueAsString(), c.segments[expected]);
+            }
+        }
+    }
+}
+
+TEST (SegmentSwitch, TextValueReadsItsFunction)
+{
+    EXPECT_EQ (vorn::teska::TextValue ({}).getCurrentValueAsString(), "");
+    vorn::teska::TextValue value ([] { return juce::String ("Hi"); });
+    value.setValueAsString ("other");
+    EXPECT_EQ (value.getCurrentValueAsString(), "Hi");
+}
+
+/** The brightness at a point of the left part of segment i of a painted switch (beside its text). */
+float segmentBrightness (const juce::Image& image, int numSegments, int width, int i)
+{
+    const auto sw = ((float) width - 2.0f - 4.8f) / (float) numSegments;
+    return image.getPixelAt ((int) (3.4f + (float) i * sw + 3.0f), 11).getBrightness();
+}
+
+TEST (SegmentSwitchPaint, OnlyTheSelectedSegmentIsLit)
+{
+    const struct
+    {
+        juce::StringArray segments;
+        int width;
+        int index;
+    } cases[] = {
+        { { "AUTO" }, 51, -1 },     { { "AUTO" }, 51, 0 },        { { "OFF", "ON" }, 60, 0 },
+        { { "OFF", "ON" }, 60, 1 }, { { "A", "B", "C" }, 90, 2 }, { { "A", "B", "C" }, 90, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.segments.joinIntoString ("/") << " at " << c.index);
+        vorn::teska::SegmentSwitch s (c.segments, "Switch");
+        s.setSize (c.width, 22);
+        s.setIndexSilently (c.index);
+        const auto image = s.createComponentSnapshot (s.getLocalBounds(), true, 1.0f);
+
+        for (int i = 0; i < c.segments.size(); ++i)
+        {
+            if (i == c.index)
+                EXPECT_GT (segmentBrightness (image, c.segments.size(), c.width, i), 0.7f) << i;
+            else
+                EXPECT_LT (segmentBrightness (image, c.segments.size(), c.width, i), 0.2f) << i;
+        }
+    }
+}
+
+TEST (SegmentSwitchPaint, ASwitchWithoutRoomStillPaints)
+{
+    for (const auto width : { 0, 1, 6 })
+    {
+        vorn::teska::SegmentSwitch s ({ "A", "B", "C" }, "Switch");
+        s.setSize (width, width);
+        s.setIndexSilently (1);
+        juce::Image image (juce::Image::ARGB, 8, 8, true);
+        juce::Graphics g (image);
+        s.paintEntireComponent (g, false);
+    }
+    SUCCEED();
+}
+
+} // namespace
