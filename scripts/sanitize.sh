@@ -24,4 +24,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stac
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/../../scripts/lsan.supp}"
 
-ctest --output-on-failure -j"$jobs" "$@"
+ctest --output-on-failure -j"$jobs" -LE validator "$@"
+
+# The outside validators are not built with the sanitizers: they get the runtime preloaded, so the module
+# they load is still checked (their own leaks are not ours to find).
+LD_PRELOAD="$runtime/libclang_rt.asan-x86_64.so" ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+    ctest --output-on-failure -L validator "$@"

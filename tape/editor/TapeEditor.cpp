@@ -5,9 +5,20 @@
 namespace tape
 {
 
-TapeEditor::TapeEditor (TapeProcessor& processor) : juce::GenericAudioProcessorEditor (processor)
+vorn::Accent TapeEditor::productAccent()
 {
-    setSize (820, 620);
+    return { juce::Colour (0xffdc8a5c), juce::Colour (0xff9c4a3a), juce::Colour (0xffc4693f),
+             juce::Colour (0xffdcb7a2) };
 }
+
+TapeEditor::TapeEditor (TapeProcessor& processor)
+    : vorn::VornEditor (processor, "Tape", productAccent(), designWidth, designHeight)
+{
+    finishSetup();
+}
+
+TapeEditor::~TapeEditor() = default;
+
+void TapeEditor::layoutContent (juce::Rectangle<int>) {}
 
 } // namespace tape

@@ -1,17 +1,26 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "framework/editor/VornEditor.h"
 
 namespace tape
 {
 
 class TapeProcessor;
 
-/** The product's editor window. */
-class TapeEditor : public juce::GenericAudioProcessorEditor
+/** The product's editor window: the family's frame at the tape machine's design size of 820 x 620. */
+class TapeEditor : public vorn::VornEditor
 {
 public:
     explicit TapeEditor (TapeProcessor& processor);
+    ~TapeEditor() override;
+
+    void layoutContent (juce::Rectangle<int> area) override;
+
+    static constexpr int designWidth = 820;
+    static constexpr int designHeight = 620;
+
+    /** The product's accent colours. */
+    static vorn::Accent productAccent();
 };
 
 } // namespace tape

@@ -5,13 +5,24 @@
 namespace tape
 {
 
+namespace
+{
+// Time constants of the followers and averages, in seconds.
+constexpr double slowSeconds = 0.4, fastSeconds = 0.05;
+// A level held this long beyond four times the other follower is a new level: a drop, a rise.
+constexpr double dropSeconds = 0.3, riseSeconds = 0.05;
+constexpr float newLevelRatio = 4.0f;
+// Below these mean powers the measurement is silence, which freezes the correction.
+constexpr float silentInputPower = 1.0e-8f, silentOutputPower = 1.0e-12f;
+} // namespace
+
 void AutoGainDetector::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    slowCoef = (float) (1.0 - std::exp (-64.0 / (0.4 * sampleRate)));
-    fastCoef64 = (float) (1.0 - std::exp (-64.0 / (0.05 * sampleRate)));
-    slowRunLimit = (int) (0.3 * sampleRate);
-    fastRunLimit = (int) (0.05 * sampleRate);
+    slowCoef = (float) (1.0 - std::exp (-(double) updateInterval / (slowSeconds * sampleRate)));
+    fastCoef64 = (float) (1.0 - std::exp (-(double) updateInterval / (fastSeconds * sampleRate)));
+    slowRunLimit = (int) (dropSeconds * sampleRate);
+    fastRunLimit = (int) (riseSeconds * sampleRate);
     dryBlocker.prepare (sampleRate);
     reset();
 }
@@ -41,18 +52,20 @@ float AutoGainDetector::update (int numSamples, float correction) noexcept
     {
         const float reciprocal = 1.0f / (float) count;
         const float meanIn = reciprocal * sumIn;
-        const float fastCoef =
-            numSamples == 64 ? fastCoef64 : (float) (1.0 - std::exp (-numSamples / (0.05 * sampleRate)));
-        const float slowCoefN =
-            numSamples == 64 ? slowCoef : (float) (1.0 - std::exp (-numSamples / (0.4 * sampleRate)));
+        const float fastCoef = numSamples == updateInterval
+                                   ? fastCoef64
+                                   : (float) (1.0 - std::exp (-numSamples / (fastSeconds * sampleRate)));
+        const float slowCoefN = numSamples == updateInterval
+                                    ? slowCoef
+                                    : (float) (1.0 - std::exp (-numSamples / (slowSeconds * sampleRate)));
 
         fastIn += (meanIn - fastIn) * fastCoef;
         slowIn += (meanIn - slowIn) * slowCoefN;
 
         // A level that has stayed far below (a drop) or far above (a rise) the other follower for long
         // enough is a new level: the averages then catch up at the fast rate.
-        slowAboveSamples = slowIn > 4.0f * fastIn ? slowAboveSamples + numSamples : 0;
-        fastAboveSamples = fastIn > 4.0f * slowIn ? fastAboveSamples + numSamples : 0;
+        slowAboveSamples = slowIn > newLevelRatio * fastIn ? slowAboveSamples + numSamples : 0;
+        fastAboveSamples = fastIn > newLevelRatio * slowIn ? fastAboveSamples + numSamples : 0;
         fastAverages = slowAboveSamples >= slowRunLimit || fastAboveSamples >= fastRunLimit;
         const float coef = fastAverages ? fastCoef : slowCoefN;
 
@@ -70,10 +83,10 @@ float AutoGainDetector::update (int numSamples, float correction) noexcept
         return 1.0f;
     }
 
-    if (avgIn > 1.0e-8f && avgOut > 1.0e-12f)
+    if (avgIn > silentInputPower && avgOut > silentOutputPower)
     {
-        const float c = std::sqrt (avgIn / avgOut);
-        return c < minimumCorrection ? minimumCorrection : (c > maximumCorrection ? maximumCorrection : c);
+        const float ratio = std::sqrt (avgIn / avgOut);
+        return ratio < minimumCorrection ? minimumCorrection : (ratio > maximumCorrection ? maximumCorrection : ratio);
     }
 
     return correction;

@@ -21,6 +21,9 @@ public:
     static constexpr float maximumCorrection = 4.0f;
     /** The owner folds the sums into the averages every this many samples of the stream. */
     static constexpr int updateInterval = 64;
+    /** A dry sample at or beyond this, or a made-up wet sample at or beyond wetClipLevel, discards its
+        window. */
+    static constexpr float dryClipLevel = 4.0f, wetClipLevel = 256.0f;
 
     /** Sets the dry DC blocker and the time constants for sampleRate, then resets. */
     void prepare (double newSampleRate) noexcept;
@@ -32,12 +35,13 @@ public:
         wet sample times the makeup gain. */
     void detect (int channel, float dry, float wetTimesMakeup) noexcept
     {
-        if (std::abs (dry) >= 4.0f)
+        if (std::abs (dry) >= dryClipLevel)
             clipped = true;
 
-        const float yd = dryBlocker.processSample (channel, dry < -4.0f ? -4.0f : (dry > 4.0f ? 4.0f : dry));
+        const float yd = dryBlocker.processSample (
+            channel, dry < -dryClipLevel ? -dryClipLevel : (dry > dryClipLevel ? dryClipLevel : dry));
 
-        if (std::abs (wetTimesMakeup) >= 256.0f)
+        if (std::abs (wetTimesMakeup) >= wetClipLevel)
             clipped = true;
 
         ++count;

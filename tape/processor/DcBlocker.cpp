@@ -5,8 +5,9 @@ namespace tape
 
 void DcBlocker::prepare (double sampleRate) noexcept
 {
-    // 6 pi: a corner at 3 Hz.
-    r = 1.0f - 18.849556f / (float) sampleRate;
+    // 2 pi x 3 Hz, in single precision.
+    constexpr float cornerRadians = 18.849556f;
+    r = 1.0f - cornerRadians / (float) sampleRate;
     reset();
 }
 

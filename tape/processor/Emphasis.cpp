@@ -6,17 +6,26 @@
 namespace tape
 {
 
+namespace
+{
+// At full amount the shelf rises from its corner to this frequency, below these shares of the rate.
+constexpr double raisedCornerHz = 22000.0;
+constexpr double highestCornerShare = 0.245, highestRaisedCornerShare = 0.49;
+// States below this are flushed to zero once per chunk.
+constexpr float denormalThreshold = 1.0e-20f;
+} // namespace
+
 EmphasisCoefficients computeEmphasisShelf (float amount, float cornerHz, double sampleRate) noexcept
 {
     // std::min (limit, NaN) keeps the limit, so a NaN amount or corner still gives a finite shelf.
     amount = amount < 0.0f ? 0.0f : std::min (1.0f, amount);
 
-    constexpr double twoPi = 6.283185307179586476925;
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
     const double fs = sampleRate;
-    const double fc = std::min (0.245 * fs, (double) cornerHz);
+    const double fc = std::min (highestCornerShare * fs, (double) cornerHz);
     const double c = std::exp (-twoPi * fc / fs);
-    const double ratio = std::max (22000.0 / fc, 1.0);
-    const double fr = std::min (0.49 * fs, fc * std::pow (ratio, (double) amount));
+    const double ratio = std::max (raisedCornerHz / fc, 1.0);
+    const double fr = std::min (highestRaisedCornerShare * fs, fc * std::pow (ratio, (double) amount));
     const double r = std::exp (-twoPi * fr / fs);
 
     EmphasisCoefficients k;
@@ -77,7 +86,7 @@ void EmphasisFilter::processDe (juce::AudioBuffer<float>& buffer, int numChannel
     for (auto* states : { pre, de })
         for (int ch = 0; ch < maxChannels; ++ch)
             for (auto* s : { &states[ch].x1, &states[ch].y1 })
-                if (std::abs (*s) < 1.0e-20f)
+                if (std::abs (*s) < denormalThreshold)
                     *s = 0.0f;
 }
 

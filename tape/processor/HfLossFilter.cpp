@@ -1,5 +1,7 @@
 #include "tape/processor/HfLossFilter.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace tape
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 // A Butterworth-like prototype, damped a touch more than the square root of 2.
 constexpr AnalogBiquad hfLossPrototype{ 0.0, 0.0, 1.0, 1.4144271226587684, 1.0 };
 
@@ -65,14 +65,14 @@ BiquadCoefficients designMatchedSecondOrder (const AnalogBiquad& prototype, doub
     BiquadCoefficients c;
 
     const double root = std::sqrt (prototype.a0);
-    const double w = 2.0 * pi * cutoffHz / sampleRate * root;
+    const double w = juce::MathConstants<double>::twoPi * cutoffHz / sampleRate * root;
     const double zeta = prototype.a1 / (2.0 * root);
     placePolePair (c, w, zeta);
 
     const double p1 = c.a1, p2 = c.a2;
     const double D0 = (1.0 + p1 + p2) * (1.0 + p1 + p2);
     const double D1 = (1.0 - p1 + p2) * (1.0 - p1 + p2);
-    const double sinMatch = std::sin (pi * matchHz / sampleRate);
+    const double sinMatch = std::sin (juce::MathConstants<double>::pi * matchHz / sampleRate);
     const double phi1 = sinMatch * sinMatch;
     const double phi0 = 1.0 - phi1;
     const double phi2 = 4.0 * phi0 * phi1;
@@ -136,8 +136,8 @@ BiquadCoefficients designHfLossLowpass (float cutoffHz, double sampleRate) noexc
 
 void HfLossFilter::reset() noexcept
 {
-    for (auto& s : state)
-        s[0] = s[1] = 0.0;
+    for (auto& channel : state)
+        channel.reset();
 }
 
 } // namespace tape

@@ -1,5 +1,9 @@
 #include "tape/processor/HissGenerator.h"
 
+#include "tape/processor/DecibelGain.h"
+
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +12,20 @@ namespace tape
 
 namespace
 {
-constexpr float pi = 3.14159265f;
-constexpr float twoPi = 6.2831855f;
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+// Time constants, in seconds: the programme envelope, and the slew into and out of a dropout.
+constexpr float envelopeAttackSeconds = 0.005f, envelopeReleaseSeconds = 0.08f;
+constexpr float dropoutInSeconds = 0.015f, dropoutOutSeconds = 0.04f;
+// On average one dropout every 4 s and 2.5 crackle starts a second per channel.
+constexpr float secondsPerDropout = 4.0f, cracklesPerSecond = 2.5f;
+// Corners of the level drift and of the level's waver.
+constexpr float levelDriftHz = 0.07f, levelWobbleHz = 5.5f;
+// Filter corners stay below these shares of the rate.
+constexpr float highestCornerShare = 0.49f, highestBandShare = 0.45f;
+// Shelf states below this are flushed to zero.
+constexpr float denormalThreshold = 1.0e-20f;
 
 struct BandVoicing
 {
@@ -43,65 +59,71 @@ void HissGenerator::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     controlRate = sampleRate / controlInterval;
-    const auto fs = (float) sampleRate;
-    const auto a = (float) controlRate;
+    prepareFilters();
+    prepareControl();
+    reset();
+}
 
-    p0 = std::exp (-twoPi * 16.5f / fs);
-    p1 = std::exp (-twoPi * 264.0f / fs);
-    p2 = std::exp (-twoPi * 3946.0f / fs);
+void HissGenerator::prepareFilters() noexcept
+{
+    const auto fs = (float) sampleRate;
+
+    pinkPoles[0] = std::exp (-twoPi * 16.5f / fs);
+    pinkPoles[1] = std::exp (-twoPi * 264.0f / fs);
+    pinkPoles[2] = std::exp (-twoPi * 3946.0f / fs);
 
     const float cutoffs[] = { 250.0f, 2500.0f, 1500.0f };
     OnePoleLowpass* lowpasses[] = { &pinkLowpass, &crackleLowpass, &modulationLowpass };
 
     for (int i = 0; i < 3; ++i)
     {
-        lowpasses[i]->setSampleRate (sampleRate);
+        lowpasses[i]->prepare (sampleRate);
         lowpasses[i]->setCutoff (cutoffs[i]);
-        lowpasses[i]->reset();
     }
 
     for (auto& channel : bands)
         for (auto& band : channel)
-        {
-            band.setSampleRate (sampleRate);
-            band.reset();
-        }
+            band.prepare (sampleRate);
 
     // First-order high shelf: unity at DC, a zero at 2200 Hz and a pole at 12 kHz (or 0.45 fs).
-    const float o = 1.0f / std::tan (pi * std::min (0.45f * fs, 12000.0f) / fs);
-    const float m = 1.0f / std::tan (pi * 2200.0f / fs);
-    shelfB0 = (1.0f + m) / (1.0f + o);
-    shelfB1 = (1.0f - m) / (1.0f + o);
-    shelfA1 = (1.0f - o) / (1.0f + o);
+    const float pole = 1.0f / std::tan (pi * std::min (highestBandShare * fs, 12000.0f) / fs);
+    const float zero = 1.0f / std::tan (pi * 2200.0f / fs);
+    shelfB0 = (1.0f + zero) / (1.0f + pole);
+    shelfB1 = (1.0f - zero) / (1.0f + pole);
+    shelfA1 = (1.0f - pole) / (1.0f + pole);
 
-    attack = 1.0f - std::exp (-1.0f / (0.005f * fs));
-    release = 1.0f - std::exp (-1.0f / (0.08f * fs));
+    attack = 1.0f - std::exp (-1.0f / (envelopeAttackSeconds * fs));
+    release = 1.0f - std::exp (-1.0f / (envelopeReleaseSeconds * fs));
+}
+
+void HissGenerator::prepareControl() noexcept
+{
+    const auto rate = (float) controlRate;
 
     initDriftSources (gainDrift);
     initDriftSources (cutoffDrift);
 
     for (int i = 0; i < numBands; ++i)
-        for (int s = 0; s < 3; ++s)
+        for (auto source = 0; source < 3; ++source)
         {
-            gainDrift[i][s].design (bandVoicings[i].gainDriftHz, controlRate);
-            cutoffDrift[i][s].design (0.4f * bandVoicings[i].gainDriftHz, controlRate);
+            gainDrift[i][source].design (bandVoicings[i].gainDriftHz, controlRate);
+            cutoffDrift[i][source].design (0.4f * bandVoicings[i].gainDriftHz, controlRate);
         }
 
     for (auto& source : levelDrift)
     {
         source = RandomDrift{};
-        source.design (0.07f, controlRate);
+        source.design (levelDriftHz, controlRate);
     }
 
-    levelWobble.setSampleRate (controlRate);
-    levelWobble.setCoefficients (designBandPass (std::tan (pi * std::min (0.49f * a, 5.5f) / a), 1.0f / 0.9f));
+    levelWobble.prepare (controlRate);
+    levelWobble.setCoefficients (
+        designBandPass (std::tan (pi * std::min (highestCornerShare * rate, levelWobbleHz) / rate), 1.0f / 0.9f));
 
-    slewUp = 1.0f / (0.015f * a);
-    slewDown = 1.0f / (0.04f * a);
-    dropoutChance = 1.0f / (4.0f * a);
-    crackleChance = 2.5f / a;
-
-    reset();
+    slewUp = 1.0f / (dropoutInSeconds * rate);
+    slewDown = 1.0f / (dropoutOutSeconds * rate);
+    dropoutChance = 1.0f / (secondsPerDropout * rate);
+    crackleChance = cracklesPerSecond / rate;
 }
 
 void HissGenerator::reset() noexcept
@@ -156,73 +178,20 @@ void HissGenerator::reset() noexcept
 void HissGenerator::updateControl() noexcept
 {
     samplesUntilControl = controlInterval;
-    const auto fs = (float) sampleRate;
 
     const float shared = levelDrift[0].next();
     const float wobble = levelWobble.processSample (0, nextWhite()) * 6.2f * 0.09f;
     float levelTarget[2];
 
+    // Each channel's level, then its crackle draw, before the next channel: the draws keep their order.
     for (int c = 0; c < 2; ++c)
     {
-        const float d = levelDrift[1 + c].next();
-
-        if (dropoutCountdown[c] > 0)
-            --dropoutCountdown[c];
-        else
-            dropoutTarget[c] = 0.0f;
-
-        // Into a dropout within 15 ms, out of it within 40 ms.
-        if (dropoutTarget[c] > dropoutDepth[c])
-            dropoutDepth[c] = std::min (dropoutTarget[c], dropoutDepth[c] + slewUp);
-        else
-            dropoutDepth[c] = std::max (dropoutTarget[c], dropoutDepth[c] - slewDown);
-
-        levelTarget[c] = std::exp ((0.66f * d + 0.75f * shared) * 0.17f + wobble) * (1.0f - dropoutDepth[c]);
-
-        if (crackleCountdown[c] <= 0 && crackleChance > nextProbability())
-        {
-            const float p = nextProbability();
-            crackleLength[c] = crackleCountdown[c] = std::max (8, (int) ((0.011f * p + 0.004f) * fs));
-            crackleDepth[c] = 0.25f + 0.45f * nextProbability();
-        }
+        levelTarget[c] = nextLevelTarget (c, shared, wobble);
+        maybeStartCrackle (c);
     }
 
-    if (dropoutChance > nextProbability())
-    {
-        const float depth = 1.0f - std::pow (10.0f, -(3.0f + 7.0f * nextProbability()) / 20.0f);
-        const int duration = (int) ((0.21f * nextProbability() + 0.04f) * fs / (float) controlInterval);
-        const float both = nextProbability();
-        const float which = nextProbability();
-
-        for (int c = 0; c < 2; ++c)
-            if (both < 0.6f || (c == 0) == (which < 0.5f))
-            {
-                dropoutTarget[c] = depth;
-                dropoutCountdown[c] = duration;
-            }
-    }
-
-    for (int i = 0; i < numBands; ++i)
-    {
-        const auto& voicing = bandVoicings[i];
-        const float sharedGain = 0.6f * gainDrift[i][0].next();
-        const float sharedCutoff = 0.6f * cutoffDrift[i][0].next();
-        const float k = 1.0f / std::max (0.01f, voicing.q);
-
-        for (int c = 0; c < 2; ++c)
-        {
-            const float gainDriftValue = 0.8f * gainDrift[i][1 + c].next() + sharedGain;
-            const float cutoffDriftValue = 0.8f * cutoffDrift[i][1 + c].next() + sharedCutoff;
-
-            const float fc = std::min (0.45f * fs, voicing.centreHz * std::exp2 (0.3f * cutoffDriftValue));
-            bands[c][i].setCoefficients (designBandPass (std::tan (pi * std::min (0.49f * fs, fc) / fs), k));
-
-            const float gainTarget = std::exp (0.4f * gainDriftValue) * voicing.gain;
-            if (firstControl)
-                bandGain[c][i] = gainTarget;
-            bandStep[c][i] = (gainTarget - bandGain[c][i]) / (float) controlInterval;
-        }
-    }
+    maybeStartDropout();
+    updateBands();
 
     for (int c = 0; c < 2; ++c)
     {
@@ -232,6 +201,86 @@ void HissGenerator::updateControl() noexcept
     }
 
     firstControl = false;
+}
+
+float HissGenerator::nextLevelTarget (int channel, float sharedDrift, float wobble) noexcept
+{
+    const float drift = levelDrift[1 + channel].next();
+
+    if (dropoutCountdown[channel] > 0)
+        --dropoutCountdown[channel];
+    else
+        dropoutTarget[channel] = 0.0f;
+
+    // Into a dropout within 15 ms, out of it within 40 ms.
+    auto& depth = dropoutDepth[channel];
+    if (dropoutTarget[channel] > depth)
+        depth = std::min (dropoutTarget[channel], depth + slewUp);
+    else
+        depth = std::max (dropoutTarget[channel], depth - slewDown);
+
+    return std::exp ((0.66f * drift + 0.75f * sharedDrift) * 0.17f + wobble) * (1.0f - depth);
+}
+
+void HissGenerator::maybeStartCrackle (int channel) noexcept
+{
+    // A new crackle never starts on a channel while one runs there; it lasts 4 to 15 ms.
+    if (crackleCountdown[channel] > 0 || ! (crackleChance > nextProbability()))
+        return;
+
+    constexpr int shortestCrackle = 8;
+    const float length = nextProbability();
+    crackleLength[channel] = crackleCountdown[channel] =
+        std::max (shortestCrackle, (int) ((0.011f * length + 0.004f) * (float) sampleRate));
+    crackleDepth[channel] = 0.25f + 0.45f * nextProbability();
+}
+
+void HissGenerator::maybeStartDropout() noexcept
+{
+    if (! (dropoutChance > nextProbability()))
+        return;
+
+    // 3 to 10 dB down for 40 to 250 ms, on both channels or on one.
+    const float depth = 1.0f - gainFromDecibels (-(3.0f + 7.0f * nextProbability()));
+    const int duration = (int) ((0.21f * nextProbability() + 0.04f) * (float) sampleRate / (float) controlInterval);
+    const float both = nextProbability();
+    const float which = nextProbability();
+
+    for (int c = 0; c < 2; ++c)
+        if (both < 0.6f || (c == 0) == (which < 0.5f))
+        {
+            dropoutTarget[c] = depth;
+            dropoutCountdown[c] = duration;
+        }
+}
+
+void HissGenerator::updateBands() noexcept
+{
+    const auto fs = (float) sampleRate;
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        const auto& voicing = bandVoicings[i];
+        const float sharedGain = 0.6f * gainDrift[i][0].next();
+        const float sharedCutoff = 0.6f * cutoffDrift[i][0].next();
+        const float damping = 1.0f / std::max (0.01f, voicing.q);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            const float gainDriftValue = 0.8f * gainDrift[i][1 + c].next() + sharedGain;
+            const float cutoffDriftValue = 0.8f * cutoffDrift[i][1 + c].next() + sharedCutoff;
+
+            const float centre =
+                std::min (highestBandShare * fs, voicing.centreHz * std::exp2 (0.3f * cutoffDriftValue));
+            bands[c][i].setCoefficients (
+                designBandPass (std::tan (pi * std::min (highestCornerShare * fs, centre) / fs), damping));
+
+            const float gainTarget = std::exp (0.4f * gainDriftValue) * voicing.gain;
+            if (firstControl)
+                bandGain[c][i] = gainTarget;
+            bandStep[c][i] = (gainTarget - bandGain[c][i]) / (float) controlInterval;
+        }
+    }
 }
 
 //==============================================================================
@@ -248,49 +297,70 @@ void HissGenerator::process (float hissGain, float wetL, float wetR, float* outL
 
     for (int c = 0; c < 2; ++c)
     {
-        const float x = noise[c];
-        auto& b = pink[c];
-        b[0] = p0 * b[0] + 0.099046f * x;
-        b[1] = p1 * b[1] + 0.2965164f * x;
-        b[2] = p2 * b[2] + 1.0526913f * x;
-        const float pinkNoise = (b[0] + b[1] + b[2] + 0.1848f * x) * 0.22f;
-        const float low = pinkLowpass.processSample (c, pinkNoise);
-
-        float banded = 0.0f;
-        for (int i = 0; i < numBands; ++i)
-        {
-            bandGain[c][i] += bandStep[c][i];
-            banded += bandGain[c][i] * bands[c][i].processSample (0, pinkNoise);
-        }
-
+        const float white = noise[c];
+        const float shaped = shapeNoise (c, nextPink (c, white));
         level[c] += levelStep[c];
-
-        // A programme sample that is not finite is taken as silence, so the envelope never latches.
-        float magnitude = std::abs (wet[c]);
-        if (! (magnitude <= 3.0e38f))
-            magnitude = 0.0f;
-        envelope[c] += (magnitude - envelope[c]) * (magnitude > envelope[c] ? attack : release);
-
-        float body = (banded + (pinkNoise - low) * 0.45f) * level[c] * (1.0f + std::min (envelope[c], 1.0f));
+        float body = shaped * level[c] * followProgramme (c, wet[c]);
 
         if (crackleCountdown[c] > 0)
-        {
-            const float window =
-                0.5f - 0.5f * std::cos (twoPi * (float) crackleCountdown[c] / (float) crackleLength[c]);
-            body += window * crackleDepth[c] * (x - crackleLowpass.processSample (c, x));
-            --crackleCountdown[c];
-        }
+            body += nextCrackle (c, white);
 
-        const float y = shelfB0 * body + shelfB1 * shelfX1[c] - shelfA1 * shelfY1[c];
+        const float hissSample = shelfB0 * body + shelfB1 * shelfX1[c] - shelfA1 * shelfY1[c];
         shelfX1[c] = body;
-        shelfY1[c] = std::abs (y) < 1.0e-20f ? 0.0f : y;
+        shelfY1[c] = std::abs (hissSample) < denormalThreshold ? 0.0f : hissSample;
 
-        const float grain = modulationLowpass.processSample (c, x);
-        out[c] = (grain * 3.2f * (wet[c] * 0.3164557f) + y * 0.3846f * 1.5f) * hissGain;
+        // Modulation noise: low-passed white noise riding on the programme, so loud passages get grainy.
+        const float grain = modulationLowpass.processSample (c, white);
+        out[c] = (grain * 3.2f * (wet[c] * 0.3164557f) + hissSample * 0.3846f * 1.5f) * hissGain;
     }
 
     *outL += out[0];
     *outR += out[1];
+}
+
+float HissGenerator::nextPink (int channel, float white) noexcept
+{
+    auto& state = pink[channel];
+    state[0] = pinkPoles[0] * state[0] + 0.099046f * white;
+    state[1] = pinkPoles[1] * state[1] + 0.2965164f * white;
+    state[2] = pinkPoles[2] * state[2] + 1.0526913f * white;
+    return (state[0] + state[1] + state[2] + 0.1848f * white) * 0.22f;
+}
+
+float HissGenerator::shapeNoise (int channel, float pinkNoise) noexcept
+{
+    const float low = pinkLowpass.processSample (channel, pinkNoise);
+    float banded = 0.0f;
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        bandGain[channel][i] += bandStep[channel][i];
+        banded += bandGain[channel][i] * bands[channel][i].processSample (0, pinkNoise);
+    }
+
+    return banded + (pinkNoise - low) * 0.45f;
+}
+
+float HissGenerator::followProgramme (int channel, float programme) noexcept
+{
+    // A programme sample that is not finite is taken as silence, so the envelope never latches.
+    constexpr float largestMagnitude = 3.0e38f;
+    float magnitude = std::abs (programme);
+    if (! (magnitude <= largestMagnitude))
+        magnitude = 0.0f;
+
+    auto& follower = envelope[channel];
+    follower += (magnitude - follower) * (magnitude > follower ? attack : release);
+    return 1.0f + std::min (follower, 1.0f);
+}
+
+float HissGenerator::nextCrackle (int channel, float white) noexcept
+{
+    const float window =
+        0.5f - 0.5f * std::cos (twoPi * (float) crackleCountdown[channel] / (float) crackleLength[channel]);
+    const float crackle = window * crackleDepth[channel] * (white - crackleLowpass.processSample (channel, white));
+    --crackleCountdown[channel];
+    return crackle;
 }
 
 } // namespace tape

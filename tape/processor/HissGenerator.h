@@ -39,6 +39,19 @@ public:
 private:
     friend struct HissGeneratorProbe; // tests read the event and level state through it
 
+    void prepareFilters() noexcept;
+    void prepareControl() noexcept;
+
+    float nextLevelTarget (int channel, float sharedDrift, float wobble) noexcept;
+    void maybeStartCrackle (int channel) noexcept;
+    void maybeStartDropout() noexcept;
+    void updateBands() noexcept;
+
+    float nextPink (int channel, float white) noexcept;
+    float shapeNoise (int channel, float pinkNoise) noexcept;
+    float followProgramme (int channel, float programme) noexcept;
+    float nextCrackle (int channel, float white) noexcept;
+
     float nextWhite() noexcept { return whiteNoise (nextXorshift (seed)); }
     float nextProbability() noexcept { return probabilityFrom (nextWhite()); }
 
@@ -46,7 +59,7 @@ private:
     double controlRate = 48000.0 / controlInterval;
     std::uint32_t seed = 1;
 
-    float p0 = 0.0f, p1 = 0.0f, p2 = 0.0f;
+    float pinkPoles[3]{};
     float pink[2][3]{};
 
     OnePoleLowpass pinkLowpass, crackleLowpass, modulationLowpass; // 250, 2500 and 1500 Hz

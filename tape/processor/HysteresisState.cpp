@@ -2,6 +2,8 @@
 
 #include "tape/processor/DecibelGain.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,8 +19,6 @@ constexpr float pinning = 0.49f;              // k
 constexpr float reversibleGain = 2.125f;      // c / a
 constexpr float couplingTerm = 0.021675f;     // alpha c / a
 const float irreversibleShare = 1.0f - 0.85f; // 1 - c
-
-constexpr double pi = 3.14159265358979323846;
 
 constexpr int tableSteps = 200; // entries per unit of the scaled argument
 constexpr float tableEnd = 20.0f;
@@ -195,7 +195,7 @@ double measureVintageGain (double drive, double bias) noexcept
     for (int p = 0; p < 5; ++p)
         for (int j = 0; j < period; ++j)
         {
-            const double x = 0.25 * drive * std::sin (2.0 * pi * j / period) + bias;
+            const double x = 0.25 * drive * std::sin (juce::MathConstants<double>::twoPi * j / period) + bias;
             const double e = state.step (x) - anhysteretic;
 
             // The first three periods carry the state onto its loop.

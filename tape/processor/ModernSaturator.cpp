@@ -1,8 +1,8 @@
 #include "tape/processor/ModernSaturator.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 namespace tape
 {
@@ -52,50 +52,53 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
 float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, float blend, int periodSamples) noexcept
 {
     constexpr double referenceRate = 192000.0;
-    constexpr int maxPeriod = 1920;
+    constexpr int shortestPeriod = 16, longestPeriod = 1920;
+    constexpr float probeLevel = 0.25f;
+    constexpr float silentVariance = 1.0e-9f;
+    constexpr float lowestMakeup = 0.05f, highestMakeup = 16.0f;
 
-    const float g = OnePoleLowpass::designGain (lowpassHz, referenceRate);
-    const float a = modernAsymmetryFactor (asymmetry);
-    const float w = a * a;
+    OnePoleLowpass lowpass;
+    lowpass.prepare (referenceRate);
+    lowpass.setCutoff (lowpassHz);
+
+    const float factor = modernAsymmetryFactor (asymmetry);
+    const float negativeWeight = factor * factor;
     const float gain = juce::Decibels::decibelsToGain (driveDb);
-    const int n = juce::jlimit (16, maxPeriod, periodSamples);
+    const int period = juce::jlimit (shortestPeriod, longestPeriod, periodSamples);
 
-    float out[maxPeriod];
-    float s = 0.0f;
+    float out[longestPeriod];
     float power = 0.0f, sum = 0.0f;
 
-    for (int period = 0; period < 3; ++period)
+    for (int round = 0; round < 3; ++round)
     {
-        for (int m = 0; m < n; ++m)
+        for (int m = 0; m < period; ++m)
         {
-            const float u = 0.25f * std::sin (2.0f * 3.14159265f * (float) m / (float) n);
-            const float x = u * gain;
-            const float r = modernCurve (x, w) - x;
-            const float v = (r - s) * g;
-            const float lp = v + s;
-            s = lp + v;
+            const float probe = probeLevel * std::sin (juce::MathConstants<float>::twoPi * (float) m / (float) period);
+            const float driven = probe * gain;
+            const float residual = modernCurve (driven, negativeWeight) - driven;
+            const float low = lowpass.processSample (0, residual);
 
             // The first two periods only settle the low-pass.
-            if (period == 2)
+            if (round == 2)
             {
-                out[m] = x + r * (1.0f - blend) + lp * blend;
-                power += u * u;
+                out[m] = driven + residual * (1.0f - blend) + low * blend;
+                power += probe * probe;
                 sum += out[m];
             }
         }
     }
 
-    const float mean = sum / (float) n;
+    const float mean = sum / (float) period;
     float variance = 0.0f;
 
-    for (int m = 0; m < n; ++m)
+    for (int m = 0; m < period; ++m)
         variance += (out[m] - mean) * (out[m] - mean);
 
     // Written so that a NaN (from an absurd drive) also answers 1.
-    if (! (variance >= 1.0e-9f))
+    if (! (variance >= silentVariance))
         return 1.0f;
 
-    return juce::jlimit (0.05f, 16.0f, std::sqrt (power / variance));
+    return juce::jlimit (lowestMakeup, highestMakeup, std::sqrt (power / variance));
 }
 
 } // namespace tape

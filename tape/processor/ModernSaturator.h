@@ -31,7 +31,8 @@ inline double modernCurveAntiderivative (double x, double w) noexcept
     almost nothing; the curve is then taken at their midpoint instead. */
 inline bool takesMidpoint (double difference) noexcept
 {
-    return ! (std::abs (difference) > 1.0e-6);
+    constexpr double smallestDifference = 1.0e-6;
+    return ! (std::abs (difference) > smallestDifference);
 }
 
 /** The anti-aliased curve between the previous sample x1 and the current one x: the mean of f over
@@ -59,9 +60,13 @@ class ModernSaturator
 public:
     static constexpr int maxChannels = 2;
 
-    /** The rate the saturator runs at (host rate times the oversampling factor); redesigns the low-pass
-        for the cutoff it holds. */
-    void setSampleRate (double oversampledRate) noexcept { lowpass.setSampleRate (oversampledRate); }
+    /** The rate the saturator runs at (host rate times the oversampling factor): redesigns the low-pass
+        for the cutoff it holds and clears the state. */
+    void prepare (double oversampledRate) noexcept
+    {
+        lowpass.prepare (oversampledRate);
+        reset();
+    }
 
     /** The residual low-pass corner; redesigns it. */
     void setCutoff (float cutoffHz) noexcept { lowpass.setCutoff (cutoffHz); }

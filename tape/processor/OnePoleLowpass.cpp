@@ -1,25 +1,30 @@
 #include "tape/processor/OnePoleLowpass.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
 namespace tape
 {
 
 float OnePoleLowpass::designGain (float cutoffHz, double sampleRate) noexcept
 {
+    // The corner stays below Nyquist, where the prewarping would run away.
+    constexpr float highestCornerShare = 0.49f;
     const auto fs = (float) sampleRate;
     // The bound comes first so that a NaN cutoff falls back to it.
-    const float fc = std::min (0.49f * fs, cutoffHz);
-    const float t = std::tan (3.14159265f * fc / fs);
-    return t / (1.0f + t);
+    const float corner = std::min (highestCornerShare * fs, cutoffHz);
+    const float warped = std::tan (juce::MathConstants<float>::pi * corner / fs);
+    return warped / (1.0f + warped);
 }
 
-void OnePoleLowpass::setSampleRate (double newSampleRate) noexcept
+void OnePoleLowpass::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     g = designGain (cutoffHz, sampleRate);
+    reset();
 }
 
 void OnePoleLowpass::setCutoff (float newCutoffHz) noexcept

@@ -1,5 +1,7 @@
 #include "tape/processor/RandomDrift.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace tape
@@ -7,7 +9,7 @@ namespace tape
 
 void RandomDrift::design (float cornerHz, double controlRate) noexcept
 {
-    const double c = 1.0 - std::exp (-2.0 * 3.14159265358979323846 * cornerHz / controlRate);
+    const double c = 1.0 - std::exp (-juce::MathConstants<double>::twoPi * cornerHz / controlRate);
     const double p = 1.0 - c;
 
     // Two cascaded one-poles driven by a uniform source of variance 1/3: the sum of the squared impulse

@@ -1,5 +1,7 @@
 #include "tape/processor/Svf.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,10 +15,11 @@ SvfCoefficients designHeadBumpBell (float gainDb, float frequencyHz, double samp
     if (! std::isfinite (gainDb) || ! std::isfinite (frequencyHz) || ! (fs > 0.0f))
         return {};
 
-    constexpr float pi = 3.14159265358979f;
-    const float A = std::pow (10.0f, gainDb / 40.0f);
-    const float g = std::tan (pi * std::min (0.49f * fs, frequencyHz) / fs);
-    const float k = 1.0f / (0.9f * A);
+    constexpr float bellQ = 0.9f;
+    constexpr float highestCentreShare = 0.49f;
+    const float A = std::pow (10.0f, gainDb / 40.0f); // the square root of the peak gain
+    const float g = std::tan (juce::MathConstants<float>::pi * std::min (highestCentreShare * fs, frequencyHz) / fs);
+    const float k = 1.0f / (bellQ * A);
 
     SvfCoefficients c;
     c.a1 = 1.0f / (1.0f + g * (g + k));

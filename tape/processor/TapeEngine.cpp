@@ -50,6 +50,12 @@ constexpr int wobbleLineSlack = 19;
 constexpr int latencySlack = 515;
 
 constexpr int highestQuality = (int) Quality::x16;
+// The running correction reaches at most twice this (+6 dB), or four times (+12 dB) with the Vintage
+// model or emphasis fully engaged.
+constexpr float correctionLimitBase = 2.0f;
+// Below this mix the plain dry lines are kept written, so that the plain dry is ready when needed.
+constexpr float plainDryMixThreshold = 0.1f;
+
 // The Vintage path runs at no less than this rate (or at 16x).
 constexpr double vintageMinimumRate = 705000.0;
 } // namespace
@@ -80,7 +86,7 @@ void TapeEngine::prepare (double newSampleRate)
     }
 
     wetDcBlocker.prepare (sampleRate);
-    headBumpFilter.setSampleRate (sampleRate);
+    headBumpFilter.prepare (sampleRate);
     hiss.prepare (sampleRate);
     prepareSmoothers();
 
@@ -175,8 +181,7 @@ void TapeEngine::setQuality (int index) noexcept
     modernDryOversampler.setFactorIndex (i);
 
     // The saturator runs at the new rate from cleared state; the next chunk designs its low-pass.
-    modernSaturator.setSampleRate (std::ldexp (sampleRate, i));
-    modernSaturator.reset();
+    modernSaturator.prepare (std::ldexp (sampleRate, i));
     lastLowpassHz = -1.0f;
 
     const int v = juce::jmax (i, getVintageMinimumQuality());
@@ -431,7 +436,9 @@ void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
     otherwise. With Auto Gain off a correction still in effect glides back to unity, then stops. */
 void TapeEngine::planCorrection (Chunk& chunk) noexcept
 {
-    chunk.correctionLimit = 2.0f + 2.0f * juce::jmax (chunk.lastVintageWeight, emphasisAmount.getCurrentValue());
+    chunk.correctionLimit =
+        correctionLimitBase
+        + correctionLimitBase * juce::jmax (chunk.lastVintageWeight, emphasisAmount.getCurrentValue());
 
     if (settings.autoGain)
     {
@@ -461,7 +468,7 @@ void TapeEngine::planPlainDry (Chunk& chunk) noexcept
         latencyDirty = false;
     }
 
-    chunk.writePlain = mixAmount.getCurrentValue() < 0.1f || mixAmount.getTargetValue() <= 0.0f
+    chunk.writePlain = mixAmount.getCurrentValue() < plainDryMixThreshold || mixAmount.getTargetValue() <= 0.0f
                        || plainDryBlend.getCurrentValue() > 0.0f;
 }
 

@@ -11,6 +11,15 @@ namespace tape
 
 namespace
 {
+// A Quality change fades out over this, holds silence for the new latency and this many samples more,
+// then fades back in.
+constexpr double qualityFadeSeconds = 0.008;
+constexpr int qualityHoldExtraSamples = 128;
+// The longest the tape rings on after the input stops: the wobble and dry lines and the filters' tails.
+constexpr double tailSeconds = 0.35;
+// Percent parameters reach the engine as fractions.
+constexpr float percent = 0.01f;
+
 template <typename ParameterType>
 ParameterType* findParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
@@ -59,7 +68,7 @@ TapeProcessor::~TapeProcessor() = default;
 
 double TapeProcessor::getTailLengthSeconds() const
 {
-    return 0.35;
+    return tailSeconds;
 }
 
 juce::AudioProcessorEditor* TapeProcessor::createEditor()
@@ -73,18 +82,18 @@ TapeSettings TapeProcessor::readSettings() const
     s.inputDb = input->get();
     s.outputDb = output->get();
     s.autoGain = autoGain->get();
-    s.asymmetry = asymmetry->get() * 0.01f;
+    s.asymmetry = asymmetry->get() * percent;
     s.speedIndex = static_cast<TapeSpeed> (choiceIndex (*speed));
-    s.headBump = headBump->get() * 0.01f;
-    s.hfLoss = hfLoss->get() * 0.01f;
-    s.wow = wow->get() * 0.01f;
-    s.flutter = flutter->get() * 0.01f;
-    s.drift = drift->get() * 0.01f;
-    s.rate = rate->get() * 0.01f;
-    s.spread = spread->get() * 0.01f;
-    s.hiss = hiss->get() * 0.01f;
-    s.mix = mix->get() * 0.01f;
-    s.emphasis = emphasis->get() * 0.01f;
+    s.headBump = headBump->get() * percent;
+    s.hfLoss = hfLoss->get() * percent;
+    s.wow = wow->get() * percent;
+    s.flutter = flutter->get() * percent;
+    s.drift = drift->get() * percent;
+    s.rate = rate->get() * percent;
+    s.spread = spread->get() * percent;
+    s.hiss = hiss->get() * percent;
+    s.mix = mix->get() * percent;
+    s.emphasis = emphasis->get() * percent;
     s.modeIndex = static_cast<TapeMode> (choiceIndex (*mode));
     s.tapeTypeIndex = static_cast<TapeType> (choiceIndex (*tapeType));
     return s;
@@ -100,7 +109,7 @@ void TapeProcessor::prepareDsp (double sampleRate, int)
     engine.prepare (sampleRate);
     engine.setQuality (readQualityIndex());
 
-    qualityFade.reset ((int) std::floor (0.008 * sampleRate));
+    qualityFade.reset ((int) std::floor (qualityFadeSeconds * sampleRate));
     qualityFade.setCurrentAndTargetValue (1.0f);
     qualityHoldSamples = 0;
 
@@ -110,26 +119,42 @@ void TapeProcessor::prepareDsp (double sampleRate, int)
 
 void TapeProcessor::processDsp (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>*)
 {
-    const int q = readQualityIndex();
-    const int n = buffer.getNumSamples();
+    const int numSamples = buffer.getNumSamples();
     const int channels = juce::jmin (buffer.getNumChannels(), 2);
 
+    decideQualitySwitch (readQualityIndex());
+    feedDeck (buffer, channels);
+
+    engine.setParameters (readSettings(), firstBlockAfterReset);
+    setDspLatency (engine.getLatencySamples());
+
+    for (int offset = 0; channels > 0 && offset < numSamples; offset += TapeEngine::maxChunk)
+        engine.processBlock (buffer, channels, offset, juce::jmin (TapeEngine::maxChunk, numSamples - offset));
+
+    applyQualityFade (buffer, channels);
+}
+
+/** A fresh start switches at once. Otherwise a change first fades out at the old factor; from the first
+    block that starts in silence the engine switches and holds silence for its new latency, then fades
+    back in. A change undone during the fade-out fades back in without a switch. */
+void TapeProcessor::decideQualitySwitch (int qualityIndex)
+{
     if (firstBlockAfterReset)
     {
-        if (q != engine.getQuality())
-            engine.setQuality (q);
+        if (qualityIndex != engine.getQuality())
+            engine.setQuality (qualityIndex);
 
         qualityFade.setCurrentAndTargetValue (1.0f);
         qualityHoldSamples = 0;
     }
-    else if (q != engine.getQuality())
+    else if (qualityIndex != engine.getQuality())
     {
         if (qualityHoldSamples == 0)
         {
             if (qualityFade.getCurrentValue() <= 0.0f)
             {
-                engine.setQuality (q);
-                qualityHoldSamples = engine.getLatencySamples() + 128;
+                engine.setQuality (qualityIndex);
+                qualityHoldSamples = engine.getLatencySamples() + qualityHoldExtraSamples;
             }
             else
             {
@@ -141,41 +166,42 @@ void TapeProcessor::processDsp (juce::AudioBuffer<float>& buffer, juce::AudioBuf
     {
         qualityFade.setTargetValue (1.0f);
     }
+}
 
+/** The input's peak, before processing, and when it was taken. */
+void TapeProcessor::feedDeck (const juce::AudioBuffer<float>& buffer, int numChannels)
+{
     float peak = 0.0f;
     if (! buffer.hasBeenCleared())
-        for (int c = 0; c < channels; ++c)
-            peak = juce::jmax (peak, buffer.getMagnitude (c, 0, n));
+        for (int c = 0; c < numChannels; ++c)
+            peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
     inputPeak.store (peak, std::memory_order_relaxed);
     inputPeakTimeMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
+}
 
-    engine.setParameters (readSettings(), firstBlockAfterReset);
-    setDspLatency (engine.getLatencySamples());
+void TapeProcessor::applyQualityFade (juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    if (! (qualityFade.isSmoothing() || qualityFade.getCurrentValue() < 1.0f || qualityHoldSamples > 0))
+        return;
 
-    for (int offset = 0; channels > 0 && offset < n; offset += TapeEngine::maxChunk)
-        engine.processBlock (buffer, channels, offset, juce::jmin (TapeEngine::maxChunk, n - offset));
-
-    if (qualityFade.isSmoothing() || qualityFade.getCurrentValue() < 1.0f || qualityHoldSamples > 0)
+    for (int j = 0; j < buffer.getNumSamples(); ++j)
     {
-        for (int j = 0; j < n; ++j)
+        float gain;
+
+        if (qualityHoldSamples > 0)
         {
-            float gain;
+            gain = 0.0f;
 
-            if (qualityHoldSamples > 0)
-            {
-                gain = 0.0f;
-
-                if (--qualityHoldSamples == 0)
-                    qualityFade.setTargetValue (1.0f);
-            }
-            else
-            {
-                gain = qualityFade.getNextValue();
-            }
-
-            for (int c = 0; c < channels; ++c)
-                buffer.setSample (c, j, buffer.getSample (c, j) * gain);
+            if (--qualityHoldSamples == 0)
+                qualityFade.setTargetValue (1.0f);
         }
+        else
+        {
+            gain = qualityFade.getNextValue();
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+            buffer.setSample (c, j, buffer.getSample (c, j) * gain);
     }
 }
 

@@ -37,6 +37,9 @@ public:
 
 private:
     int readQualityIndex() const;
+    void decideQualitySwitch (int qualityIndex);
+    void feedDeck (const juce::AudioBuffer<float>& buffer, int numChannels);
+    void applyQualityFade (juce::AudioBuffer<float>& buffer, int numChannels);
 
     juce::AudioParameterFloat *input, *output, *asymmetry, *headBump, *hfLoss, *wow, *flutter, *drift, *rate, *spread,
         *hiss, *mix, *emphasis;

@@ -1,5 +1,9 @@
 #include "tape/processor/Wobble.h"
 
+#include "tape/processor/Xorshift.h"
+
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -14,6 +18,14 @@ constexpr float channelOneOffsets[Wobble::numOscillators] = { 0.5f, 0.37f, 0.5f,
 
 constexpr float wowMs = 1.2f, flutterMs = 0.12f, driftMs = 0.8f;
 constexpr std::uint32_t seeds[2] = { 0x9e3779b9u, 0x24234424u };
+
+// The drift draws about three random targets a second at rate 1 and smooths them with a 3.82 Hz
+// corner (24.001768 = 2 pi x 3.82); above 0.8 it is limited softly, so it never reaches 1.
+constexpr double driftTargetsPerSecond = 3.0;
+constexpr float driftSmoothingRadians = 24.001768f;
+constexpr float softLimitStart = 0.8f, softLimitRange = 0.2f, softLimitSlope = 5.0f;
+// Below this total depth the transport runs true.
+constexpr float stillDepth = 1.0e-6f;
 } // namespace
 
 void Wobble::prepare (double newSampleRate) noexcept
@@ -41,12 +53,7 @@ float Wobble::nextDrift (DriftSource& source, int period, float smoothing) noexc
     {
         source.countdown = std::max (1, period);
 
-        auto x = source.seed;
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        source.seed = x;
-        source.target = (float) (x >> 8) * (1.0f / 8388608.0f) - 1.0f;
+        source.target = unitUniform (nextXorshift (source.seed));
     }
 
     source.slow1 += (source.target - source.slow1) * smoothing;
@@ -57,8 +64,9 @@ float Wobble::nextDrift (DriftSource& source, int period, float smoothing) noexc
     const float magnitude = std::abs (v);
 
     // Soft limit above 0.8, so the drift never reaches 1.
-    if (magnitude > 0.8f)
-        v = std::copysign (0.8f + 0.2f * std::tanh (5.0f * (magnitude - 0.8f)), v);
+    if (magnitude > softLimitStart)
+        v = std::copysign (softLimitStart + softLimitRange * std::tanh (softLimitSlope * (magnitude - softLimitStart)),
+                           v);
 
     return v;
 }
@@ -72,7 +80,7 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
             phase[k] -= 1.0f;
     }
 
-    if (wow + flutter + drift < 1.0e-6f)
+    if (wow + flutter + drift < stillDepth)
     {
         out[0] = out[1] = 0.0f;
         return;
@@ -80,9 +88,9 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
 
     // About three random targets a second at rate 1. The range check keeps a wild rate from
     // overflowing the conversion to int.
-    const double samplesPerTarget = (double) fs / ((double) rateFactor * 3.0);
+    const double samplesPerTarget = (double) fs / ((double) rateFactor * driftTargetsPerSecond);
     const int period = ! (samplesPerTarget >= 1.0) ? 1 : samplesPerTarget < 1.0e9 ? (int) samplesPerTarget : 1000000000;
-    const float smoothing = 1.0f - std::exp (-24.001768f * rateFactor * inverseFs);
+    const float smoothing = 1.0f - std::exp (-driftSmoothingRadians * rateFactor * inverseFs);
 
     const float d0 = nextDrift (this->drift[0], period, smoothing);
     const float d1 = nextDrift (this->drift[1], period, smoothing);
@@ -97,7 +105,7 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
         for (int k = 0; k < numOscillators; ++k)
         {
             const float p = phase[k] + (c == 0 ? 0.0f : spread * channelOneOffsets[k]);
-            s[k] = std::sin (6.2831855f * (p - std::floor (p)));
+            s[k] = std::sin (juce::MathConstants<float>::twoPi * (p - std::floor (p)));
         }
 
         const float W = 0.7f * s[0] + 0.3f * s[1];

@@ -10,6 +10,7 @@
 #include "framework/editor/Palette.h"
 #include "framework/editor/TextDrawing.h"
 #include "framework/editor/ToggleChip.h"
+#include "framework/editor/VornEditor.h"
 #include "support/MouseEvents.h"
 
 namespace
@@ -53,16 +54,6 @@ void settle (ToggleChip& chip)
     auto t = 1.0;
     for (int i = 0; i < 200; ++i, t += 1.0 / 60.0)
         chip.advanceFrame (t);
-}
-
-juce::Path powerIcon()
-{
-    juce::Path p;
-    p.addCentredArc (12.0f, 13.0f, 7.5f, 7.5f, 0.0f, juce::degreesToRadians (40.0f), juce::degreesToRadians (320.0f),
-                     true);
-    p.startNewSubPath (12.0f, 3.5f);
-    p.lineTo (12.0f, 11.5f);
-    return p;
 }
 
 juce::Path chevron (bool left)
@@ -146,7 +137,7 @@ juce::Image renderChips (Skin skin)
             chip.setSize (kinds[r].width, 22);
             chip.setDangerStyle (kinds[r].danger);
             if (kinds[r].icon)
-                chip.setIcon (powerIcon());
+                chip.setIcon (makePowerIcon());
             chip.setOn (c == 1 || c == 3 || c == 5);
             if (c == 2 || c == 3)
                 chip.mouseEnter (eventOn (chip));
@@ -225,7 +216,7 @@ juce::Image renderFooters (Skin skin)
         footer.setBounds (0, 0, widths[row], 32);
 
         ToggleChip bypass ("Bypass"), delta ("Delta"), match ("Match");
-        bypass.setIcon (powerIcon());
+        bypass.setIcon (makePowerIcon());
         bypass.setDangerStyle (true);
         match.setOn (true);
         settle (match);

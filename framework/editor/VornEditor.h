@@ -1,0 +1,164 @@
+#pragma once
+
+#include "framework/compat/TimedCallback.h"
+#include "framework/editor/FooterBar.h"
+#include "framework/editor/LiveResizeState.h"
+#include "framework/editor/LookAndFeel.h"
+#include "framework/editor/Palette.h"
+#include "framework/editor/ToggleChip.h"
+#include "framework/platform/MouseButtons.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace vorn
+{
+
+class VornProcessor;
+
+/** A focus traverser that names no default component, so that opening an editor gives no control the
+    keyboard focus. Tab and the arrow keys still move between controls as usual. */
+class NoDefaultFocusTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    juce::Component* getDefaultComponent (juce::Component* parentComponent) override;
+};
+
+/** The white noise tile of the studio skin's background: size x size pixels, each white with an alpha of 0 to 6
+    out of 255, from a fixed seed, so every editor shows the same grain. */
+juce::Image makeNoiseTexture (int size);
+
+/** The Bypass chip's power symbol in a 24 x 24 box: an open ring with a stroke through its gap. */
+juce::Path makePowerIcon();
+
+/** The editor base of every product of the family.
+
+    The product's controls live in `content`, a component of the product's fixed design size that is scaled as
+    a whole to the window and centred in it; the margins show the editor's own background. The frame puts the
+    header on top of the content and the footer, with the Bypass, Delta and Match chips, at its bottom, and
+    leaves the rest to the product's `layoutContent`. The window can be resized by the host or by its corner
+    between 0.6 and 3 times the design size; once a resize has settled (no mouse button down for 180 ms) the
+    window snaps back to the design aspect ratio, unless the host refuses the new size. The scale is kept in the
+    plug-in state, so the next editor opens at it.
+
+    Every open editor shares one look-and-feel, which is also the process default while any editor is open.
+    The editor binds to parameters only through per-parameter attachments, never as a listener of the
+    processor, so a host automating from the audio thread while editors open and close cannot race it.
+
+    A product editor constructs its controls, adds them to `content`, may add chips to `footer`, and calls
+    `finishSetup` as the last step of its constructor. Message thread only.
+*/
+class VornEditor : public juce::AudioProcessorEditor, public LiveResizeState
+{
+public:
+    VornEditor (VornProcessor& processor, const juce::String& productWord, Accent accent, int defaultWidth,
+                int defaultHeight);
+    ~VornEditor() override;
+
+    /** The container of design size that holds the header, the footer and all product controls. */
+    class Content : public juce::Component
+    {
+    public:
+        Content();
+
+        /** Lays the children out in the content's local bounds (design coordinates). */
+        std::function<void (juce::Rectangle<int>)> layout;
+        /** The instrument skin's raised panel; empty in the other skins. */
+        juce::Rectangle<float> panel;
+        /** The studio skin's noise tile. */
+        juce::Image noise;
+
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+    private:
+        void paintStudio (juce::Graphics& g);
+        void paintInstrument (juce::Graphics& g);
+
+        JUCE_DECLARE_NON_COPYABLE (Content)
+    };
+
+    /** Keeps the design aspect ratio while the user drags the editor's own corner; for a host resize it holds
+        the size limits only, and the settle step restores the aspect afterwards. */
+    class Constrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        /** True while the user drags the editor's resize corner. */
+        std::function<bool()> isCornerDrag;
+
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                          const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                          bool isStretchingBottom, bool isStretchingRight) override;
+    };
+
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void parentSizeChanged() override;
+
+    /** The product lays its controls out in the part of `content` left between header and footer, in design
+        coordinates. */
+    virtual void layoutContent (juce::Rectangle<int> area) = 0;
+
+    /** The settle step of a resize, run by the settle timer: waits for the mouse to be released, then snaps
+        the window to the design aspect ratio once per size, or accepts the size when it is right or the host
+        did not follow the last snap. */
+    void settleResize();
+
+    /** Run by the nudge timer after the parent changed size: when the host window disagrees with the editor's
+        size by more than 2 px, announces the editor's size once more, once per host size. */
+    void nudgeHostSize();
+
+    /** Shows the Match flag on the Match chip and the matched gain in its label ("Match +1.5"). */
+    void updateMatchChip();
+
+    /** Resizes the window to the interface scale, clamped to 0.6..3; the design size for a scale that is not a
+        number. */
+    void setInterfaceScale (float scale);
+
+    /** The user's skin choice: stores it in the UI settings and shows the skin that applies now. */
+    void chooseSkin (Skin skin);
+
+    /** The number of editors open in the process. */
+    static int openEditorCount;
+
+protected:
+    /** Completes the sizing; the last call of the product editor's constructor. */
+    void finishSetup();
+
+    /** Replaces the source of the real-time mouse-button state (tests play a held button). */
+    void setMouseButtons (MouseButtons& buttons) noexcept { mouseButtons = &buttons; }
+
+    VornProcessor& processor;
+    const int defaultWidth, defaultHeight;
+    Accent accent;
+    std::shared_ptr<LookAndFeel> lookAndFeel;
+    Content content;
+    // HEADER SLOT: the header bar is declared here, between the content and the footer, and constructed with
+    // the processor and the product word; it is added to `content` before the footer.
+    FooterBar footer;
+    Constrainer constrainer;
+    ToggleChip bypassChip, deltaChip, matchChip;
+    compat::TimedCallback matchLabelTimer;
+
+    int settledWidth = 0, settledHeight = 0;
+    juce::Point<int> lastSnapped;
+    bool syncParentAfterSnap = false;
+    int previousRenderingEngine = -1;
+
+    compat::TimedCallback settleTimer, nudgeTimer;
+    juce::Point<int> lastSeenParentSize;
+
+private:
+    void layoutFrame (juce::Rectangle<int> area);
+    void switchToSoftwareRenderer();
+    void setUpChips();
+
+    MouseButtons* mouseButtons = &MouseButtons::system();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornEditor)
+};
+
+} // namespace vorn

@@ -1,0 +1,439 @@
+#include "tape/editor/TapeDeck.h"
+
+#include "framework/editor/Animator.h"
+#include "framework/editor/RenderScale.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <atomic>
+#include <cmath>
+
+namespace tape
+{
+
+// The deck reads the audio thread's feed once per frame; these loads must never fall back to a lock.
+static_assert (std::atomic<float>::is_always_lock_free && std::atomic<juce::uint32>::is_always_lock_free,
+               "the deck feed must be lock-free");
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+constexpr float pi = juce::MathConstants<float>::pi;
+
+/** A running input: a block louder than this, stamped at most this long ago, keeps the transport going. */
+constexpr float signalThreshold = 1.0e-4f;
+constexpr juce::uint32 signalMaxAgeMs = 250;
+constexpr double runHoldSeconds = 0.4;
+constexpr double speedUpTau = 0.35;
+constexpr double slowDownTau = 0.7;
+constexpr float stopSpeed = 0.002f;
+constexpr float jitterPerMs = 0.035f;
+
+juce::Colour grey (int r, int g, int b, float alpha)
+{
+    return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b, alpha);
+}
+
+float speedFactor (TapeSpeed speed) noexcept
+{
+    switch (speed)
+    {
+    case TapeSpeed::ips7_5:
+        return 0.5f;
+    case TapeSpeed::ips30:
+        return 2.0f;
+    default:
+        return 1.0f;
+    }
+}
+
+void fillDisc (juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+}
+
+juce::Path circlePath (juce::Point<float> centre, float radius)
+{
+    juce::Path path;
+    TapeDeck::addArcPoints (path, centre, radius, 0.0f, twoPi, true);
+    path.closeSubPath();
+    return path;
+}
+} // namespace
+
+TapeDeck::TapeDeck (TapeProcessor& p) : processor (p), frameTicker (*this, [this] (double t) { advanceReels (t); })
+{
+    reels[0].phase = 0.4f;
+    reels[1].phase = 1.3f;
+    setInterceptsMouseClicks (false, false);
+}
+
+TapeDeck::~TapeDeck() = default;
+
+void TapeDeck::setDeckArea (juce::Rectangle<int> area)
+{
+    deckArea = area.toFloat();
+    const auto x = deckArea.getX(), y = deckArea.getY(), w = deckArea.getWidth(), h = deckArea.getHeight();
+
+    const float l = juce::jlimit (0.4f, 1.0f, h / 270.0f);
+    reelRadius = 94.0f * l;
+    const float r = reelRadius;
+
+    auto& supply = reels[0];
+    supply.centre = { x + 50.0f * l + r, y + 26.0f * l + r };
+    supply.packRadius = 0.78f * r;
+    supply.turnsPerSecond = 0.45f;
+
+    auto& takeup = reels[1];
+    takeup.centre = { x + w - 50.0f * l - r, y + 26.0f * l + r };
+    takeup.packRadius = 0.5f * r;
+    takeup.turnsPerSecond = 0.702f;
+
+    const float guideY = y + h - 30.0f * l;
+    supplyGuide = { supply.centre.x + 0.9f * r, guideY };
+    takeupGuide = { takeup.centre.x - 0.9f * r, guideY };
+    headPosition = { x + w / 2.0f, guideY };
+
+    // The flange with its windows as holes, centred on (R + 3, R + 3) like the reel images.
+    const juce::Point<float> c (r + 3.0f, r + 3.0f);
+    flangeOutline = circlePath (c, r);
+    flangeOutline.addPath (reelWindowsPath (c, r, 0.0f));
+    flangeOutline.setUsingNonZeroWinding (false);
+
+    renderScale = 0.0f;
+    repaint();
+}
+
+void TapeDeck::resized()
+{
+    renderScale = 0.0f; // the still image has the component's size
+}
+
+void TapeDeck::advanceReels (double timeSeconds)
+{
+    const double dt = vorn::frameTimeStep (lastFrameTime, timeSeconds);
+
+    const juce::uint32 age = clock->getMillisecondCounter() - processor.getInputPeakTimeMs();
+    if (age <= signalMaxAgeMs && processor.getInputPeak() > signalThreshold)
+        runHold = runHoldSeconds;
+    else
+        runHold = juce::jmax (0.0, runHold - dt);
+
+    const float target = runHold > 0.0 ? 1.0f : 0.0f;
+    const double tau = target > reelSpeed ? speedUpTau : slowDownTau;
+    reelSpeed += (float) (1.0 - std::exp (-dt / tau)) * (target - reelSpeed);
+    if (target == 0.0f && reelSpeed < stopSpeed)
+        reelSpeed = 0.0f;
+
+    wobbleMs = processor.getWobbleDelayMs();
+
+    const float factor = speedFactor (processor.readSettings().speedIndex);
+    const bool visible = ! deckArea.isEmpty() && ! getLocalBounds().isEmpty();
+
+    for (auto& reel : reels)
+    {
+        reel.phase = std::fmod (reel.phase + reel.turnsPerSecond * twoPi * factor * reelSpeed * (float) dt, twoPi);
+        const float angle = reelAngle (reel);
+
+        if (std::abs (angle - reel.drawnAngle) > 1.0e-4f)
+        {
+            reel.drawnAngle = angle;
+            if (visible)
+            {
+                ++repaintRequests;
+                repaint (reelBounds (reel));
+            }
+        }
+    }
+}
+
+float TapeDeck::reelAngle (const Reel& reel) const noexcept
+{
+    // The same length of tape moves both reels, so the smaller pack turns further.
+    const float ratio = reel.packRadius > 0.0f ? 0.78f * reelRadius / reel.packRadius : 0.0f;
+    return ratio * wobbleMs * jitterPerMs * reelSpeed + reel.phase;
+}
+
+juce::Rectangle<int> TapeDeck::reelBounds (const Reel& reel) const
+{
+    const float half = reelRadius + 6.0f;
+    return juce::Rectangle<float> (reel.centre.x - half, reel.centre.y - half, 2.0f * half, 2.0f * half)
+        .getSmallestIntegerContainer();
+}
+
+void TapeDeck::paint (juce::Graphics& g)
+{
+    if (deckArea.isEmpty() || getLocalBounds().isEmpty())
+        return;
+
+    const float s = vorn::teska::renderScaleFor (g, *this, 1.0f, 3.0f);
+    if (s != renderScale || ! deckImage.isValid())
+    {
+        renderScale = s;
+        renderDeckImage (s);
+        for (auto& reel : reels)
+            renderReelImage (reel, s);
+    }
+
+    vorn::teska::drawImageSnapped (g, *this, deckImage, {}, renderScale);
+    g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+
+    for (const auto& reel : reels)
+        if (g.clipRegionIntersects (reelBounds (reel)))
+            drawReel (g, reel, reelAngle (reel));
+}
+
+void TapeDeck::drawReel (juce::Graphics& g, const Reel& reel, float angle) const
+{
+    if (! reel.image.isValid())
+        return;
+
+    const float h = (float) reel.image.getWidth() * 0.5f;
+    const float r = reelRadius;
+    const auto transform = juce::AffineTransform::translation (-h, -h)
+                               .rotated (angle)
+                               .scaled ((r + 3.0f) / h)
+                               .translated (reel.centre.x, reel.centre.y);
+
+    // The shadow is the image's alpha moved down by 2: the flange outline with its windows cut out, filled as a
+    // path, which costs far less than a second transformed image draw.
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillPath (flangeOutline, juce::AffineTransform::translation (-(r + 3.0f), -(r + 3.0f))
+                                   .rotated (angle)
+                                   .translated (reel.centre.x, reel.centre.y + 2.0f));
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (reel.image, transform);
+
+    const juce::PathStrokeType rim (1.4f);
+    juce::Path lit, shaded;
+    addArcPoints (lit, reel.centre, r - 0.7f, 0.9f * pi, 1.75f * pi, true);
+    addArcPoints (shaded, reel.centre, r - 0.7f, -0.25f * pi, 0.9f * pi, true);
+    g.setColour (juce::Colours::white.withAlpha (0.9f));
+    g.strokePath (lit, rim);
+    g.setColour (grey (60, 50, 100, 0.5f));
+    g.strokePath (shaded, rim);
+}
+
+void TapeDeck::renderDeckImage (float scale)
+{
+    deckImage = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+                             juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), true);
+    juce::Graphics g (deckImage);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    const auto& supply = reels[0];
+    const auto& takeup = reels[1];
+
+    juce::Path tape;
+    tape.startNewSubPath (
+        tangentPoint (supply.centre, supply.packRadius, { supplyGuide.x - 7.0f, supplyGuide.y + 4.0f }, -1));
+    tape.lineTo (supplyGuide.x - 6.0f, supplyGuide.y + 5.0f);
+    tape.lineTo (supplyGuide.x, supplyGuide.y + 7.0f);
+    tape.lineTo (headPosition.x - 40.0f, headPosition.y + 7.0f);
+    tape.lineTo (headPosition.x + 40.0f, headPosition.y + 7.0f);
+    tape.lineTo (takeupGuide.x, takeupGuide.y + 7.0f);
+    tape.lineTo (takeupGuide.x + 6.0f, takeupGuide.y + 5.0f);
+    tape.lineTo (tangentPoint (takeup.centre, takeup.packRadius, { takeupGuide.x + 7.0f, takeupGuide.y + 4.0f }, 1));
+
+    const auto stroke = [&] (float width)
+    {
+        return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    };
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.strokePath (tape, stroke (7.0f), juce::AffineTransform::translation (1.0f, 3.0f));
+    g.setColour (juce::Colour (0xff222226));
+    g.strokePath (tape, stroke (5.0f));
+    g.setColour (grey (220, 220, 228, 0.45f));
+    g.strokePath (tape, stroke (0.8f), juce::AffineTransform::translation (0.0f, -2.0f));
+
+    const float r = reelRadius;
+    for (const auto& reel : reels)
+    {
+        const juce::Point<float> centre (reel.centre.x + 0.08f * r, reel.centre.y + 0.14f * r);
+        const float outer = 1.02f * r + 11.2f;
+        const float w = 2.0f * outer;
+        juce::ColourGradient shadow (juce::Colours::black.withAlpha (0.75f), centre, juce::Colours::transparentBlack,
+                                     { centre.x + outer, centre.y }, true);
+        shadow.addColour ((1.02f * r - 11.2f) / outer, juce::Colours::black.withAlpha (0.75f));
+        g.setGradientFill (shadow);
+        g.fillEllipse (centre.x - w / 2.0f, centre.y - 0.49f * w, w, 0.98f * w);
+
+        drawTapePack (g, reel.centre, r, reel.packRadius);
+    }
+
+    drawGuide (g, supplyGuide, 8.0f);
+    drawGuide (g, takeupGuide, 8.0f);
+    drawHead (g, headPosition.x - 30.0f, headPosition.y - 22.0f, 60.0f, 30.0f);
+}
+
+void TapeDeck::renderReelImage (Reel& reel, float scale)
+{
+    const float r = reelRadius;
+    const float half = r + 3.0f;
+    const int n = juce::jmax (1, juce::roundToInt (2.0f * half * scale));
+    reel.image = juce::Image (juce::Image::ARGB, n, n, true);
+    juce::Graphics g (reel.image);
+    g.addTransform (juce::AffineTransform::scale ((float) n / (2.0f * half)));
+
+    const juce::Point<float> c (half, half);
+
+    const auto& flange = flangeOutline;
+    const auto windows = reelWindowsPath (c, r, 0.0f);
+
+    juce::ColourGradient face (juce::Colour (0xfffdfcff), c, juce::Colour (0xffc2bdd2), { c.x + 1.05f * r, c.y }, true);
+    face.addColour (0.75, juce::Colour (0xffebe9f1));
+    g.setGradientFill (face);
+    g.fillPath (flange);
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (flange);
+        juce::ColourGradient tint (grey (205, 188, 255, 0.0f), { c.x - r, c.y - r },
+                                   juce::Colours::white.withAlpha (0.0f), { c.x + r, c.y + r }, false);
+        tint.addColour (0.35, grey (205, 188, 255, 0.12f));
+        tint.addColour (0.55, juce::Colours::white.withAlpha (0.0f));
+        tint.addColour (0.8, grey (176, 204, 255, 0.11f));
+        g.setGradientFill (tint);
+        g.fillRect (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+    }
+
+    g.setColour (grey (70, 60, 110, 0.45f));
+    g.strokePath (windows, juce::PathStrokeType (1.0f));
+
+    juce::Path arcs;
+    for (int i = 0; i < 18; ++i)
+    {
+        const float from = 1.7f * (float) i;
+        addArcPoints (arcs, c, (0.4f + 0.44f * (float) i / 18.0f) * r, from, from + 0.6f, true);
+    }
+    g.setColour (grey (240, 240, 244, 0.06f));
+    g.strokePath (arcs, juce::PathStrokeType (1.0f));
+
+    const float hubRadius = 0.22f * r;
+    const juce::Point<float> hubLight (c.x - 0.08f * r, c.y - 0.1f * r);
+    juce::ColourGradient hub (juce::Colours::white, hubLight, juce::Colour (0xff8c84ab),
+                              { hubLight.x + 0.26f * r, hubLight.y }, true);
+    hub.addColour (0.6, juce::Colour (0xffd8d3e6));
+    g.setGradientFill (hub);
+    fillDisc (g, c, hubRadius);
+
+    g.setColour (juce::Colour (0xff121214));
+    fillDisc (g, c, 0.09f * r);
+    for (int k = 0; k < 3; ++k)
+    {
+        const float a = twoPi * (float) k / 3.0f;
+        juce::Path key;
+        key.addRectangle (-0.035f * r, -0.02f * r, 0.07f * r, 0.04f * r);
+        g.fillPath (key, juce::AffineTransform::rotation (a).translated (c.x + 0.11f * r * std::cos (a),
+                                                                         c.y + 0.11f * r * std::sin (a)));
+    }
+
+    g.setColour (grey (40, 32, 72, 0.5f));
+    g.drawEllipse (c.x - hubRadius, c.y - hubRadius, 2.0f * hubRadius, 2.0f * hubRadius, 1.0f);
+}
+
+void TapeDeck::drawTapePack (juce::Graphics& g, juce::Point<float> centre, float radius, float packRadius) const
+{
+    const float p = packRadius;
+    const juce::Point<float> light (centre.x - 0.2f * radius, centre.y - 0.25f * radius);
+    juce::ColourGradient pack (juce::Colour (0xff3a3a3e), light, juce::Colour (0xff0d0d0f),
+                               { light.x + 1.25f * p, light.y }, true);
+    pack.addColour (0.6, juce::Colour (0xff1c1c1f));
+    g.setGradientFill (pack);
+    fillDisc (g, centre, p);
+
+    for (float r = 0.26f * radius; r < p; r += 1.6f)
+    {
+        g.setColour (grey (200, 200, 210, 0.025f + 0.03f * std::abs (std::sin (0.7f * r))));
+        g.drawEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r, 0.6f);
+    }
+
+    const auto clear = juce::Colours::white.withAlpha (0.0f);
+    juce::ColourGradient sheen (clear, { centre.x - p, centre.y - p }, clear, { centre.x + p, centre.y + p }, false);
+    sheen.addColour (0.3, clear);
+    sheen.addColour (0.42, juce::Colours::white.withAlpha (0.1f));
+    sheen.addColour (0.5, clear);
+    g.setGradientFill (sheen);
+    fillDisc (g, centre, p);
+
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    g.drawEllipse (centre.x - p, centre.y - p, 2.0f * p, 2.0f * p, 1.2f);
+}
+
+void TapeDeck::drawGuide (juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.6f));
+    fillDisc (g, { centre.x + 1.0f, centre.y + 2.0f }, radius + 1.0f);
+
+    juce::ColourGradient body (juce::Colours::white, { centre.x - 0.4f * radius, centre.y - 0.4f * radius },
+                               juce::Colour (0xff5c567a), { centre.x + 0.6f * radius, centre.y + 0.6f * radius }, true);
+    body.addColour (0.5, juce::Colour (0xffc9c4d8));
+    g.setGradientFill (body);
+    fillDisc (g, centre, radius);
+
+    g.setColour (juce::Colour (0xff18181b));
+    fillDisc (g, centre, 0.35f * radius);
+}
+
+void TapeDeck::drawHead (juce::Graphics& g, float x, float y, float w, float h)
+{
+    juce::Path body;
+    body.addRoundedRectangle (x, y, w, h, 4.0f);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.8f), 8, { 0, 4 }).drawForPath (g, body);
+
+    juce::ColourGradient metal (juce::Colour (0xffdedae9), { x, y }, juce::Colour (0xff4c4668), { x, y + h }, false);
+    metal.addColour (0.5, juce::Colour (0xffa59dc0));
+    g.setGradientFill (metal);
+    g.fillPath (body);
+
+    g.setColour (juce::Colours::white.withAlpha (0.7f));
+    g.fillRect (x + 4.0f, y + 0.3f, w - 8.0f, 1.0f);
+    g.setColour (juce::Colour (0xff0d0d0f));
+    g.fillRect (x + w / 2.0f - 1.0f, y, 2.0f, h / 2.0f);
+
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    fillDisc (g, { x + 10.0f, y + h - 8.0f }, 2.2f);
+    fillDisc (g, { x + w - 10.0f, y + h - 8.0f }, 2.2f);
+}
+
+juce::Point<float> TapeDeck::tangentPoint (juce::Point<float> centre, float radius, juce::Point<float> from, int side)
+{
+    const float distance = centre.getDistanceFrom (from);
+    const float cosine = distance > 0.0f ? juce::jlimit (-1.0f, 1.0f, radius / distance) : 1.0f;
+    const float theta = std::atan2 (from.y - centre.y, from.x - centre.x) + (float) side * std::acos (cosine);
+    return { centre.x + radius * std::cos (theta), centre.y + radius * std::sin (theta) };
+}
+
+juce::Path TapeDeck::reelWindowsPath (juce::Point<float> centre, float radius, float rotation)
+{
+    juce::Path path;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float a0 = twoPi * (float) i / 3.0f + rotation + 0.32f;
+        const float a1 = a0 + twoPi / 3.0f - 0.64f;
+        addArcPoints (path, centre, 0.86f * radius, a0, a1, true);
+        addArcPoints (path, centre, 0.34f * radius, a1, a0, false);
+        path.closeSubPath();
+    }
+    return path;
+}
+
+void TapeDeck::addArcPoints (juce::Path& path, juce::Point<float> centre, float radius, float from, float to,
+                             bool startNew)
+{
+    const float span = to - from;
+    int n = (int) (std::abs (span) * radius * 0.25f);
+    if (n < 7)
+        n = 6;
+
+    for (int i = 0; i <= n; ++i)
+    {
+        const float a = from + (float) i * span / (float) n;
+        const juce::Point<float> point (centre.x + radius * std::cos (a), centre.y + radius * std::sin (a));
+        if (i == 0 && startNew)
+            path.startNewSubPath (point);
+        else
+            path.lineTo (point);
+    }
+}
+
+} // namespace tape

@@ -1,0 +1,109 @@
+// The tape editor's pictures: the deck at rest and running, at scales 1 and 2.
+
+#include "Gallery.h"
+
+#include "framework/editor/Palette.h"
+#include "framework/platform/PresetPlatform.h"
+#include "tape/editor/TapeDeck.h"
+#include "tape/processor/TapeProcessor.h"
+
+namespace
+{
+
+/** A tape processor whose presets live in a temporary folder, so the gallery never touches the documents. */
+struct GalleryProcessor
+{
+    GalleryProcessor()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("quarn-gallery-", "", false))
+    {
+        vorn::PresetPlatform::setDefault ({ std::make_shared<vorn::FixedDocumentsFolder> (folder), {}, {} });
+        processor = std::make_unique<tape::TapeProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    ~GalleryProcessor()
+    {
+        processor.reset();
+        vorn::PresetPlatform::setDefault (vorn::PresetPlatform::system());
+        folder.deleteRecursively();
+    }
+
+    void setReal (const juce::String& id, float value)
+    {
+        auto* parameter = processor->valueTreeState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** Runs `frames` display frames of a playing transport, one block of audio before each. */
+    void play (tape::TapeDeck& deck, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            juce::AudioBuffer<float> block (2, 512);
+            for (int c = 0; c < 2; ++c)
+                for (int s = 0; s < 512; ++s)
+                    block.setSample (c, s, 0.3f * std::sin (0.05f * (float) s));
+            juce::MidiBuffer midi;
+            processor->processBlock (block, midi);
+            deck.advanceReels (1.0 + i / 60.0);
+        }
+    }
+
+    juce::File folder;
+    std::unique_ptr<tape::TapeProcessor> processor;
+};
+
+juce::Image paintOnInk (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (vorn::teska::ink);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The deck at the editor's design size: at rest, or after `frames` frames of playing with wobble on. */
+juce::Image renderDeck (float scale, int frames)
+{
+    GalleryProcessor host;
+    host.setReal ("wow", 80.0f);
+    host.setReal ("flutter", 60.0f);
+    tape::TapeDeck deck (*host.processor);
+    deck.setSize (730, 208);
+    deck.setDeckArea ({ 22, 10, 696, 188 });
+    host.play (deck, frames);
+    return paintOnInk (deck, scale);
+}
+
+const gallery::Registrar deckRest1 ("tape-deck-rest-x1", [] { return renderDeck (1.0f, 0); });
+const gallery::Registrar deckRest2 ("tape-deck-rest-x2", [] { return renderDeck (2.0f, 0); });
+const gallery::Registrar deckRunning2 ("tape-deck-running-x2", [] { return renderDeck (2.0f, 47); });
+
+// Smaller and larger deck areas: the reels scale with the height, within their limits.
+const gallery::Registrar deckSizes ("tape-deck-sizes",
+                                    []
+                                    {
+                                        GalleryProcessor host;
+                                        juce::Image image (juce::Image::ARGB, 2 * 730, 2 * 420, true);
+                                        juce::Graphics g (image);
+                                        g.addTransform (juce::AffineTransform::scale (2.0f));
+                                        g.fillAll (vorn::teska::ink);
+                                        const int heights[] = { 135, 50 };
+                                        int y = 0;
+                                        for (const auto h : heights)
+                                        {
+                                            tape::TapeDeck deck (*host.processor);
+                                            deck.setSize (730, h + 20);
+                                            deck.setDeckArea ({ 22, 10, 696, h });
+                                            juce::Graphics::ScopedSaveState saved (g);
+                                            g.addTransform (juce::AffineTransform::translation (0.0f, (float) y));
+                                            deck.paintEntireComponent (g, false);
+                                            y += h + 40;
+                                        }
+                                        return image;
+                                    });
+
+} // namespace
