@@ -474,6 +474,8 @@ void VornEditor::chooseSkin (Skin skin)
     auto skinAccent = accent;
     applySkin (skinToApply (settings.getValue ("skin")), skinAccent);
     applyPaletteToLookAndFeel (*lookAndFeel);
+    // The look-and-feel picks its faces by skin.
+    juce::Typeface::clearTypefaceCache();
 
     // The instrument skin frames the content differently.
     content.resized();

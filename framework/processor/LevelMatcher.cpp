@@ -5,7 +5,7 @@
 namespace vorn
 {
 
-void KWeightingFilter::computeKWeighting (double sampleRate) noexcept
+void KWeightingFilter::prepare (double sampleRate) noexcept
 {
     {
         // High shelf: +4 dB above about 1.7 kHz, the head's acoustic effect.
@@ -39,15 +39,15 @@ void KWeightingFilter::computeKWeighting (double sampleRate) noexcept
 void KWeightingFilter::reset() noexcept
 {
     for (auto& channel : state)
-        for (auto& s : channel)
-            s = 0.0;
+        for (auto& stage : channel)
+            stage.reset();
 }
 
 //==============================================================================
 void LevelMatcher::prepare (double sampleRate) noexcept
 {
-    dryFilter.computeKWeighting (sampleRate);
-    wetFilter.computeKWeighting (sampleRate);
+    dryFilter.prepare (sampleRate);
+    wetFilter.prepare (sampleRate);
     blockLength = juce::jmax (1, (int) std::lround (0.1 * sampleRate));
     gain = targetGain = 1.0;
     smoothing = 1.0 - std::exp (-1.0 / (1.5 * sampleRate));

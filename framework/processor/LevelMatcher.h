@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/processor/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -9,41 +11,29 @@ namespace vorn
 
 /** The K-weighting of loudness measurement (ITU-R BS.1770): a high shelf followed by the RLB high-pass,
     designed for the sample rate from their analogue parameters. Double precision, two channels,
-    transposed direct form II. An identity until computeKWeighting is called. */
+    transposed direct form II. An identity until prepared. */
 class KWeightingFilter
 {
 public:
-    struct Biquad
-    {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    };
+    using Biquad = BiquadCoefficients;
 
     /** Designs both stages for the sample rate and clears the states. */
-    void computeKWeighting (double sampleRate) noexcept;
+    void prepare (double sampleRate) noexcept;
 
     void reset() noexcept;
 
     double processSample (int channel, double x) noexcept
     {
         auto& s = state[channel];
-        const double y = run (shelf, s[0], s[1], x);
-        return run (highPass, s[2], s[3], y);
+        return s[1].processSample (highPass, s[0].processSample (shelf, x));
     }
 
     const Biquad& getShelf() const noexcept { return shelf; }
     const Biquad& getHighPass() const noexcept { return highPass; }
 
 private:
-    static double run (const Biquad& f, double& s1, double& s2, double x) noexcept
-    {
-        const double y = f.b0 * x + s1;
-        s1 = f.b1 * x - f.a1 * y + s2;
-        s2 = f.b2 * x - f.a2 * y;
-        return y;
-    }
-
     Biquad shelf, highPass;
-    double state[2][4]{}; // per channel: shelf s1, s2, high-pass s1, s2
+    BiquadState state[2][2]; // per channel: the shelf's, then the high-pass's
 };
 
 /** Scales the processed signal so that its loudness follows that of the aligned dry.

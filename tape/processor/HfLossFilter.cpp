@@ -136,8 +136,8 @@ BiquadCoefficients designHfLossLowpass (float cutoffHz, double sampleRate) noexc
 
 void HfLossFilter::reset() noexcept
 {
-    for (auto& s : state)
-        s[0] = s[1] = 0.0;
+    for (auto& channel : state)
+        channel.reset();
 }
 
 } // namespace tape

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "framework/processor/Biquad.h"
+
 namespace tape
 {
 
-/** Digital biquad (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2); the defaults pass the signal. */
-struct BiquadCoefficients
-{
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-};
+/** The HF-loss filter's digital biquad: the framework's, shared with the loudness measure. */
+using BiquadCoefficients = vorn::BiquadCoefficients;
 
 /** Analogue prototype (b2 s^2 + b1 s + b0) / (s^2 + a1 s + a0), s normalised to the cutoff. */
 struct AnalogBiquad
@@ -51,18 +50,12 @@ public:
 
     float processSample (int channel, float input) noexcept
     {
-        const auto& k = coefficients;
-        auto& s = state[channel];
-        const auto x = (double) input;
-        const double y = k.b0 * x + s[0];
-        s[0] = k.b1 * x - k.a1 * y + s[1];
-        s[1] = k.b2 * x - k.a2 * y;
-        return (float) y;
+        return (float) state[channel].processSample (coefficients, (double) input);
     }
 
 private:
     BiquadCoefficients coefficients;
-    double state[maxChannels][2]{};
+    vorn::BiquadState state[maxChannels];
 };
 
 } // namespace tape

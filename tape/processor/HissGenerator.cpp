@@ -77,17 +77,13 @@ void HissGenerator::prepareFilters() noexcept
 
     for (int i = 0; i < 3; ++i)
     {
-        lowpasses[i]->setSampleRate (sampleRate);
+        lowpasses[i]->prepare (sampleRate);
         lowpasses[i]->setCutoff (cutoffs[i]);
-        lowpasses[i]->reset();
     }
 
     for (auto& channel : bands)
         for (auto& band : channel)
-        {
-            band.setSampleRate (sampleRate);
-            band.reset();
-        }
+            band.prepare (sampleRate);
 
     // First-order high shelf: unity at DC, a zero at 2200 Hz and a pole at 12 kHz (or 0.45 fs).
     const float pole = 1.0f / std::tan (pi * std::min (highestBandShare * fs, 12000.0f) / fs);
@@ -120,7 +116,7 @@ void HissGenerator::prepareControl() noexcept
         source.design (levelDriftHz, controlRate);
     }
 
-    levelWobble.setSampleRate (controlRate);
+    levelWobble.prepare (controlRate);
     levelWobble.setCoefficients (
         designBandPass (std::tan (pi * std::min (highestCornerShare * rate, levelWobbleHz) / rate), 1.0f / 0.9f));
 

@@ -58,7 +58,7 @@ float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, flo
     constexpr float lowestMakeup = 0.05f, highestMakeup = 16.0f;
 
     OnePoleLowpass lowpass;
-    lowpass.setSampleRate (referenceRate);
+    lowpass.prepare (referenceRate);
     lowpass.setCutoff (lowpassHz);
 
     const float factor = modernAsymmetryFactor (asymmetry);

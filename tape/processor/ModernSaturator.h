@@ -60,9 +60,13 @@ class ModernSaturator
 public:
     static constexpr int maxChannels = 2;
 
-    /** The rate the saturator runs at (host rate times the oversampling factor); redesigns the low-pass
-        for the cutoff it holds. */
-    void setSampleRate (double oversampledRate) noexcept { lowpass.setSampleRate (oversampledRate); }
+    /** The rate the saturator runs at (host rate times the oversampling factor): redesigns the low-pass
+        for the cutoff it holds and clears the state. */
+    void prepare (double oversampledRate) noexcept
+    {
+        lowpass.prepare (oversampledRate);
+        reset();
+    }
 
     /** The residual low-pass corner; redesigns it. */
     void setCutoff (float cutoffHz) noexcept { lowpass.setCutoff (cutoffHz); }

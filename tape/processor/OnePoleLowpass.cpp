@@ -20,10 +20,11 @@ float OnePoleLowpass::designGain (float cutoffHz, double sampleRate) noexcept
     return warped / (1.0f + warped);
 }
 
-void OnePoleLowpass::setSampleRate (double newSampleRate) noexcept
+void OnePoleLowpass::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     g = designGain (cutoffHz, sampleRate);
+    reset();
 }
 
 void OnePoleLowpass::setCutoff (float newCutoffHz) noexcept

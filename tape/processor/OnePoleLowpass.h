@@ -13,8 +13,8 @@ class OnePoleLowpass
 public:
     static constexpr int maxChannels = 2;
 
-    /** Sets the rate the filter runs at and redesigns g for the cutoff it holds; the states are kept. */
-    void setSampleRate (double newSampleRate) noexcept;
+    /** Sets the rate the filter runs at, redesigns g for the cutoff it holds and clears the states. */
+    void prepare (double newSampleRate) noexcept;
 
     /** Sets the cutoff and redesigns g; the states are kept. */
     void setCutoff (float newCutoffHz) noexcept;

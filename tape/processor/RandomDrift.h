@@ -1,37 +1,11 @@
 #pragma once
 
+#include "tape/processor/Xorshift.h"
+
 #include <cstdint>
 
 namespace tape
 {
-
-/** One step of the 32-bit xorshift generator (13, 17, 5) that every random source of the engine uses;
-    returns the new state. */
-inline std::uint32_t nextXorshift (std::uint32_t& state) noexcept
-{
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
-
-/** A generator state as a uniform value in -1..1 (24 bits). */
-inline float unitUniform (std::uint32_t state) noexcept
-{
-    return (float) (state >> 8) * 1.1920929e-7f - 1.0f;
-}
-
-/** A generator state as white noise of unit variance, uniform in -sqrt (3)..sqrt (3). */
-inline float whiteNoise (std::uint32_t state) noexcept
-{
-    return (float) (state >> 8) * 2.0647654e-7f - 1.7320508f;
-}
-
-/** A white-noise value as a probability draw in 0..1. */
-inline float probabilityFrom (float white) noexcept
-{
-    return white * 0.28867510f + 0.5f;
-}
 
 /** A slow random source: uniform noise through two cascaded one-pole low-passes, scaled to unit
     variance and clamped to -2.5..2.5. Runs at the control rate of its owner; next is noexcept and

@@ -25,7 +25,12 @@ class Svf
 public:
     static constexpr int maxChannels = 2;
 
-    void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
+    /** Sets the rate the filter runs at and clears its states; the coefficients are kept. */
+    void prepare (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        reset();
+    }
     double getSampleRate() const noexcept { return sampleRate; }
 
     void setCoefficients (const SvfCoefficients& newCoefficients) noexcept { coefficients = newCoefficients; }

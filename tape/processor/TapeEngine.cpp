@@ -86,7 +86,7 @@ void TapeEngine::prepare (double newSampleRate)
     }
 
     wetDcBlocker.prepare (sampleRate);
-    headBumpFilter.setSampleRate (sampleRate);
+    headBumpFilter.prepare (sampleRate);
     hiss.prepare (sampleRate);
     prepareSmoothers();
 
@@ -182,8 +182,7 @@ void TapeEngine::setQuality (int index) noexcept
     modernDryOversampler.setFactorIndex (i);
 
     // The saturator runs at the new rate from cleared state; the next chunk designs its low-pass.
-    modernSaturator.setSampleRate (std::ldexp (sampleRate, i));
-    modernSaturator.reset();
+    modernSaturator.prepare (std::ldexp (sampleRate, i));
     lastLowpassHz = -1.0f;
 
     const int v = juce::jmax (i, getVintageMinimumQuality());

@@ -1,5 +1,7 @@
 #include "tape/processor/Wobble.h"
 
+#include "tape/processor/Xorshift.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -51,12 +53,7 @@ float Wobble::nextDrift (DriftSource& source, int period, float smoothing) noexc
     {
         source.countdown = std::max (1, period);
 
-        auto x = source.seed;
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        source.seed = x;
-        source.target = (float) (x >> 8) * (1.0f / 8388608.0f) - 1.0f;
+        source.target = unitUniform (nextXorshift (source.seed));
     }
 
     source.slow1 += (source.target - source.slow1) * smoothing;

@@ -1,6 +1,7 @@
 #include "framework/editor/VornEditor.h"
 
 #include "framework/editor/RenderScale.h"
+#include "framework/editor/UiSettings.h"
 #include "framework/processor/VornProcessor.h"
 #include "support/InkMeasures.h"
 #include "support/ScopedSkinState.h"
@@ -573,6 +574,50 @@ TEST_F (VornEditorTest, TheInstrumentFrameRaisesAPanel)
     EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (400, 607), palette[vorn::Palette::inset], 2));
     // The highlight along the top edge.
     EXPECT_GT (image.getPixelAt (400, 11).getBrightness(), palette[vorn::Palette::widget].getBrightness());
+}
+
+TEST_F (VornEditorTest, ASkinChoiceIsStoredAndReframesTheContent)
+{
+    // The settings file is opened once per process: only a process that opens it here, in a folder of the
+    // test's own, may write it.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("quarn-ui-settings", {}, false);
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    const auto settingsFile = vorn::uiSettings().getFile();
+    previous.isEmpty() ? unsetenv ("XDG_CONFIG_HOME") : setenv ("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
+    if (! settingsFile.isAChildOf (folder))
+        GTEST_SKIP() << "the settings were opened before this test";
+
+    // What a new process would read from the disk.
+    const auto storedSkin = [&]
+    {
+        return juce::PropertiesFile (settingsFile, vorn::AppDataFolder::settingsFileOptions()).getValue ("skin");
+    };
+
+    vorn::skinOverride() = { (int) vorn::Skin::instrument, false };
+    FrameEditor editor (processor);
+    ASSERT_EQ (vorn::currentPalette().skin, (int) vorn::Skin::instrument);
+    EXPECT_FALSE (editor.content.panel.isEmpty());
+
+    editor.chooseSkin (vorn::Skin::studio);
+    EXPECT_EQ (vorn::currentPalette().skin, (int) vorn::Skin::studio);
+    EXPECT_TRUE (editor.content.panel.isEmpty());
+    EXPECT_EQ (editor.productArea, juce::Rectangle<int> (0, 52, 820, 536));
+    EXPECT_EQ (editor.layouts, 2);
+    EXPECT_EQ (storedSkin(), "dark");
+
+    editor.chooseSkin (vorn::Skin::instrument);
+    EXPECT_EQ (vorn::currentPalette().skin, (int) vorn::Skin::instrument);
+    EXPECT_EQ (editor.productArea, juce::Rectangle<int> (26, 66, 768, 502));
+    EXPECT_EQ (storedSkin(), "instrument");
+
+    // A forced skin still wins over the choice.
+    vorn::skinOverride() = { (int) vorn::Skin::teska, true };
+    editor.chooseSkin (vorn::Skin::studio);
+    EXPECT_EQ (vorn::currentPalette().skin, (int) vorn::Skin::teska);
+
+    folder.deleteRecursively();
 }
 
 //==============================================================================

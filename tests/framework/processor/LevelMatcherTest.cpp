@@ -42,7 +42,7 @@ double db (double gain)
 TEST (LevelMatcher, KWeightingAt48kHzHasTheMeasuresCoefficients)
 {
     vorn::KWeightingFilter filter;
-    filter.computeKWeighting (48000.0);
+    filter.prepare (48000.0);
     const auto& shelf = filter.getShelf();
     const auto& highPass = filter.getHighPass();
 

@@ -30,7 +30,7 @@ std::vector<float> saturate (tape::ModernSaturator& saturator, std::vector<float
 tape::ModernSaturator makeSaturator (double rate, float cutoffHz)
 {
     tape::ModernSaturator saturator;
-    saturator.setSampleRate (rate);
+    saturator.prepare (rate);
     saturator.setCutoff (cutoffHz);
     return saturator;
 }

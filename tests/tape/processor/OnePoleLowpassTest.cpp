@@ -19,7 +19,7 @@ struct CornerCase
 double gainDb (float cutoffHz, double sampleRate, double frequencyHz)
 {
     tape::OnePoleLowpass filter;
-    filter.setSampleRate (sampleRate);
+    filter.prepare (sampleRate);
     filter.setCutoff (cutoffHz);
     return gainDbAt ([&] (float x) { return filter.processSample (0, x); }, frequencyHz, sampleRate);
 }
@@ -58,7 +58,7 @@ TEST (OnePoleLowpass, StartsAt1000HzAnd44100AndKeepsItsCutoffAcrossRateChanges)
     EXPECT_EQ (filter.getGain(), tape::OnePoleLowpass::designGain (1000.0f, 44100.0));
 
     filter.setCutoff (3500.0f);
-    filter.setSampleRate (192000.0);
+    filter.prepare (192000.0);
     EXPECT_EQ (filter.getCutoff(), 3500.0f);
     EXPECT_EQ (filter.getGain(), tape::OnePoleLowpass::designGain (3500.0f, 192000.0));
 }

@@ -25,7 +25,7 @@ class SvfBell : public ::testing::TestWithParam<BellCase>
 double bellGainDb (const BellCase& p, double frequencyHz)
 {
     tape::Svf filter;
-    filter.setSampleRate (p.sampleRate);
+    filter.prepare (p.sampleRate);
     filter.setCoefficients (tape::designHeadBumpBell (p.gainDb, p.frequencyHz, p.sampleRate));
     return gainDbAt ([&] (float x) { return filter.processSample (0, x); }, frequencyHz, p.sampleRate);
 }
@@ -54,7 +54,7 @@ TEST (Svf, IsTheIdentityWhenBuiltAndAtZeroDecibels)
 
     tape::Svf built;
     tape::Svf flat;
-    flat.setSampleRate (48000.0);
+    flat.prepare (48000.0);
     flat.setCoefficients (tape::designHeadBumpBell (0.0f, 75.0f, 48000.0));
     EXPECT_EQ (flat.getCoefficients().m1, 0.0f);
 

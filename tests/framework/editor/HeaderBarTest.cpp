@@ -1,0 +1,795 @@
+#include "framework/editor/HeaderBar.h"
+
+#include "framework/editor/Fonts.h"
+#include "framework/editor/HeaderIcons.h"
+#include "framework/editor/HelpText.h"
+#include "framework/editor/ProductTables.h"
+#include "framework/editor/TeskaFinish.h"
+#include "support/InkMeasures.h"
+#include "support/MouseEvents.h"
+#include "support/ScopedSkinState.h"
+#include "support/TemporaryPresetPlatform.h"
+#include "tape/processor/TapeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+using Header = vorn::HeaderBar;
+
+/** A tape processor over temporary preset folders and its header, in the teska skin the product forces.
+    Change messages are delivered by hand (deliver), so a test sees exactly what each one does. */
+class HeaderBarTest : public ::testing::Test
+{
+protected:
+    HeaderBarTest()
+    {
+        vorn::Accent accent;
+        vorn::applySkin (vorn::Skin::teska, accent);
+        header = std::make_unique<Header> (*processor, "Tape");
+        header->setBounds (0, 0, 820, 52);
+    }
+
+    ~HeaderBarTest() override
+    {
+        header.reset();
+        settle();
+    }
+
+    void deliver()
+    {
+        processor->presetManager.dispatchPendingMessages();
+        processor->undoManager.dispatchPendingMessages();
+        processor->abCompare.dispatchPendingMessages();
+    }
+
+    /** Runs the message loop briefly: posted button clicks, modal results and deferred deletions. */
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        deliver();
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        return *processor->valueTreeState.getParameter (id);
+    }
+
+    /** One edit as a knob makes it: a gesture around the change, so it becomes an undo step. */
+    void edit (const juce::String& id, float normalised)
+    {
+        auto& p = parameter (id);
+        p.beginChangeGesture();
+        p.setValueNotifyingHost (normalised);
+        p.endChangeGesture();
+    }
+
+    static void release (juce::Component& target)
+    {
+        const auto centre = target.getLocalBounds().getCentre().toFloat();
+        target.mouseUp (testsupport::mouseEventOn (target, centre));
+    }
+
+    void pressField()
+    {
+        auto& field = header->getPresetField();
+        field.mouseDown (testsupport::mouseEventOn (field, { 5.0f, 5.0f }));
+    }
+
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform platform;
+    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+    std::unique_ptr<Header> header;
+};
+
+//==============================================================================
+struct LayoutCase
+{
+    int width;
+    const char* child;
+    juce::Rectangle<int> expected;
+};
+
+class HeaderLayout : public HeaderBarTest, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+juce::Rectangle<int> boundsOf (Header& header, const juce::String& child)
+{
+    if (child == "brand")
+        return header.getBrandArea();
+
+    const std::pair<const char*, juce::Component*> children[] = {
+        { "settings", &header.getSettingsButton() },
+        { "copy", &header.getCopyButton() },
+        { "chipB", &header.getChipB() },
+        { "chipA", &header.getChipA() },
+        { "redo", &header.getRedoButton() },
+        { "undo", &header.getUndoButton() },
+        { "previous", &header.getPreviousButton() },
+        { "field", &header.getPresetField() },
+        { "next", &header.getNextButton() },
+        { "save", &header.getSaveButton() },
+    };
+
+    for (const auto& [name, component] : children)
+        if (child == name)
+            return component->getBounds();
+
+    ADD_FAILURE() << "no child " << child;
+    return {};
+}
+
+TEST_P (HeaderLayout, PlacesEachPieceWhereTheLayoutPutsIt)
+{
+    const auto& c = GetParam();
+    header->setBounds (0, 0, c.width, 52);
+    EXPECT_EQ (boundsOf (*header, c.child), c.expected) << c.width << " px: " << c.child;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Widths, HeaderLayout,
+    ::testing::Values (LayoutCase{ 820, "brand", { 12, 8, 300, 34 } },
+                       LayoutCase{ 820, "settings", { 778, 8, 30, 34 } }, LayoutCase{ 820, "copy", { 738, 8, 28, 34 } },
+                       LayoutCase{ 820, "chipB", { 704, 11, 30, 28 } }, LayoutCase{ 820, "chipA", { 670, 11, 30, 28 } },
+                       LayoutCase{ 820, "redo", { 626, 8, 28, 34 } }, LayoutCase{ 820, "undo", { 596, 8, 28, 34 } },
+                       LayoutCase{ 820, "previous", { 245, 8, 28, 34 } },
+                       LayoutCase{ 820, "field", { 277, 8, 238, 34 } }, LayoutCase{ 820, "next", { 519, 8, 28, 34 } },
+                       LayoutCase{ 820, "save", { 547, 8, 28, 34 } },
+                       // 400 px: the right-hand group is left 76 px.
+                       LayoutCase{ 400, "brand", { 12, 8, 300, 34 } },
+                       LayoutCase{ 400, "settings", { 358, 8, 30, 34 } }, LayoutCase{ 400, "copy", { 318, 8, 28, 34 } },
+                       LayoutCase{ 400, "chipB", { 312, 11, 2, 28 } }, LayoutCase{ 400, "chipA", { 312, 11, 0, 28 } },
+                       LayoutCase{ 400, "redo", { 312, 8, 0, 34 } }, LayoutCase{ 400, "undo", { 312, 8, 0, 34 } },
+                       // 300 px: the preset group stays centred and starts left of the header.
+                       LayoutCase{ 300, "brand", { 12, 8, 276, 34 } },
+                       LayoutCase{ 300, "previous", { -15, 8, 28, 34 } },
+                       LayoutCase{ 300, "field", { 17, 8, 238, 34 } }, LayoutCase{ 300, "save", { 287, 8, 28, 34 } },
+                       LayoutCase{ 300, "settings", { 288, 8, 0, 34 } }));
+
+TEST_F (HeaderBarTest, AVerySmallHeaderGivesNothingANegativeSizeAndPaints)
+{
+    for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (20, 10), juce::Point<int> (60, 20) })
+    {
+        header->setBounds (0, 0, size.x, size.y);
+
+        for (auto* child : header->getChildren())
+            EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0) << size.toString();
+
+        EXPECT_GE (header->getBrandArea().getWidth(), 0);
+        EXPECT_GE (header->getBrandArea().getHeight(), 0);
+
+        if (! header->getBounds().isEmpty())
+            testsupport::paintedImage (size.x, size.y,
+                                       [this] (juce::Graphics& g) { header->paintEntireComponent (g, false); });
+    }
+}
+
+//==============================================================================
+TEST_F (HeaderBarTest, ChildrenCarryTheirHelpTexts)
+{
+    EXPECT_EQ (vorn::findHelpText (&header->getPresetField()),
+               "Presets: click to browse and search; * = edited (Revert in the panel)");
+    EXPECT_EQ (header->getPresetField().getDescription(),
+               "Presets: click to browse and search; * = edited (Revert in the panel)");
+    EXPECT_EQ (vorn::findHelpText (&header->getChipA()), "A/B: switch between two settings to compare them");
+    EXPECT_EQ (header->getChipB().getDescription(), "A/B: switch between two settings to compare them");
+    EXPECT_EQ (header->getSettingsButton().getTitle(), "Settings");
+    EXPECT_FALSE (header->getPresetField().getWantsKeyboardFocus());
+}
+
+TEST_F (HeaderBarTest, TheAChipOnTheActiveSlotChangesNothing)
+{
+    parameter ("mix").setValueNotifyingHost (0.3f);
+    const auto before = processor->valueTreeState.copyState().createXml()->toString();
+    ASSERT_EQ (processor->abCompare.getActive(), 0);
+    ASSERT_TRUE (header->getChipA().isOn());
+
+    release (header->getChipA());
+
+    EXPECT_EQ (processor->abCompare.getActive(), 0);
+    EXPECT_EQ (processor->valueTreeState.copyState().createXml()->toString(), before);
+    EXPECT_TRUE (header->getChipA().isOn());
+    EXPECT_FALSE (header->getChipB().isOn());
+    EXPECT_FLOAT_EQ (header->getChipA().getOnAnimator().target, 1.0f);
+}
+
+TEST_F (HeaderBarTest, TheBChipSwitchesSlotsAndShowsItAtOnce)
+{
+    release (header->getChipB());
+
+    EXPECT_EQ (processor->abCompare.getActive(), 1);
+    EXPECT_TRUE (header->getChipB().isOn());
+    EXPECT_FALSE (header->getChipA().isOn());
+}
+
+TEST_F (HeaderBarTest, TheEditedMarkFollowsAChangeThatSendsNoMessageWithinOnePoll)
+{
+    EXPECT_EQ (header->getTimerInterval(), 250);
+    ASSERT_FALSE (header->getPresetField().edited);
+
+    // No gesture, no change message: only the poll can see it.
+    parameter ("hiss").setValueNotifyingHost (0.9f);
+    EXPECT_FALSE (header->getPresetField().edited);
+    header->timerCallback();
+    EXPECT_TRUE (header->getPresetField().edited);
+
+    parameter ("hiss").setValueNotifyingHost (parameter ("hiss").getDefaultValue());
+    header->timerCallback();
+    EXPECT_FALSE (header->getPresetField().edited);
+}
+
+TEST_F (HeaderBarTest, ShowsTheCurrentPresetNameAfterAStep)
+{
+    release (header->getNextButton());
+    deliver();
+
+    EXPECT_EQ (header->getPresetField().displayedName, processor->presetManager.getCurrentPresetName());
+    EXPECT_TRUE (header->getPresetField().displayedName.isNotEmpty());
+}
+
+TEST_F (HeaderBarTest, UndoAfterTheLastStepGreysOutAndDoesNothing)
+{
+    ASSERT_FALSE (header->getUndoButton().active);
+    edit ("mix", 0.25f);
+    deliver();
+    ASSERT_TRUE (header->getUndoButton().active);
+    EXPECT_FALSE (header->getRedoButton().active);
+
+    release (header->getUndoButton());
+    deliver();
+
+    EXPECT_NEAR (parameter ("mix").getValue(), parameter ("mix").getDefaultValue(), 1e-6);
+    EXPECT_FALSE (header->getUndoButton().active);
+    EXPECT_TRUE (header->getUndoButton().isEnabled());
+    EXPECT_TRUE (header->getRedoButton().active);
+
+    // Muted icon, and a further click runs nothing (the redo step stays).
+    auto& undo = header->getUndoButton();
+    const auto image = testsupport::paintedImage (
+        undo.getWidth(), undo.getHeight(), [&undo] (juce::Graphics& g) { undo.paintEntireComponent (g, false); });
+    const auto ink = testsupport::mostOpaquePixel (image, image.getBounds());
+    EXPECT_EQ (ink.withAlpha (1.0f).toString(),
+               vorn::currentPalette()[vorn::Palette::textMuted].withAlpha (1.0f).toString());
+
+    release (undo);
+    deliver();
+    EXPECT_TRUE (processor->undoManager.canRedo());
+}
+
+//==============================================================================
+struct SizeTickCase
+{
+    float storedScale;
+    const char* tickedItem; // empty: none
+};
+
+class InterfaceSizeTicks : public HeaderBarTest, public ::testing::WithParamInterface<SizeTickCase>
+{
+};
+
+TEST_P (InterfaceSizeTicks, TickTheSizeWithinTwoHundredths)
+{
+    processor->setUiScale (GetParam().storedScale);
+    const auto menu = header->createSettingsMenu();
+
+    const juce::PopupMenu* sizes = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Interface size")
+            sizes = it.getItem().subMenu.get();
+
+    ASSERT_NE (sizes, nullptr);
+    juce::StringArray texts, ticked;
+    for (juce::PopupMenu::MenuItemIterator it (*sizes); it.next();)
+    {
+        texts.add (it.getItem().text);
+        EXPECT_TRUE (it.getItem().isEnabled);
+        if (it.getItem().isTicked)
+            ticked.add (it.getItem().text);
+    }
+
+    EXPECT_EQ (texts.joinIntoString (" "), "75% 100% 125% 150% 175% 200%");
+    EXPECT_EQ (ticked.joinIntoString (" "), GetParam().tickedItem);
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, InterfaceSizeTicks,
+                          ::testing::Values (SizeTickCase{ 1.0f, "100%" }, SizeTickCase{ 1.26f, "125%" },
+                                             SizeTickCase{ 1.3f, "" }, SizeTickCase{ 0.74f, "75%" },
+                                             SizeTickCase{ 2.0f, "200%" }));
+
+TEST_F (HeaderBarTest, ASizeItemCallsTheInterfaceScaleHook)
+{
+    float picked = 0.0f;
+    header->onInterfaceScale = [&picked] (float s)
+    {
+        picked = s;
+    };
+    const auto menu = header->createSettingsMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Interface size")
+            for (juce::PopupMenu::MenuItemIterator size (*it.getItem().subMenu); size.next();)
+                if (size.getItem().text == "150%")
+                    size.getItem().action();
+
+    EXPECT_FLOAT_EQ (picked, 1.5f);
+}
+
+TEST_F (HeaderBarTest, TheForcedSkinMenuHoldsHeaderSizesProductItemsAndDefaultInOrder)
+{
+    ASSERT_TRUE (vorn::skinOverride().forced);
+    header->extendSettingsMenu = [this] (juce::PopupMenu& menu)
+    {
+        vorn::teska::addFinishMenu (menu, processor->valueTreeState.state, nullptr);
+    };
+
+    const auto menu = header->createSettingsMenu();
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.add (it.getItem().text + (it.getItem().isSectionHeader ? " [header]" : "")
+                   + (it.getItem().subMenu != nullptr ? " [submenu]" : ""));
+
+    EXPECT_EQ (items.joinIntoString (" | "),
+               "Tape Machine  v1.0.12 [header] | Interface size [submenu] | Colour [submenu] | Load Default preset");
+}
+
+struct SkinTickCase
+{
+    vorn::Skin skin;
+    const char* ticked;
+};
+
+class SkinMenuTicks : public HeaderBarTest, public ::testing::WithParamInterface<SkinTickCase>
+{
+};
+
+TEST_P (SkinMenuTicks, TickTheActiveSkinWhenTheSkinIsNotForced)
+{
+    vorn::skinOverride().forced = false;
+    vorn::Accent accent;
+    vorn::applySkin (GetParam().skin, accent);
+    vorn::Skin chosen = vorn::Skin::teska;
+    header->onSkinChosen = [&chosen] (vorn::Skin s)
+    {
+        chosen = s;
+    };
+
+    const auto menu = header->createSettingsMenu();
+    juce::StringArray top;
+    const juce::PopupMenu* skins = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        top.add (it.getItem().text);
+        if (it.getItem().text == "Skin")
+            skins = it.getItem().subMenu.get();
+    }
+
+    EXPECT_EQ (top.joinIntoString (" | "), "Tape Machine  v1.0.12 | Interface size | Skin | Load Default preset");
+    ASSERT_NE (skins, nullptr);
+    for (juce::PopupMenu::MenuItemIterator it (*skins); it.next();)
+    {
+        EXPECT_EQ (it.getItem().isTicked, it.getItem().text == GetParam().ticked) << it.getItem().text;
+        it.getItem().action();
+        EXPECT_EQ (chosen, it.getItem().text == "Studio (dark)" ? vorn::Skin::studio : vorn::Skin::instrument);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Skins, SkinMenuTicks,
+                          ::testing::Values (SkinTickCase{ vorn::Skin::instrument, "Instrument (light)" },
+                                             SkinTickCase{ vorn::Skin::studio, "Studio (dark)" }));
+
+TEST_F (HeaderBarTest, LoadDefaultPresetLoadsItAndIgnoresAGoneHeader)
+{
+    parameter ("hiss").setValueNotifyingHost (0.9f);
+    auto menu = header->createSettingsMenu();
+
+    juce::PopupMenu::Item loadDefault;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Load Default preset")
+            loadDefault = it.getItem();
+
+    ASSERT_NE (loadDefault.action, nullptr);
+    loadDefault.action();
+    EXPECT_NEAR (parameter ("hiss").getValue(), parameter ("hiss").getDefaultValue(), 1e-6);
+
+    parameter ("hiss").setValueNotifyingHost (0.9f);
+    header.reset();
+    loadDefault.action();
+    EXPECT_FLOAT_EQ (parameter ("hiss").getValue(), 0.9f);
+}
+
+//==============================================================================
+struct PlacementCase
+{
+    int parentWidth, parentHeight, headerWidth;
+    juce::Rectangle<int> expected;
+};
+
+class BrowserPlacement : public HeaderBarTest, public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P (BrowserPlacement, DropsUnderThePresetGroupInsideTheParent)
+{
+    const auto& c = GetParam();
+    juce::Component parent;
+    parent.setSize (c.parentWidth, c.parentHeight);
+    parent.addAndMakeVisible (*header);
+    header->setBounds (0, 0, c.headerWidth, 52);
+
+    header->showPresetBrowser ({});
+
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    EXPECT_EQ (header->getPresetBrowser()->getParentComponent(), &parent);
+    EXPECT_EQ (header->getPresetBrowser()->getBounds(), c.expected);
+    header->showPresetBrowser ({});
+    EXPECT_EQ (header->getPresetBrowser(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes, BrowserPlacement,
+                          ::testing::Values (PlacementCase{ 820, 620, 820, { 210, 48, 400, 430 } },
+                                             PlacementCase{ 300, 1000, 300, { 8, 48, 284, 430 } },
+                                             PlacementCase{ 300, 300, 300, { 8, 48, 284, 220 } },
+                                             PlacementCase{ 1200, 500, 1200, { 400, 48, 400, 404 } }));
+
+TEST_F (HeaderBarTest, TheBrowserFiltersByTheInitialSearchAtOnce)
+{
+    juce::Component parent;
+    parent.setSize (820, 620);
+    parent.addAndMakeVisible (*header);
+    header->showPresetBrowser ("zzzz-no-such-preset");
+    settle();
+
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    EXPECT_EQ (header->getPresetBrowser()->getSearchBox().getText(), "zzzz-no-such-preset");
+    const auto& rows = header->getPresetBrowser()->getRows();
+    ASSERT_EQ (rows.size(), 1u);
+    EXPECT_TRUE (rows.front().isHeader);
+    EXPECT_EQ (rows.front().text, "No presets match");
+}
+
+TEST_F (HeaderBarTest, ThePresetFieldTwiceClosesTheBrowserItOpened)
+{
+    juce::Component parent;
+    parent.setSize (820, 620);
+    parent.addAndMakeVisible (*header);
+
+    pressField();
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    pressField();
+    EXPECT_EQ (header->getPresetBrowser(), nullptr);
+}
+
+TEST_F (HeaderBarTest, AHeaderWithoutAParentOpensNoBrowser)
+{
+    pressField();
+    EXPECT_EQ (header->getPresetBrowser(), nullptr);
+}
+
+TEST_F (HeaderBarTest, TheBrowserClosingItselfIsDeletedOneMessageLater)
+{
+    juce::Component parent;
+    parent.setSize (820, 620);
+    parent.addAndMakeVisible (*header);
+    header->showPresetBrowser ({});
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+
+    header->getPresetBrowser()->onClose();
+    EXPECT_NE (header->getPresetBrowser(), nullptr);
+    settle();
+    EXPECT_EQ (header->getPresetBrowser(), nullptr);
+}
+
+//==============================================================================
+/** The prompts: the header in a window of its own, since an alert window needs a display. */
+class HeaderPromptTest : public HeaderBarTest
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display";
+
+        window.setBounds (0, 0, 820, 620);
+        window.addAndMakeVisible (*header);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        header.reset();
+        window.removeFromDesktop();
+        settle();
+    }
+
+    juce::AlertWindow& openSavePrompt()
+    {
+        release (header->getSaveButton());
+        auto* prompt = header->getPrompt();
+        EXPECT_NE (prompt, nullptr);
+        return *prompt;
+    }
+
+    static void answer (juce::AlertWindow& prompt, const juce::String& text, int keyCode)
+    {
+        prompt.getTextEditor ("text")->setText (text, false);
+        // The key as the focused prompt receives it.
+        static_cast<juce::Component&> (prompt).keyPressed (juce::KeyPress (keyCode));
+    }
+
+    juce::StringArray userPresetFiles() const
+    {
+        juce::StringArray names;
+        for (const auto& file : platform.presetsFolder().findChildFiles (juce::File::findFiles, false, "*.vornpreset"))
+            names.add (file.getFileNameWithoutExtension());
+        names.sort (true);
+        return names;
+    }
+
+    juce::Component window;
+};
+
+TEST_F (HeaderPromptTest, TheSavePromptOpensInsideTheWindowWithTheNameSelected)
+{
+    auto& prompt = openSavePrompt();
+    auto* text = prompt.getTextEditor ("text");
+    ASSERT_NE (text, nullptr);
+
+    EXPECT_EQ (prompt.getParentComponent(), &window);
+    EXPECT_EQ (prompt.getName(), "Save preset");
+    EXPECT_EQ (prompt.getBounds().getCentre(), juce::Point<int> (410, 310));
+    EXPECT_EQ (text->getText(), processor->presetManager.getCurrentPresetName());
+    EXPECT_EQ (text->getHighlightedRegion(), juce::Range<int> (0, text->getTotalNumChars()));
+    EXPECT_GT (text->getTotalNumChars(), 0);
+    EXPECT_TRUE (prompt.isCurrentlyModal());
+    settle();
+    EXPECT_TRUE (text->hasKeyboardFocus (false));
+}
+
+struct PromptCase
+{
+    const char* typed;
+    int keyCode;
+    const char* savedFiles;
+};
+
+class SavePromptAnswers : public HeaderPromptTest, public ::testing::WithParamInterface<PromptCase>
+{
+};
+
+TEST_P (SavePromptAnswers, SaveOnlyATrimmedNonBlankNameOnReturn)
+{
+    const auto& c = GetParam();
+    answer (openSavePrompt(), c.typed, c.keyCode);
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), c.savedFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P (Answers, SavePromptAnswers,
+                          ::testing::Values (PromptCase{ "  Warm tape  ", juce::KeyPress::returnKey, "Warm tape" },
+                                             PromptCase{ "Warm tape", juce::KeyPress::escapeKey, "" },
+                                             PromptCase{ "   ", juce::KeyPress::returnKey, "" },
+                                             PromptCase{ "", juce::KeyPress::returnKey, "" }));
+
+TEST_F (HeaderPromptTest, ASecondPromptOverTheFirstStaysOpenAndConfirmsItsOwnText)
+{
+    openSavePrompt().getTextEditor ("text")->setText ("First", false);
+    // The new prompt may well reuse the deleted one's memory: tell them apart by their text.
+    auto& second = openSavePrompt();
+    ASSERT_EQ (second.getTextEditorContents ("text"), processor->presetManager.getCurrentPresetName());
+    // The first one's result arrives now: it must leave the second one alone.
+    settle();
+
+    ASSERT_EQ (header->getPrompt(), &second);
+    EXPECT_TRUE (second.isVisible());
+    EXPECT_TRUE (second.isCurrentlyModal());
+
+    answer (second, "Second", juce::KeyPress::returnKey);
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "Second");
+}
+
+TEST_F (HeaderPromptTest, RenameFromTheBrowserRenamesTheCurrentUserPreset)
+{
+    answer (openSavePrompt(), "Old name", juce::KeyPress::returnKey);
+    settle();
+    ASSERT_EQ (processor->presetManager.getCurrentPresetName(), "Old name");
+
+    header->showPresetBrowser ({});
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    header->getPresetBrowser()->onRename (processor->presetManager.getCurrentIndex());
+    ASSERT_NE (header->getPrompt(), nullptr);
+    EXPECT_EQ (header->getPrompt()->getName(), "Rename preset");
+    EXPECT_EQ (header->getPrompt()->getTextEditorContents ("text"), "Old name");
+
+    answer (*header->getPrompt(), " New name ", juce::KeyPress::returnKey);
+    settle();
+
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "New name");
+}
+
+TEST_F (HeaderPromptTest, AResultAfterTheHeaderWentDoesNothing)
+{
+    auto& prompt = openSavePrompt();
+    prompt.getTextEditor ("text")->setText ("Never", false);
+    header.reset();
+    settle();
+
+    EXPECT_TRUE (userPresetFiles().isEmpty());
+}
+
+//==============================================================================
+struct LongNameCase
+{
+    bool edited;
+};
+
+class LongPresetName : public HeaderBarTest, public ::testing::WithParamInterface<LongNameCase>
+{
+};
+
+TEST_P (LongPresetName, EndsInDotsWithNoSpaceBeforeThemAndLeavesRoomForTheMark)
+{
+    auto& field = header->getPresetField();
+    field.displayedName = "A very long preset name with many words that cannot fit";
+    field.edited = GetParam().edited;
+
+    const auto width = field.textAreaWidth();
+    const auto shown = field.fittedName (width);
+    const auto font = vorn::teskaBodyFont (14.0f, 1);
+    const auto mark = field.edited ? std::ceil (vorn::teskaBodyFont (15.0f, 3).getStringWidthFloat ("*")) + 3.0f : 0.0f;
+
+    EXPECT_TRUE (shown.endsWith ("...")) << shown;
+    EXPECT_FALSE (shown.endsWith (" ...")) << shown;
+    EXPECT_LE (std::ceil (font.getStringWidthFloat (shown)), width - 2.0f * mark) << shown;
+    EXPECT_TRUE (field.displayedName.startsWith (shown.dropLastCharacters (3)));
+    EXPECT_EQ (field.displayedName, "A very long preset name with many words that cannot fit");
+}
+
+INSTANTIATE_TEST_SUITE_P (Marks, LongPresetName, ::testing::Values (LongNameCase{ false }, LongNameCase{ true }));
+
+TEST_F (HeaderBarTest, AShortNameIsShownWhole)
+{
+    auto& field = header->getPresetField();
+    field.displayedName = "Warm";
+    EXPECT_EQ (field.fittedName (field.textAreaWidth()), "Warm");
+}
+
+//==============================================================================
+TEST_F (HeaderBarTest, ALogoThatFailsToDecodeLeavesItsEmptyBox)
+{
+    static const char garbage[] = "not an image at all";
+    juce::Image withLogo, withoutLogo;
+
+    withLogo = header->createComponentSnapshot (header->getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (header->getLogo().isValid());
+    EXPECT_EQ (header->getLogo().getWidth(), 90);
+    EXPECT_EQ (header->getLogo().getHeight(), 240);
+
+    Header broken (*processor, "Tape");
+    broken.setBounds (0, 0, 820, 52);
+    broken.setLogoData (garbage, sizeof (garbage));
+    withoutLogo = broken.createComponentSnapshot (broken.getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE (broken.isLogoLoaded());
+    EXPECT_FALSE (broken.getLogo().isValid());
+
+    // Light pixels: the logo and the wordmark, both silver on the ink.
+    const auto firstLightColumn = [] (const juce::Image& image, int from)
+    {
+        for (int x = from; x < image.getWidth(); ++x)
+            for (int y = 1; y < image.getHeight() - 2; ++y)
+                if (image.getPixelAt (x, y).getBrightness() > 0.5f)
+                    return x;
+        return -1;
+    };
+
+    const auto logoCentre = 12 + 23;
+    EXPECT_LT (std::abs (firstLightColumn (withLogo, 12) - logoCentre), 12);
+    // Without the logo, nothing until the wordmark, which starts after the 46 px box and its 8 px gap.
+    const auto wordmarkStart = firstLightColumn (withoutLogo, 12);
+    EXPECT_GE (wordmarkStart, 12 + 46 + 8 - 2);
+    EXPECT_LT (wordmarkStart, 12 + 46 + 8 + 8);
+    EXPECT_EQ (firstLightColumn (withLogo, 12 + 46), wordmarkStart);
+}
+
+TEST_F (HeaderBarTest, TheTeskaBrandBlockDrawsInkTheBottomLineAndTheProductName)
+{
+    const auto image = header->createComponentSnapshot (header->getLocalBounds(), true, 1.0f);
+    const auto& P = vorn::currentPalette();
+
+    EXPECT_EQ (image.getPixelAt (400, 2), vorn::teska::ink);
+    const auto line = image.getPixelAt (5, 51);
+    const auto expectedLine = vorn::teska::ink.overlaidWith (P[vorn::Palette::line]);
+    EXPECT_NEAR (line.getRed(), expectedLine.getRed(), 2);
+    EXPECT_NEAR (line.getBlue(), expectedLine.getBlue(), 2);
+    EXPECT_EQ (image.getPixelAt (5, 40), vorn::teska::ink);
+
+    // The display name, in the text colour, in the upper half of the column right of the wordmark; the
+    // maker line, fainter, in the lower half.
+    const auto brightest = [&image] (juce::Rectangle<int> area)
+    {
+        auto best = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                best = juce::jmax (best, image.getPixelAt (x, y).getBrightness());
+        return best;
+    };
+    EXPECT_GT (brightest ({ 150, 8, 90, 17 }), 0.8f);
+    EXPECT_GT (brightest ({ 150, 26, 90, 16 }), 0.3f);
+    EXPECT_LT (brightest ({ 150, 26, 90, 16 }), brightest ({ 150, 8, 90, 17 }));
+}
+
+//==============================================================================
+TEST (ProductTables, KnowTheTapeProductAndPassUnknownWordsThrough)
+{
+    EXPECT_EQ (vorn::productDisplayName ("Tape"), "Tape Machine");
+    EXPECT_EQ (vorn::productDisplayName ("tape"), "tape");
+    EXPECT_EQ (vorn::productDisplayName ("Nothing"), "Nothing");
+
+    const auto tape = vorn::makeProductGlyph ("TAPE");
+    EXPECT_EQ (tape.getBounds(), juce::Rectangle<float> (2.5f, 4.5f, 19.0f, 14.5f));
+    EXPECT_EQ (vorn::makeProductGlyph ("Nothing").getBounds(), vorn::makeBrandMark().getBounds());
+
+    const auto mark = vorn::makeBrandMark().getBounds();
+    EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 24.0f, 24.0f).contains (mark));
+}
+
+TEST (HeaderIcons, RedoIsUndoMirroredAndAllFitTheBox)
+{
+    const auto undo = vorn::makeUndoIcon().getBounds();
+    const auto redo = vorn::makeRedoIcon().getBounds();
+    EXPECT_FLOAT_EQ (redo.getX(), 24.0f - undo.getRight());
+    EXPECT_FLOAT_EQ (redo.getWidth(), undo.getWidth());
+    EXPECT_FLOAT_EQ (redo.getY(), undo.getY());
+
+    for (const auto& icon :
+         { vorn::makePreviousIcon(), vorn::makeNextIcon(), vorn::makeSaveIcon(), vorn::makeUndoIcon(),
+           vorn::makeRedoIcon(), vorn::makeCopyIcon(), vorn::makeSettingsIcon(), vorn::makeChevronIcon() })
+        EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 24.0f, 24.0f).contains (icon.getBounds()));
+
+    EXPECT_EQ (vorn::makeSettingsIcon().getBounds(), juce::Rectangle<float> (4.0f, 5.0f, 16.0f, 14.0f));
+}
+
+//==============================================================================
+/** Without a display no prompt or menu can open. Under the suite's display the test runs itself again in a
+    child process with DISPLAY removed, and passes when that run passes. */
+TEST_F (HeaderBarTest, WithoutADisplayTheSaveButtonAndSettingsOpenNothing)
+{
+    if (std::getenv ("DISPLAY") != nullptr)
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (
+            juce::StringArray{ "/usr/bin/env", "-u", "DISPLAY", self,
+                               "--gtest_filter=HeaderBarTest.WithoutADisplayTheSaveButtonAndSettingsOpenNothing" }));
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (60000));
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    juce::Component parent;
+    parent.setSize (820, 620);
+    parent.addAndMakeVisible (*header);
+
+    release (header->getSaveButton());
+    release (header->getSettingsButton());
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    // The browser is drawn inside the editor and opens all the same.
+    pressField();
+    EXPECT_NE (header->getPresetBrowser(), nullptr);
+}
+} // namespace
