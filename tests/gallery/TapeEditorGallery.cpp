@@ -1,4 +1,5 @@
-// The tape editor's pictures: the deck at rest and running, the plates in both finishes, at scales 1 and 2.
+// The tape editor's pictures: the deck at rest and running, the plates in both finishes, and the whole window,
+// at scales 1 and 2.
 
 #include "Gallery.h"
 
@@ -132,5 +133,20 @@ const gallery::Registrar platesPurple2 ("tape-plates-purple-x2",
                                         [] { return renderPlates (vorn::teska::Finish::purple, 2.0f); });
 const gallery::Registrar platesBlack2 ("tape-plates-black-x2",
                                        [] { return renderPlates (vorn::teska::Finish::black, 2.0f); });
+
+/** The whole window at its design size, painted at `scale` physical pixels per design pixel. */
+juce::Image renderWindow (vorn::teska::Finish finish, float scale)
+{
+    GalleryProcessor host;
+    host.processor->setStateProperty ("teskaFinish", (int) finish);
+    tape::TapeEditor editor (*host.processor);
+    host.play (editor.getDeck(), 30);
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+}
+
+const gallery::Registrar window1 ("tape-editor-x1", [] { return renderWindow (vorn::teska::Finish::purple, 1.0f); });
+const gallery::Registrar window2 ("tape-editor-x2", [] { return renderWindow (vorn::teska::Finish::purple, 2.0f); });
+const gallery::Registrar windowBlack ("tape-editor-black-x1",
+                                      [] { return renderWindow (vorn::teska::Finish::black, 1.0f); });
 
 } // namespace
