@@ -89,11 +89,50 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
     {
         SCOPED_TRACE (scale);
         editor->setSize (820 * scale, 620 * scale);
-        host::pumpMessages (500);
+
+        // A loaded machine may take a while to resize and paint the window: wait for the size, then for the
+        // deck's reels to appear, a few seconds at most.
+        for (int i = 0; i < 50 && editor->getWidth() != 820 * scale; ++i)
+            host::pumpMessages (100);
         ASSERT_EQ (editor->getWidth(), 820 * scale);
 
-        const auto shot = grabScreen (editor->getScreenBounds());
-        ASSERT_TRUE (shot.isValid());
+        // In design pixels: the reels in the deck, the knob caps on the plates, the strip's AUTO lamp, and the
+        // plates' purple face.
+        const auto area = [scale] (int x, int y, int w, int h)
+        {
+            return juce::Rectangle<int> (x, y, w, h) * scale;
+        };
+        const auto deckShare = [&] (const juce::Image& shot)
+        {
+            return lightShare (shot, area (50, 80, 140, 140));
+        };
+        const auto platesShare = [&] (const juce::Image& shot)
+        {
+            return lightShare (shot, area (22, 264, 696, 150));
+        };
+        const auto lampShare = [&] (const juce::Image& shot)
+        {
+            return lightShare (shot, area (740, 530, 72, 40));
+        };
+        const auto face = [&] (const juce::Image& shot)
+        {
+            return shot.getPixelAt (300 * scale, 406 * scale);
+        };
+        const auto complete = [&] (const juce::Image& shot)
+        {
+            return deckShare (shot) > 0.2f && platesShare (shot) > 0.03f && lampShare (shot) > 0.05f
+                   && face (shot).getBlue() > face (shot).getGreen();
+        };
+
+        juce::Image shot;
+        for (int i = 0; i < 30; ++i)
+        {
+            host::pumpMessages (100);
+            shot = grabScreen (editor->getScreenBounds());
+            ASSERT_TRUE (shot.isValid());
+            if (shot.getWidth() < editor->getWidth() || shot.getHeight() < editor->getHeight() || complete (shot))
+                break;
+        }
         if (shot.getWidth() < editor->getWidth() || shot.getHeight() < editor->getHeight())
         {
             // A display of another's making may be smaller than the suite's own (scripts/display.sh).
@@ -102,17 +141,10 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
         }
         savePng (shot, "tape-editor-window-x" + juce::String (scale));
 
-        // In design pixels: the reels in the deck, the knob caps on the plates, the strip's AUTO lamp.
-        const auto area = [scale] (int x, int y, int w, int h)
-        {
-            return juce::Rectangle<int> (x, y, w, h) * scale;
-        };
-        EXPECT_GT (lightShare (shot, area (50, 80, 140, 140)), 0.2f);
-        EXPECT_GT (lightShare (shot, area (22, 264, 696, 150)), 0.03f);
-        EXPECT_GT (lightShare (shot, area (740, 530, 72, 40)), 0.05f);
-        // The plates' purple face.
-        const auto face = shot.getPixelAt (300 * scale, 406 * scale);
-        EXPECT_GT (face.getBlue(), face.getGreen());
+        EXPECT_GT (deckShare (shot), 0.2f);
+        EXPECT_GT (platesShare (shot), 0.03f);
+        EXPECT_GT (lampShare (shot), 0.05f);
+        EXPECT_GT (face (shot).getBlue(), face (shot).getGreen());
     }
 
     window.clearContentComponent();
