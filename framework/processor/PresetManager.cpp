@@ -354,6 +354,10 @@ std::vector<int> PresetManager::search (const juce::String& query) const
     juce::StringArray tokens;
     tokens.addTokens (trimmed, " ", "\"");
 
+    // A quoted run is one token, a phrase; its quote characters are not part of what it looks for.
+    for (auto& token : tokens)
+        token = token.removeCharacters ("\"");
+
     std::vector<int> hits;
 
     for (size_t i = 0; i < entries.size(); ++i)

@@ -316,7 +316,7 @@ class PresetSearch : public PresetManagerTest, public ::testing::WithParamInterf
 
 TEST_P (PresetSearch, MatchesEveryTokenInNameCategoryAndDescriptionWithFavouritesFirst)
 {
-    writeUserPreset ("Quoted", presetText ({}, "sounds like a \"warm bus\" tape"));
+    writeUserPreset ("Quoted", presetText ({}, "sounds like a warm bus tape"));
     presets().rescan();
     presets().setFavourite (indexOf ("Worn Reel", true), true);
 
@@ -327,7 +327,9 @@ INSTANTIATE_TEST_SUITE_P (
     Queries, PresetSearch,
     ::testing::Values (SearchCase{ "warm", { "# 3 presets", "Warm Bus", "Vocal Warmth", "Quoted" } },
                        SearchCase{ "BUS warm", { "# 2 presets", "Warm Bus", "Quoted" } },
-                       SearchCase{ "\"warm bus\"", { "# 1 preset", "Quoted" } },
+                       SearchCase{ "\"warm bus\"", { "# 2 presets", "Warm Bus", "Quoted" } },
+                       SearchCase{ "\"bus warm\"", { "# No presets match" } },
+                       SearchCase{ "\"like a\" tape", { "# 1 preset", "Quoted" } },
                        SearchCase{ "  mastering ", { "# 1 preset", "Master Polish" } },
                        SearchCase{ "creative",
                                    { "# 3 presets", "Worn Reel", "Parallel Tape Crunch", "Lo-Fi Cassette" } },
