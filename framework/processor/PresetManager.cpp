@@ -450,7 +450,7 @@ void PresetManager::loadPreset (int index)
     }
 
     applyAutoReleaseRule();
-    restoreKeptValues (kept);
+    putBackKeptValues (kept);
     setCurrent (index, entry);
 }
 
@@ -459,7 +459,7 @@ void PresetManager::loadDefault()
     beginTransaction ("Load default");
     const auto kept = collectKeptValues (false);
     applyDefaultPresetFile();
-    restoreKeptValues (kept);
+    putBackKeptValues (kept);
 
     currentIndex = -1;
     specialNameCurrent = true;
@@ -472,7 +472,7 @@ void PresetManager::loadInit()
     beginTransaction ("Load init");
     const auto kept = collectKeptValues (false);
     resetToDefaults (valueTreeState);
-    restoreKeptValues (kept);
+    putBackKeptValues (kept);
 
     currentIndex = -1;
     specialNameCurrent = true;
@@ -717,11 +717,21 @@ void PresetManager::applyAutoReleaseRule()
         release->setValueNotifyingHost (0.0f);
 }
 
-void PresetManager::restoreKeptValues (const KeptValues& kept)
+void PresetManager::putBackKeptValues (const KeptValues& kept)
 {
     for (const auto& [parameter, value] : kept)
-        if (parameter->getValue() != value)
-            parameter->setValueNotifyingHost (value);
+    {
+        const auto loaded = parameter->getValue();
+
+        if (loaded == value)
+            continue;
+
+        parameter->setValueNotifyingHost (value);
+
+        // No gesture for the host, but a step of the load's transaction, so that redoing the load ends
+        // where the load ended.
+        owner.recordParameterStep (*parameter, loaded, value);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::File& file)

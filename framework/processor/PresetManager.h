@@ -129,8 +129,6 @@ public:
     //==============================================================================
     /** The values a load must not change, by the product's rules; a preset load keeps some more. */
     KeptValues collectKeptValues (bool presetLoad) const;
-    /** Puts kept values back without change gestures, only where they moved. */
-    static void restoreKeptValues (const KeptValues& kept);
 
     /** A preset file's document: only from a regular file of at most maxPresetFileBytes, parsed from its
         text as untrusted XML (parseUntrustedXml). Null when any of that fails. */
@@ -161,6 +159,9 @@ private:
         lost characters on its way to the file name, or the file there differs from it in letter case. */
     static bool wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,
                                            const juce::File& target);
+
+    /** Puts kept values back after a load, as steps of the load's undo transaction. */
+    void putBackKeptValues (const KeptValues& kept);
 
     void beginTransaction (const juce::String& name) const;
     /** With the automatic release engaged, the release knob goes to the start of its range. */

@@ -1,5 +1,6 @@
 #include "framework/processor/VornProcessor.h"
 
+#include "framework/compat/MessageThread.h"
 #include "framework/processor/ParameterUndoAction.h"
 #include "framework/processor/SanitiseBuffer.h"
 #include "framework/processor/SavedState.h"
@@ -65,6 +66,7 @@ VornProcessor::VornProcessor (ProductInfo productInfo,
     for (int i = 0; i < all.size(); ++i)
         lastFiniteValues[(size_t) i].store (all[i]->getValue());
 
+    noteMessageThread();
     historyClearer.clear = [this]
     {
         undoManager.clearUndoHistory();
@@ -577,7 +579,7 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
 
     lastFiniteValues[(size_t) parameterIndex].store (newValue);
 
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isMessageThread())
         return;
 
     if (prepared.load() && ! preparing.load())
@@ -624,7 +626,7 @@ void VornProcessor::restoreFiniteValue (int parameterIndex)
 
 void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isMessageThread())
         return;
 
     if (openGestures.empty() || openGestures.count (parameterIndex) != 0)
@@ -642,7 +644,7 @@ void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProces
 
 void VornProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
     {
         openGestures.erase (parameterIndex);
         gestureValues.erase (parameterIndex);
@@ -683,7 +685,7 @@ void VornProcessor::setDspLatency (int samples)
             return;
     }
 
-    if (isPreparing || juce::MessageManager::existsAndIsCurrentThread())
+    if (isPreparing || isMessageThread())
     {
         latencyForHost.exchange (-1);
         reportLatencyToHost (samples);
@@ -740,7 +742,7 @@ void VornProcessor::forgetHistoryAfterRestore()
 {
     ++stateGeneration;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
     {
         historyClearer.cancelPendingUpdate();
         undoManager.clearUndoHistory();
@@ -753,26 +755,45 @@ void VornProcessor::forgetHistoryAfterRestore()
 
 bool VornProcessor::toggleMatchBypass()
 {
-    auto setBypass = [this] (float value)
+    struct Flags
     {
-        bypassParameter->beginChangeGesture();
-        bypassParameter->setValueNotifyingHost (value);
-        bypassParameter->endChangeGesture();
+        bool levelMatch, active, saved;
     };
 
-    if (! matchBypassActive)
+    const Flags before{ levelMatchEnabled.load(), matchBypassActive, savedLevelMatch };
+    const bool engage = ! matchBypassActive;
+
+    // The bypass gesture opens the undo transaction; the switches join it, so undo and redo give back
+    // Match as it was on either side, not only the bypass.
+    bypassParameter->beginChangeGesture();
+
+    if (engage)
     {
         savedLevelMatch = levelMatchEnabled.load();
         matchBypassActive = true;
         levelMatchEnabled.exchange (true);
-        setBypass (1.0f);
-        return true;
+    }
+    else
+    {
+        matchBypassActive = false;
+        levelMatchEnabled.exchange (savedLevelMatch);
     }
 
-    matchBypassActive = false;
-    levelMatchEnabled.exchange (savedLevelMatch);
-    setBypass (0.0f);
-    return false;
+    bypassParameter->setValueNotifyingHost (engage ? 1.0f : 0.0f);
+    bypassParameter->endChangeGesture();
+
+    const Flags after{ levelMatchEnabled.load(), matchBypassActive, savedLevelMatch };
+    undoManager.perform (new FlagsUndoAction (
+        [this, before, after] (bool toAfter)
+        {
+            const auto& flags = toAfter ? after : before;
+            levelMatchEnabled.exchange (flags.levelMatch);
+            matchBypassActive = flags.active;
+            savedLevelMatch = flags.saved;
+        },
+        &stateGeneration));
+
+    return engage;
 }
 
 } // namespace vorn
