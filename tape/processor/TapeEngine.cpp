@@ -248,6 +248,10 @@ void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediat
 void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels, int startSample,
                                int numSamples) noexcept
 {
+    // The frame flushes denormals for its whole block, but the engine may run on its own (tests, the
+    // benchmark, another product): decaying filter and hysteresis states must not fall into denormals.
+    const juce::ScopedNoDenormals noDenormals;
+
     Chunk chunk;
     chunk.numSamples = juce::jlimit (0, maxChunk, numSamples);
     chunk.numChannels = juce::jlimit (1, 2, numChannels);
