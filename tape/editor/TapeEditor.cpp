@@ -11,8 +11,8 @@ vorn::Accent TapeEditor::productAccent()
              juce::Colour (0xffdcb7a2) };
 }
 
-TapeEditor::TapeEditor (TapeProcessor& processor)
-    : vorn::VornEditor (processor, "Tape", productAccent(), designWidth, designHeight)
+TapeEditor::TapeEditor (TapeProcessor& tapeProcessor)
+    : vorn::VornEditor (tapeProcessor, "Tape", productAccent(), designWidth, designHeight)
 {
     finishSetup();
 }

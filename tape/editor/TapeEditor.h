@@ -11,7 +11,7 @@ class TapeProcessor;
 class TapeEditor : public vorn::VornEditor
 {
 public:
-    explicit TapeEditor (TapeProcessor& processor);
+    explicit TapeEditor (TapeProcessor& tapeProcessor);
     ~TapeEditor() override;
 
     void layoutContent (juce::Rectangle<int> area) override;

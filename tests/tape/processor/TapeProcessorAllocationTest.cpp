@@ -1,3 +1,4 @@
+#include "support/ParameterProbe.h"
 #include "support/AllocationCounter.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -6,11 +7,7 @@
 namespace
 {
 
-void setReal (tape::TapeProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testing_support::setRealValue;
 
 TEST (TapeProcessorAllocation, ProcessBlockNeverAllocates)
 {
@@ -35,7 +32,7 @@ TEST (TapeProcessorAllocation, ProcessBlockNeverAllocates)
 
     for (const auto& [id, value] : moves)
     {
-        setReal (processor, id, value);
+        setRealValue (processor, id, value);
 
         for (int b = 0; b < 12; ++b)
         {
