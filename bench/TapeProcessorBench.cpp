@@ -1,19 +1,25 @@
-// Realtime factor of the whole plug-in (frame and tape engine) at 48 kHz stereo in 512-sample host
-// blocks, beside the bare JUCE oversampler round trip at the same factor.
+// Realtime factor of the whole plug-in (frame and tape engine) in stereo 512-sample host blocks, beside
+// the bare JUCE oversampler round trip at the factor the wet path runs at, measured in the same run: the
+// machine may be loaded, so the ratios are what to compare. Then the host block in which a Mode switch
+// lands: its worst time over the block's real-time budget.
 
 #include "tape/processor/TapeProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace
 {
 
-constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
 struct Config
@@ -23,6 +29,7 @@ struct Config
     int quality;   // 0..4
     bool hot;      // +24 dB Input into 0 dBFS noise
     bool movement; // wow, flutter, drift and hiss on
+    double sampleRate = 48000.0;
 };
 
 const Config configs[] = {
@@ -34,12 +41,27 @@ const Config configs[] = {
     { "Vintage 4x hot", 1, 2, true, false },
     { "Vintage 16x", 1, 4, false, false },
     { "Vintage 16x hot", 1, 4, true, false },
+    { "Vintage hot 44.1 kHz", 1, 2, true, false, 44100.0 },
+    { "Vintage hot 96 kHz", 1, 2, true, false, 96000.0 },
+    { "Vintage hot 192 kHz", 1, 2, true, false, 192000.0 },
     { "all modulation and hiss", 0, 2, false, true },
 };
 
-juce::AudioBuffer<float> makeInput (bool hot)
+/** The factor index the wet path runs at: Vintage never below 705 kHz (or 16x). */
+int wetFactorIndex (const Config& config)
 {
-    juce::AudioBuffer<float> input (2, 48000);
+    if (config.mode == 0)
+        return config.quality;
+
+    int minimum = 4;
+    while (minimum > 0 && std::ldexp (config.sampleRate, minimum - 1) >= 705000.0)
+        --minimum;
+    return std::max (config.quality, minimum);
+}
+
+juce::AudioBuffer<float> makeInput (bool hot, double sampleRate = 48000.0)
+{
+    juce::AudioBuffer<float> input (2, (int) sampleRate);
     juce::Random random (42);
     const float level = hot ? 1.0f : 0.125f;
     float low[2]{};
@@ -68,6 +90,7 @@ void recordFactor (benchmark::State& state, double audioSeconds)
 
 void benchPlugin (benchmark::State& state, const Config& config)
 {
+    const double sampleRate = config.sampleRate;
     tape::TapeProcessor processor;
     setReal (processor, "mode", (float) config.mode);
     setReal (processor, "oversampling", (float) config.quality);
@@ -78,7 +101,7 @@ void benchPlugin (benchmark::State& state, const Config& config)
             setReal (processor, id, 50.0f);
 
     processor.prepareToPlay (sampleRate, blockSize);
-    const auto input = makeInput (config.hot);
+    const auto input = makeInput (config.hot, sampleRate);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     int position = 0;
@@ -108,8 +131,9 @@ void benchPlugin (benchmark::State& state, const Config& config)
 void benchBareOversampler (benchmark::State& state, const Config& config)
 {
     // The same work the wet path's resampling does: 512-sample host blocks in chunks of 64.
+    const double sampleRate = config.sampleRate;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    const int factor = config.mode == 1 ? 4 : config.quality;
+    const int factor = wetFactorIndex (config);
 
     if (factor > 0)
     {
@@ -118,7 +142,7 @@ void benchBareOversampler (benchmark::State& state, const Config& config)
         oversampler->initProcessing (64);
     }
 
-    const auto input = makeInput (config.hot);
+    const auto input = makeInput (config.hot, sampleRate);
     juce::AudioBuffer<float> block (2, blockSize);
     double audioSeconds = 0.0;
 
@@ -142,11 +166,82 @@ void benchBareOversampler (benchmark::State& state, const Config& config)
     recordFactor (state, audioSeconds);
 }
 
+struct SwitchConfig
+{
+    const char* name;
+    bool hot;
+    int hostBlock;
+};
+
+const SwitchConfig switchConfigs[] = {
+    { "Mode switch block, default drive, 64", false, 64 },
+    { "Mode switch block, default drive, 512", false, 512 },
+    { "Mode switch block, hot, 64", true, 64 },
+    { "Mode switch block, hot, 512", true, 512 },
+};
+
+/** Modern to Vintage and back at 48 kHz; each iteration times only the host block in which the switch to
+    Vintage lands (the idle Vintage path is primed there). That block does the same work every time, so the
+    spread of its times is the machine's load: the counters are its median and its fastest time over the
+    block's real-time budget. */
+void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
+{
+    constexpr double sampleRate = 48000.0;
+    tape::TapeProcessor processor;
+    processor.setNonRealtime (true); // the untimed settling between switches is no pause to the frame
+    if (config.hot)
+        setReal (processor, "input", 24.0f);
+
+    processor.prepareToPlay (sampleRate, config.hostBlock);
+    const auto input = makeInput (config.hot, sampleRate);
+    juce::AudioBuffer<float> block (2, config.hostBlock);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    auto run = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, c, position, config.hostBlock);
+        position = (position + config.hostBlock) % (input.getNumSamples() - config.hostBlock);
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    };
+
+    // Long enough for the 30 ms crossfade to end and the idle path to stop.
+    const int settleBlocks = (int) (0.1 * sampleRate) / config.hostBlock + 1;
+    for (int i = 0; i < settleBlocks; ++i)
+        run();
+
+    std::vector<double> times;
+
+    for (auto _ : state)
+    {
+        setReal (processor, "mode", 1.0f);
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime (seconds);
+        times.push_back (seconds);
+
+        for (int i = 0; i < settleBlocks; ++i)
+            run();
+        setReal (processor, "mode", 0.0f);
+        for (int i = 0; i < settleBlocks; ++i)
+            run();
+    }
+
+    std::sort (times.begin(), times.end());
+    const double budget = config.hostBlock / sampleRate;
+    state.counters["median_over_budget"] = times[times.size() / 2] / budget;
+    state.counters["fastest_over_budget"] = times.front() / budget;
+}
+
 /** Keeps the realtime factors of one run so the closing table can set each beside its oversampler. */
 class FactorReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> factors, subSteps;
+    std::map<std::string, std::pair<double, double>> switchBlocks;
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
@@ -155,6 +250,11 @@ public:
             const auto counter = run.counters.find ("x_realtime");
             if (counter != run.counters.end() && run.run_type == Run::RT_Iteration)
                 factors[run.benchmark_name()] = counter->second.value;
+
+            const auto median = run.counters.find ("median_over_budget");
+            const auto fastest = run.counters.find ("fastest_over_budget");
+            if (median != run.counters.end() && fastest != run.counters.end() && run.run_type == Run::RT_Iteration)
+                switchBlocks[run.benchmark_name()] = { median->second.value, fastest->second.value };
 
             const auto steps = run.counters.find ("substeps_per_step");
             if (steps != run.counters.end() && run.run_type == Run::RT_Iteration)
@@ -178,6 +278,11 @@ int main (int argc, char** argv)
                                       config);
     }
 
+    for (const auto& config : switchConfigs)
+        benchmark::RegisterBenchmark ((std::string ("switch/") + config.name).c_str(), benchModeSwitchBlock, config)
+            ->UseManualTime()
+            ->Iterations (40);
+
     benchmark::Initialize (&argc, argv);
     FactorReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
@@ -198,6 +303,12 @@ int main (int argc, char** argv)
             std::printf (" %18.2f", steps->second);
         std::printf ("\n");
     }
+
+    std::printf ("\n%-40s %16s %16s\n", "host block with a Mode switch, 48 kHz", "median/budget", "fastest/budget");
+    for (const auto& config : switchConfigs)
+        for (const auto& [name, times] : reporter.switchBlocks)
+            if (name.rfind (std::string ("switch/") + config.name + "/", 0) == 0)
+                std::printf ("%-40s %16.2f %16.2f\n", config.name, times.first, times.second);
 
     benchmark::Shutdown();
     return 0;

@@ -421,31 +421,28 @@ void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& i
 
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
     const juce::Component::SafePointer<juce::AlertWindow> ownPrompt (thisPrompt);
-    thisPrompt->enterModalState (true,
-                                 juce::ModalCallbackFunction::create (
-                                     [safeThis, ownPrompt, onConfirm = std::move (onConfirm)] (int result)
-                                     {
-                                         // A prompt replaced by a newer one was deleted with its result still to come:
-                                         // only the prompt the header still holds may act, never on the newer one's
-                                         // text.
-                                         if (safeThis == nullptr || ownPrompt == nullptr
-                                             || safeThis->prompt.get() != ownPrompt.getComponent())
-                                             return;
 
-                                         const auto name = ownPrompt->getTextEditorContents ("text").trim();
+    auto onResult = [safeThis, ownPrompt, onConfirm = std::move (onConfirm)] (int result)
+    {
+        // A prompt replaced by a newer one was deleted with its result still to come: only the prompt the
+        // header still holds may act, never on the newer one's text.
+        if (safeThis == nullptr || ownPrompt == nullptr || safeThis->prompt.get() != ownPrompt.getComponent())
+            return;
 
-                                         juce::MessageManager::callAsync (
-                                             [safeThis, ownPrompt]
-                                             {
-                                                 if (safeThis != nullptr && ownPrompt != nullptr
-                                                     && safeThis->prompt.get() == ownPrompt.getComponent())
-                                                     safeThis->prompt.reset();
-                                             });
+        const auto name = ownPrompt->getTextEditorContents ("text").trim();
 
-                                         if (result == 1 && name.isNotEmpty())
-                                             onConfirm (name);
-                                     }),
-                                 false);
+        juce::MessageManager::callAsync (
+            [safeThis, ownPrompt]
+            {
+                if (safeThis != nullptr && ownPrompt != nullptr && safeThis->prompt.get() == ownPrompt.getComponent())
+                    safeThis->prompt.reset();
+            });
+
+        if (result == 1 && name.isNotEmpty())
+            onConfirm (name);
+    };
+
+    thisPrompt->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), false);
 }
 
 } // namespace vorn

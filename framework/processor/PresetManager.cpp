@@ -470,7 +470,7 @@ void PresetManager::loadPreset (int index)
     }
 
     applyAutoReleaseRule (valueTreeState);
-    restoreKeptValues (kept);
+    putBackKeptValues (kept);
     setCurrent (index, entry);
 }
 
@@ -479,7 +479,7 @@ void PresetManager::loadDefault()
     beginTransaction ("Load default");
     const auto kept = collectKeptValues (valueTreeState, productWord, false);
     applyDefaultPresetFile();
-    restoreKeptValues (kept);
+    putBackKeptValues (kept);
 
     currentIndex = -1;
     specialNameCurrent = true;
@@ -492,7 +492,7 @@ void PresetManager::loadInit()
     beginTransaction ("Load init");
     const auto kept = collectKeptValues (valueTreeState, productWord, false);
     resetToDefaults (valueTreeState);
-    restoreKeptValues (kept);
+    putBackKeptValues (kept);
 
     currentIndex = -1;
     specialNameCurrent = true;
@@ -743,6 +743,26 @@ void PresetManager::restoreKeptValues (const KeptValues& kept)
     for (const auto& [parameter, value] : kept)
         if (parameter->getValue() != value)
             parameter->setValueNotifyingHost (value);
+}
+
+void PresetManager::putBackKeptValues (const KeptValues& kept)
+{
+    auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor);
+
+    for (const auto& [parameter, value] : kept)
+    {
+        const auto loaded = parameter->getValue();
+
+        if (loaded == value)
+            continue;
+
+        parameter->setValueNotifyingHost (value);
+
+        // No gesture for the host, but a step of the load's transaction, so that redoing the load ends
+        // where the load ended.
+        if (processor != nullptr)
+            processor->recordParameterStep (*parameter, loaded, value);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::File& file)

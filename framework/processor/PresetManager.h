@@ -160,6 +160,9 @@ private:
     static bool wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,
                                            const juce::File& target);
 
+    /** Puts kept values back after a load, as steps of the load's undo transaction. */
+    void putBackKeptValues (const KeptValues& kept);
+
     juce::UndoManager* getUndoManager() const;
     void beginTransaction (const juce::String& name) const;
     void applyFactoryPreset (const FactoryPreset& preset);

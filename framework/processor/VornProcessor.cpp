@@ -1,5 +1,6 @@
 #include "framework/processor/VornProcessor.h"
 
+#include "framework/compat/MessageThread.h"
 #include "framework/processor/ParameterUndoAction.h"
 #include "framework/processor/SanitiseBuffer.h"
 #include "framework/processor/SavedState.h"
@@ -61,6 +62,7 @@ VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParam
     for (int i = 0; i < all.size(); ++i)
         lastFiniteValues[(size_t) i].store (all[i]->getValue());
 
+    noteMessageThread();
     historyClearer.clear = [this]
     {
         undoManager.clearUndoHistory();
@@ -573,7 +575,7 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
 
     lastFiniteValues[(size_t) parameterIndex].store (newValue);
 
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isMessageThread())
         return;
 
     if (prepared.load() && ! preparing.load())
@@ -620,7 +622,7 @@ void VornProcessor::restoreFiniteValue (int parameterIndex)
 
 void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    if (! isMessageThread())
         return;
 
     if (openGestures.empty() || openGestures.count (parameterIndex) != 0)
@@ -638,7 +640,7 @@ void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProces
 
 void VornProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
     {
         openGestures.erase (parameterIndex);
         gestureValues.erase (parameterIndex);
@@ -679,7 +681,7 @@ void VornProcessor::setDspLatency (int samples)
             return;
     }
 
-    if (isPreparing || juce::MessageManager::existsAndIsCurrentThread())
+    if (isPreparing || isMessageThread())
     {
         latencyForHost.exchange (-1);
         reportLatencyToHost (samples);
@@ -736,7 +738,7 @@ void VornProcessor::forgetHistoryAfterRestore()
 {
     ++stateGeneration;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
     {
         historyClearer.cancelPendingUpdate();
         undoManager.clearUndoHistory();
@@ -749,26 +751,45 @@ void VornProcessor::forgetHistoryAfterRestore()
 
 bool VornProcessor::toggleMatchBypass()
 {
-    auto setBypass = [this] (float value)
+    struct Flags
     {
-        bypassParameter->beginChangeGesture();
-        bypassParameter->setValueNotifyingHost (value);
-        bypassParameter->endChangeGesture();
+        bool levelMatch, active, saved;
     };
 
-    if (! matchBypassActive)
+    const Flags before{ levelMatchEnabled.load(), matchBypassActive, savedLevelMatch };
+    const bool engage = ! matchBypassActive;
+
+    // The bypass gesture opens the undo transaction; the switches join it, so undo and redo give back
+    // Match as it was on either side, not only the bypass.
+    bypassParameter->beginChangeGesture();
+
+    if (engage)
     {
         savedLevelMatch = levelMatchEnabled.load();
         matchBypassActive = true;
         levelMatchEnabled.exchange (true);
-        setBypass (1.0f);
-        return true;
+    }
+    else
+    {
+        matchBypassActive = false;
+        levelMatchEnabled.exchange (savedLevelMatch);
     }
 
-    matchBypassActive = false;
-    levelMatchEnabled.exchange (savedLevelMatch);
-    setBypass (0.0f);
-    return false;
+    bypassParameter->setValueNotifyingHost (engage ? 1.0f : 0.0f);
+    bypassParameter->endChangeGesture();
+
+    const Flags after{ levelMatchEnabled.load(), matchBypassActive, savedLevelMatch };
+    undoManager.perform (new FlagsUndoAction (
+        [this, before, after] (bool toAfter)
+        {
+            const auto& flags = toAfter ? after : before;
+            levelMatchEnabled.exchange (flags.levelMatch);
+            matchBypassActive = flags.active;
+            savedLevelMatch = flags.saved;
+        },
+        &stateGeneration));
+
+    return engage;
 }
 
 } // namespace vorn

@@ -158,7 +158,6 @@ void TapeEngine::reset() noexcept
 
     modernActive = true;
     vintageActive = false;
-    vintageDryActive = false;
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
@@ -249,6 +248,10 @@ void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediat
 void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels, int startSample,
                                int numSamples) noexcept
 {
+    // The frame flushes denormals for its whole block, but the engine may run on its own (tests, the
+    // benchmark, another product): decaying filter and hysteresis states must not fall into denormals.
+    const juce::ScopedNoDenormals noDenormals;
+
     Chunk chunk;
     chunk.numSamples = juce::jlimit (0, maxChunk, numSamples);
     chunk.numChannels = juce::jlimit (1, 2, numChannels);
@@ -362,7 +365,6 @@ void TapeEngine::choosePaths (Chunk& chunk) noexcept
     chunk.lastVintageWeight = last;
     chunk.modernNeeded = juce::jmin (first, last) < 1.0f;
     chunk.vintageNeeded = juce::jmax (first, last) > 0.0f;
-    chunk.vintageDryNeeded = chunk.vintageNeeded && (mixAmount.isSmoothing() || mixAmount.getCurrentValue() < 1.0f);
 }
 
 /** A path that starts again is reset and brought up to date by replaying the recent input through it. */
@@ -380,20 +382,15 @@ void TapeEngine::primeStartingPaths (const Chunk& chunk) noexcept
     if (chunk.vintageNeeded && ! vintageActive)
     {
         vintageOversampler.reset();
+        vintageDryOversampler.reset();
         vintageBias = chunk.vintageBias;
         seedHysteresis (vintageBias);
         primeVintagePath();
-    }
-
-    if (chunk.vintageDryNeeded && ! vintageDryActive)
-    {
-        vintageDryOversampler.reset();
         primeVintageDryTwin();
     }
 
     modernActive = chunk.modernNeeded;
     vintageActive = chunk.vintageNeeded;
-    vintageDryActive = chunk.vintageDryNeeded;
 }
 
 /** The Modern and Vintage paths on the wet chunk, crossfaded by the weights while both run. */
@@ -416,7 +413,8 @@ void TapeEngine::saturate (const Chunk& chunk) noexcept
 }
 
 /** The dry through the same oversampler filters as the wet, so that dry and wet keep one latency and
-    one band limit. While the Vintage dry cannot be heard its twin holds silence. */
+    one band limit. Each twin runs whenever its path does, Mix at 100 % included: the dry lines then hold
+    the real dry, so Mix can leave 100 % at any moment without a gap in the dry. */
 void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
 {
     const int n = chunk.numSamples;
@@ -431,20 +429,9 @@ void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
     if (! chunk.vintageNeeded)
         return;
 
-    if (chunk.vintageDryNeeded)
-    {
-        for (int c = 0; c < 2; ++c)
-            vintageDryBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
-        vintageDryOversampler.processUpDown (vintageDryBuffer, 2, n);
-    }
-    else if (! vintageDryBuffer.hasBeenCleared())
-    {
-        if (n == maxChunk)
-            vintageDryBuffer.clear();
-        else
-            for (int c = 0; c < 2; ++c)
-                vintageDryBuffer.clear (c, 0, n);
-    }
+    for (int c = 0; c < 2; ++c)
+        vintageDryBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
+    vintageDryOversampler.processUpDown (vintageDryBuffer, 2, n);
 
     blendVintageInto (dryTwinBuffer, vintageDryBuffer, chunk.numChannels, n, chunk.modernNeeded);
 }

@@ -72,7 +72,7 @@ private:
     {
         int numSamples = 0, numChannels = 0;
         bool bumpMoving = false, hfMoving = false, emphasisOn = false;
-        bool modernNeeded = false, vintageNeeded = false, vintageDryNeeded = false;
+        bool modernNeeded = false, vintageNeeded = false;
         bool correctionOn = false, writePlain = false;
         float asymmetryFactor = 1.0f, saturatorBlend = 0.0f, vintageBias = 0.0f;
         float lastVintageWeight = 0.0f, correctionLimit = 2.0f, correctionTarget = 1.0f;
@@ -185,7 +185,7 @@ private:
     float vintageBias = 0.0f;
     std::atomic<int> vintageMinimumQuality{ 3 };
 
-    bool modernActive = true, vintageActive = false, vintageDryActive = false;
+    bool modernActive = true, vintageActive = false;
     HistoryRing wetHistory, dryHistory;
     juce::AudioBuffer<float> scratchBuffer;
 

@@ -1,10 +1,13 @@
-// The tape editor's pictures: the deck at rest and running, at scales 1 and 2.
+// The tape editor's pictures: the deck at rest and running, the plates in both finishes, and the whole window,
+// at scales 1 and 2.
 
 #include "Gallery.h"
 
 #include "framework/editor/Palette.h"
 #include "framework/platform/PresetPlatform.h"
 #include "tape/editor/TapeDeck.h"
+#include "tape/editor/TapeEditor.h"
+#include "tape/editor/TapePlates.h"
 #include "tape/processor/TapeProcessor.h"
 
 namespace
@@ -105,5 +108,45 @@ const gallery::Registrar deckSizes ("tape-deck-sizes",
                                         }
                                         return image;
                                     });
+
+/** The plates as the editor lays them out at its design size. */
+juce::Image renderPlates (vorn::teska::Finish finish, float scale)
+{
+    GalleryProcessor host;
+    auto accent = tape::TapeEditor::productAccent();
+    vorn::applySkin (vorn::Skin::teska, accent); // as the editor does
+    tape::TapePlates plates (*host.processor);
+    plates.finishProvider = [finish]
+    {
+        return finish;
+    };
+    plates.setBounds (0, 232, 732, 356);
+    plates.plate1 = { 22, 32, 696, 150 };
+    plates.plate2 = { 22, 196, 696, 150 };
+    plates.layoutPlateControls();
+    return paintOnInk (plates, scale);
+}
+
+const gallery::Registrar platesPurple1 ("tape-plates-purple-x1",
+                                        [] { return renderPlates (vorn::teska::Finish::purple, 1.0f); });
+const gallery::Registrar platesPurple2 ("tape-plates-purple-x2",
+                                        [] { return renderPlates (vorn::teska::Finish::purple, 2.0f); });
+const gallery::Registrar platesBlack2 ("tape-plates-black-x2",
+                                       [] { return renderPlates (vorn::teska::Finish::black, 2.0f); });
+
+/** The whole window at its design size, painted at `scale` physical pixels per design pixel. */
+juce::Image renderWindow (vorn::teska::Finish finish, float scale)
+{
+    GalleryProcessor host;
+    host.processor->setStateProperty ("teskaFinish", (int) finish);
+    tape::TapeEditor editor (*host.processor);
+    host.play (editor.getDeck(), 30);
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+}
+
+const gallery::Registrar window1 ("tape-editor-x1", [] { return renderWindow (vorn::teska::Finish::purple, 1.0f); });
+const gallery::Registrar window2 ("tape-editor-x2", [] { return renderWindow (vorn::teska::Finish::purple, 2.0f); });
+const gallery::Registrar windowBlack ("tape-editor-black-x1",
+                                      [] { return renderWindow (vorn::teska::Finish::black, 1.0f); });
 
 } // namespace

@@ -12,17 +12,34 @@
 #endif
 #endif
 
+#include <pthread.h>
+
+// The linker's --wrap sends this binary's calls of these functions here; the real ones stay reachable.
+extern "C"
+{
+    void* __real_malloc (std::size_t);
+    void* __real_calloc (std::size_t, std::size_t);
+    void* __real_realloc (void*, std::size_t);
+    int __real_pthread_mutex_lock (pthread_mutex_t*);
+}
+
 namespace
 {
 thread_local int countingDepth = 0;
 thread_local std::size_t allocationCount = 0;
+thread_local std::size_t lockCount = 0;
 
-void* allocate (std::size_t size)
+void countAllocation() noexcept
 {
     if (countingDepth > 0)
         ++allocationCount;
+}
 
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+void* allocate (std::size_t size)
+{
+    countAllocation();
+
+    if (void* p = __real_malloc (size == 0 ? 1 : size))
         return p;
 
     throw std::bad_alloc();
@@ -30,8 +47,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
-    if (countingDepth > 0)
-        ++allocationCount;
+    countAllocation();
 
     const auto align = static_cast<std::size_t> (alignment);
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
@@ -42,6 +58,35 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 } // namespace
+
+extern "C"
+{
+    void* __wrap_malloc (std::size_t size)
+    {
+        countAllocation();
+        return __real_malloc (size);
+    }
+
+    void* __wrap_calloc (std::size_t count, std::size_t size)
+    {
+        countAllocation();
+        return __real_calloc (count, size);
+    }
+
+    void* __wrap_realloc (void* p, std::size_t size)
+    {
+        countAllocation();
+        return __real_realloc (p, size);
+    }
+
+    int __wrap_pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        if (countingDepth > 0)
+            ++lockCount;
+
+        return __real_pthread_mutex_lock (mutex);
+    }
+}
 
 #if ! defined(QUARN_SANITIZED)
 void* operator new (std::size_t size)
@@ -119,7 +164,7 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 namespace testing_support
 {
 
-ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocationCount)
+ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocationCount), startLocks (lockCount)
 {
     ++countingDepth;
 }
@@ -132,6 +177,20 @@ ScopedAllocationCounter::~ScopedAllocationCounter()
 std::size_t ScopedAllocationCounter::getCount() const
 {
     return allocationCount - startCount;
+}
+
+std::size_t ScopedAllocationCounter::getLockCount() const
+{
+    return lockCount - startLocks;
+}
+
+bool ScopedAllocationCounter::countsOperatorNew() noexcept
+{
+#if defined(QUARN_SANITIZED)
+    return false;
+#else
+    return true;
+#endif
 }
 
 } // namespace testing_support

@@ -547,6 +547,8 @@ TEST_F (HeaderPromptTest, TheSavePromptOpensInsideTheWindowWithTheNameSelected)
     EXPECT_EQ (text->getHighlightedRegion(), juce::Range<int> (0, text->getTotalNumChars()));
     EXPECT_GT (text->getTotalNumChars(), 0);
     EXPECT_TRUE (prompt.isCurrentlyModal());
+    settle();
+    EXPECT_TRUE (text->hasKeyboardFocus (false));
 }
 
 struct PromptCase
@@ -757,4 +759,37 @@ TEST (HeaderIcons, RedoIsUndoMirroredAndAllFitTheBox)
     EXPECT_EQ (vorn::makeSettingsIcon().getBounds(), juce::Rectangle<float> (4.0f, 5.0f, 16.0f, 14.0f));
 }
 
+//==============================================================================
+/** Without a display no prompt or menu can open. Under the suite's display the test runs itself again in a
+    child process with DISPLAY removed, and passes when that run passes. */
+TEST_F (HeaderBarTest, WithoutADisplayTheSaveButtonAndSettingsOpenNothing)
+{
+    if (std::getenv ("DISPLAY") != nullptr)
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (
+            juce::StringArray{ "/usr/bin/env", "-u", "DISPLAY", self,
+                               "--gtest_filter=HeaderBarTest.WithoutADisplayTheSaveButtonAndSettingsOpenNothing" }));
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (60000));
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    juce::Component parent;
+    parent.setSize (820, 620);
+    parent.addAndMakeVisible (*header);
+
+    release (header->getSaveButton());
+    release (header->getSettingsButton());
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    // The browser is drawn inside the editor and opens all the same.
+    pressField();
+    EXPECT_NE (header->getPresetBrowser(), nullptr);
+}
 } // namespace

@@ -152,6 +152,53 @@ TEST_F (PresetManagerTest, ListsAUserPresetNamedLikeAFactoryPresetAndMakesItCurr
     EXPECT_EQ (presets().getCurrentIndex(), user);
 }
 
+TEST_F (PresetManagerTest, UndoAndRedoOfALoadGiveExactlyTheSettingsBeforeAndAfterIt)
+{
+    auto settings = [this]
+    {
+        // Real values to four decimals: what a setting is, free of float round trips.
+        juce::StringArray values;
+
+        for (auto* each : processor->getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (each))
+                values.add (ranged->getParameterID() + "="
+                            + juce::String (ranged->convertFrom0to1 (ranged->getValue()), 4));
+
+        return values.joinIntoString (" ");
+    };
+
+    writeUserPreset ("Loud", presetText ({ { "autoGain", 1.0 }, { "hiss", 40.0 }, { "input", 6.0 } }));
+    presets().rescan();
+
+    for (const auto& name : { juce::String ("Warm Bus"), juce::String ("Loud") })
+    {
+        SCOPED_TRACE (name);
+        auto& undo = processor->undoManager;
+        setReal ("autoGain", 0.0f);
+        setReal ("hiss", 5.0f);
+        undo.clearUndoHistory();
+        const auto before = settings();
+
+        presets().loadPreset (indexOf (name, name != "Loud"));
+        const auto after = settings();
+        ASSERT_EQ (real ("autoGain"), 0.0f) << "the load keeps Auto Gain";
+
+        // Every parameter the load moved is a step of its own: all of them undone, then all redone.
+        for (int round = 0; round < 2; ++round)
+        {
+            while (undo.canUndo())
+                ASSERT_TRUE (undo.undo());
+
+            EXPECT_EQ (settings(), before);
+
+            while (undo.canRedo())
+                ASSERT_TRUE (undo.redo());
+
+            EXPECT_EQ (settings(), after);
+        }
+    }
+}
+
 //==============================================================================
 TEST_F (PresetManagerTest, WritesTheFavouritesFileWithCrLfLineEnds)
 {

@@ -217,6 +217,41 @@ TEST (VornProcessor, MatchBypassTogglesBackToTheUsersMatch)
     }
 }
 
+TEST (VornProcessor, UndoAndRedoOfTheMatchBypassGiveBackBothSwitches)
+{
+    BareProduct product;
+    auto* bypass = product.getBypassParameter();
+
+    for (const bool matchWasOn : { false, true })
+    {
+        SCOPED_TRACE (matchWasOn);
+        product.undoManager.clearUndoHistory();
+        product.levelMatchEnabled = matchWasOn;
+        product.matchBypassActive = false;
+
+        ASSERT_TRUE (product.toggleMatchBypass());
+        ASSERT_TRUE (product.undoManager.undo());
+        EXPECT_LT (bypass->getValue(), 0.5f);
+        EXPECT_EQ (product.levelMatchEnabled.load(), matchWasOn);
+        EXPECT_FALSE (product.matchBypassActive);
+
+        ASSERT_TRUE (product.undoManager.redo());
+        EXPECT_GE (bypass->getValue(), 0.5f);
+        EXPECT_TRUE (product.levelMatchEnabled.load());
+        EXPECT_TRUE (product.matchBypassActive);
+
+        // Back out of it, and undo that too.
+        EXPECT_FALSE (product.toggleMatchBypass());
+        ASSERT_TRUE (product.undoManager.undo());
+        EXPECT_GE (bypass->getValue(), 0.5f);
+        EXPECT_TRUE (product.levelMatchEnabled.load());
+        EXPECT_TRUE (product.matchBypassActive);
+        ASSERT_TRUE (product.undoManager.undo());
+        EXPECT_EQ (product.levelMatchEnabled.load(), matchWasOn);
+        EXPECT_FALSE (product.matchBypassActive);
+    }
+}
+
 TEST (VornProcessor, UiScaleLivesInTheStateTree)
 {
     BareProduct product;

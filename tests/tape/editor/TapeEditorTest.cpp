@@ -1,3 +1,10 @@
+#include "tape/editor/TapeEditor.h"
+
+#include "framework/editor/HelpText.h"
+#include "framework/editor/ToggleChip.h"
+#include "framework/processor/StateIDs.h"
+#include "support/MouseEvents.h"
+#include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <gtest/gtest.h>
@@ -5,11 +12,14 @@
 namespace
 {
 
+using tape::TapeEditor;
+
 TEST (TapeEditor, OpensAtItsDesignSizeAndPaintsHeadless)
 {
     tape::TapeProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
+    EXPECT_NE (dynamic_cast<TapeEditor*> (editor.get()), nullptr);
     EXPECT_EQ (editor->getWidth(), 820);
     EXPECT_EQ (editor->getHeight(), 620);
 
@@ -19,6 +29,319 @@ TEST (TapeEditor, OpensAtItsDesignSizeAndPaintsHeadless)
 
     editor.reset();
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+
+/** An editor on a processor of its own, with its presets in a temporary folder. */
+class TapeEditorTest : public ::testing::Test
+{
+protected:
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor.valueTreeState.getParameter (id); }
+    float real (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+    bool autoGainOn() { return parameter ("autoGain").getValue() >= 0.5f; }
+
+    /** Finds an item of a menu (or of one of its submenus, given as the path's first part) by its text. */
+    static const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, const juce::String& subMenu,
+                                                  const juce::String& text)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.text == subMenu && item.subMenu != nullptr)
+                for (juce::PopupMenu::MenuItemIterator inner (*item.subMenu); inner.next();)
+                    if (inner.getItem().text == text)
+                        return &inner.getItem();
+        }
+        return nullptr;
+    }
+
+    /** Chooses an item of the editor's "Colour" submenu as the settings menu would. */
+    void chooseColour (const juce::String& text)
+    {
+        juce::PopupMenu menu;
+        editor->addColourMenu (menu);
+        const auto* item = findItem (menu, "Colour", text);
+        ASSERT_NE (item, nullptr);
+        ASSERT_TRUE ((bool) item->action);
+        item->action();
+    }
+
+    juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds()); }
+
+    testsupport::TemporaryPresetPlatform presets;
+    tape::TapeProcessor processor;
+    std::unique_ptr<TapeEditor> editor = std::make_unique<TapeEditor> (processor);
+};
+
+TEST_F (TapeEditorTest, TheProductAreaHoldsTheStripTheDeckAndThePlatesAtTheirDesignRectangles)
+{
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> actual, expected;
+    } cases[] = {
+        { "strip", editor->getOutputStrip().getBounds(), { 738, 62, 76, 516 } },
+        { "deck", editor->getDeck().getBounds(), { 0, 52, 730, 208 } },
+        { "deck area", editor->getDeck().getDeckArea().toNearestInt(), { 22, 10, 696, 188 } },
+        { "plates", editor->getPlates().getBounds(), { 0, 232, 732, 356 } },
+        { "plate 1", editor->getPlates().plate1, { 22, 32, 696, 150 } },
+        { "plate 2", editor->getPlates().plate2, { 22, 196, 696, 150 } },
+        { "speed switch", editor->getPlates().getSpeedSwitch().getBounds(), { 44, 70, 104, 26 } },
+        { "Mix knob", editor->getPlates().getKnob (11).getBounds(), { 623, 214, 80, 118 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.actual, c.expected) << c.what;
+
+    // Deck, plates and strip are the content's children in this order, the plates painted over the deck's foot.
+    auto& content = editor->getContent();
+    const int deck = content.getIndexOfChildComponent (&editor->getDeck());
+    const int plates = content.getIndexOfChildComponent (&editor->getPlates());
+    const int strip = content.getIndexOfChildComponent (&editor->getOutputStrip());
+    EXPECT_GE (deck, 0);
+    EXPECT_EQ (plates, deck + 1);
+    EXPECT_EQ (strip, plates + 1);
+
+    EXPECT_EQ (editor->getOutputKnob().getParentComponent(), &editor->getOutputStrip());
+    EXPECT_EQ (editor->getAutoSwitch().getParentComponent(), &editor->getOutputStrip());
+    EXPECT_EQ (editor->getAutoSwitch().getSegments(), juce::StringArray ("AUTO"));
+}
+
+TEST_F (TapeEditorTest, ANarrowProductAreaLeavesTheDeckAndPlatesWithoutWidthAndPaintsWithoutThem)
+{
+    editor->layoutContent ({ 0, 52, 60, 536 });
+    EXPECT_EQ (editor->getOutputStrip().getBounds(), juce::Rectangle<int> (6, 62, 48, 516));
+    EXPECT_EQ (editor->getDeck().getWidth(), 0);
+    EXPECT_TRUE (editor->getDeck().getDeckArea().isEmpty());
+    EXPECT_EQ (editor->getPlates().getWidth(), 0);
+    EXPECT_TRUE (editor->getPlates().plate1.isEmpty());
+
+    const auto image = snapshot();
+    EXPECT_EQ (editor->getDeck().getRenderScale(), 0.0f); // no deck image was rendered
+
+    // A short area: the deck keeps no height, its area none either.
+    editor->layoutContent ({ 0, 52, 820, 200 });
+    EXPECT_EQ (editor->getDeck().getHeight(), 0);
+    EXPECT_TRUE (editor->getDeck().getDeckArea().isEmpty());
+    snapshot();
+    EXPECT_EQ (editor->getDeck().getRenderScale(), 0.0f);
+}
+
+TEST_F (TapeEditorTest, EveryControlCarriesItsHelpAndTheBoxesTheirParameters)
+{
+    const struct
+    {
+        juce::Component& control;
+        const char* help;
+    } cases[] = {
+        { editor->getOutputKnob(), "Output: level after the tape. Turning it switches AUTO off" },
+        { editor->getQualityBox(), "Quality: oversampling, higher = less aliasing, more CPU. 4x is a good default" },
+        { editor->getModeBox(), "Mode: Modern = the classic curve; Vintage = magnetic hysteresis (Jiles-Atherton), "
+                                "rounder transients, more CPU (runs at 16x at 44.1/48 kHz)" },
+        { editor->getAutoSwitch(), "Auto gain: keeps loudness steady as you change Input, for fair comparison" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.control.getProperties()[vorn::helpTextProperty].toString(), c.help);
+        EXPECT_EQ (c.control.getDescription(), c.help);
+    }
+
+    EXPECT_EQ (editor->getQualityBox().getParameter().getParameterID(), "oversampling");
+    EXPECT_EQ (editor->getModeBox().getParameter().getParameterID(), "mode");
+    EXPECT_EQ (editor->getOutputKnob().getTitle(), "Output");
+    EXPECT_EQ (editor->getAutoSwitch().getTitle(), "Auto gain");
+}
+
+TEST_F (TapeEditorTest, ModeAndQualitySitInTheFooterLeftOfTheFramesChips)
+{
+    auto& footer = editor->getFooter();
+    auto& mode = editor->getModeBox();
+    auto& quality = editor->getQualityBox();
+    ASSERT_EQ (mode.getParentComponent(), &footer);
+    ASSERT_EQ (quality.getParentComponent(), &footer);
+    EXPECT_TRUE (mode.isVisible());
+    EXPECT_EQ (mode.getWidth(), mode.getIdealWidth());
+    EXPECT_EQ (quality.getWidth(), quality.getIdealWidth());
+
+    int chips = 0;
+    for (auto* child : footer.getChildren())
+        if (dynamic_cast<vorn::ToggleChip*> (child) != nullptr)
+        {
+            ++chips;
+            EXPECT_LE (mode.getRight(), child->getX());
+        }
+    EXPECT_EQ (chips, 3);
+    EXPECT_LE (quality.getRight(), mode.getX());
+}
+
+TEST_F (TapeEditorTest, AUserEditOfOutputSwitchesAutoOffInTheSameUndoStep)
+{
+    auto& knob = editor->getOutputKnob();
+    const struct
+    {
+        const char* edit;
+        std::function<void()> perform;
+    } edits[] = {
+        { "set",
+          [&]
+          {
+              knob.setNormalisedValue (0.7f, false);
+          } },
+        { "text",
+          [&]
+          {
+              EXPECT_TRUE (knob.applyTextValue ("-3"));
+          } },
+        { "reset",
+          [&]
+          {
+              knob.resetToDefault();
+          } },
+        { "wheel",
+          [&]
+          {
+              juce::MouseWheelDetails wheel{};
+              wheel.deltaY = vorn::Knob::wheelNotch;
+              knob.mouseWheelMove (testsupport::mouseEventOn (knob, { 40.0f, 40.0f }), wheel);
+          } },
+    };
+
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE (e.edit);
+        parameter ("output").setValueNotifyingHost (parameter ("output").convertTo0to1 (2.0f));
+        parameter ("autoGain").setValueNotifyingHost (1.0f);
+        processor.undoManager.clearUndoHistory();
+        ASSERT_TRUE (autoGainOn());
+
+        e.perform();
+        EXPECT_FALSE (autoGainOn());
+
+        // Output and AUTO come back together.
+        processor.undoManager.undo();
+        EXPECT_TRUE (autoGainOn());
+        EXPECT_NEAR (real ("output"), 2.0f, 1.0e-3f);
+    }
+
+    // With AUTO off, an edit changes Output alone.
+    processor.undoManager.clearUndoHistory();
+    knob.setNormalisedValue (0.25f, false);
+    EXPECT_FALSE (autoGainOn());
+    EXPECT_NEAR (parameter ("output").getValue(), 0.25f, 1.0e-6f);
+}
+
+TEST_F (TapeEditorTest, ADragOfOutputSwitchesAutoOffBeforeTheMouseIsReleased)
+{
+    auto& knob = editor->getOutputKnob();
+    ASSERT_TRUE (autoGainOn());
+    const juce::Point<float> start (40.0f, 40.0f), moved (40.0f, 10.0f);
+    knob.mouseDown (testsupport::mouseEventOn (knob, start));
+    knob.mouseDrag (testsupport::mouseEventOn (knob, moved, start));
+    EXPECT_FALSE (autoGainOn());
+    knob.mouseUp (testsupport::mouseEventOn (knob, moved, start));
+    EXPECT_FALSE (autoGainOn());
+}
+
+TEST_F (TapeEditorTest, AutomationAndPresetsOfOutputLeaveAutoAlone)
+{
+    parameter ("output").setValueNotifyingHost (0.8f);
+    EXPECT_TRUE (autoGainOn());
+
+    parameter ("output").beginChangeGesture();
+    parameter ("output").setValueNotifyingHost (0.3f);
+    parameter ("output").endChangeGesture();
+    EXPECT_TRUE (autoGainOn());
+
+    const auto& entries = processor.presetManager.getEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].isFactory)
+        {
+            processor.presetManager.loadPreset ((int) i);
+            EXPECT_TRUE (autoGainOn()) << entries[i].name;
+        }
+}
+
+TEST_F (TapeEditorTest, TheAutoLampFollowsAutoGain)
+{
+    auto& lamp = editor->getAutoSwitch();
+    EXPECT_EQ (lamp.getSelectedIndex(), 0); // lit: Auto Gain is on by default
+    parameter ("autoGain").setValueNotifyingHost (0.0f);
+    EXPECT_EQ (lamp.getSelectedIndex(), -1);
+    lamp.mouseDown (testsupport::mouseEventOn (lamp, { 5.0f, 5.0f }));
+    EXPECT_TRUE (autoGainOn());
+}
+
+TEST_F (TapeEditorTest, ChoosingBlackRepaintsThePlatesTheStripAndTheLampAndIsSavedWithTheState)
+{
+    EXPECT_FALSE (processor.hasStateProperty (vorn::StateIDs::teskaFinish));
+    EXPECT_EQ (editor->readFinish(), vorn::teska::Finish::purple);
+
+    juce::PopupMenu menu;
+    editor->addColourMenu (menu);
+    ASSERT_NE (findItem (menu, "Colour", "Purple"), nullptr);
+    EXPECT_TRUE (findItem (menu, "Colour", "Purple")->isTicked);
+    EXPECT_FALSE (findItem (menu, "Colour", "Black")->isTicked);
+
+    const auto purple = snapshot();
+    chooseColour ("Black");
+    EXPECT_EQ (editor->readFinish(), vorn::teska::Finish::black);
+    EXPECT_EQ ((int) processor.getStateProperty (vorn::StateIDs::teskaFinish), 0);
+    EXPECT_EQ (processor.undoManager.canUndo(), false); // the finish is no undo step
+
+    const auto black = snapshot();
+    const auto differs = [&] (juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); y += 2)
+            for (int x = area.getX(); x < area.getRight(); x += 2)
+                count += purple.getPixelAt (x, y) != black.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    auto& strip = editor->getOutputStrip();
+    EXPECT_GT (differs (editor->getPlates().plate1 + editor->getPlates().getPosition()), 1000);
+    EXPECT_GT (differs (strip.getBounds()), 500);
+    EXPECT_GT (differs (editor->getAutoSwitch().getBounds() + strip.getPosition()), 10);
+    EXPECT_EQ (differs (editor->getDeck().reelBounds (editor->getDeck().getReel (0)) + juce::Point<int> (0, 52)), 0);
+
+    // The finish travels with the plug-in state; a state without it shows purple.
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    {
+        tape::TapeProcessor restored;
+        restored.setStateInformation (saved.getData(), (int) saved.getSize());
+        TapeEditor reopened (restored);
+        EXPECT_EQ (reopened.readFinish(), vorn::teska::Finish::black);
+
+        juce::PopupMenu again;
+        reopened.addColourMenu (again);
+        EXPECT_TRUE (findItem (again, "Colour", "Black")->isTicked);
+    }
+    {
+        // A state saved before any finish was chosen holds none: restoring it shows purple again.
+        juce::MemoryBlock withoutFinish;
+        {
+            tape::TapeProcessor fresh;
+            fresh.getStateInformation (withoutFinish);
+            ASSERT_FALSE (fresh.hasStateProperty (vorn::StateIDs::teskaFinish));
+        }
+        processor.setStateInformation (withoutFinish.getData(), (int) withoutFinish.getSize());
+        EXPECT_FALSE (processor.hasStateProperty (vorn::StateIDs::teskaFinish));
+        EXPECT_EQ (editor->readFinish(), vorn::teska::Finish::purple);
+        chooseColour ("Black");
+    }
+
+    chooseColour ("Purple");
+    EXPECT_EQ (editor->readFinish(), vorn::teska::Finish::purple);
+}
+
+TEST_F (TapeEditorTest, AColourChosenAfterTheEditorClosedDoesNothing)
+{
+    juce::PopupMenu menu;
+    editor->addColourMenu (menu);
+    const auto* black = findItem (menu, "Colour", "Black");
+    ASSERT_NE (black, nullptr);
+    const auto action = black->action;
+    editor.reset();
+    action();
+    EXPECT_FALSE (processor.hasStateProperty (vorn::StateIDs::teskaFinish));
 }
 
 } // namespace

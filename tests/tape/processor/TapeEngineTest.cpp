@@ -313,4 +313,30 @@ TEST (TapeEngine, NonFiniteSettingsKeepTheValuesLastApplied)
             ASSERT_TRUE (std::isfinite (audio.getSample (c, i))) << c << ", " << i;
 }
 
+TEST (TapeEngine, FlushesDenormalsWhileItProcessesAndRestoresTheModeAfter)
+{
+    // The engine alone, outside the frame. At Mix 0 the output is the plain dry times the output gain:
+    // a denormal input comes out as exactly 0 only while denormals are flushed.
+    TapeEngine engine;
+    engine.prepare (48000.0);
+    TapeSettings s;
+    s.mix = 0.0f;
+    engine.setParameters (s, true);
+
+    ASSERT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
+    const float tiny = std::numeric_limits<float>::denorm_min() * 1000.0f;
+    ASSERT_LT (tiny, std::numeric_limits<float>::min());
+
+    juce::AudioBuffer<float> audio (2, 4096);
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill (audio.getWritePointer (c), tiny, 4096);
+    runEngine (engine, audio, 64);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_EQ (audio.getSample (c, i), 0.0f) << c << ", " << i;
+
+    EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
+}
+
 } // namespace

@@ -1,15 +1,27 @@
-#include "support/ParameterProbe.h"
 #include "support/AllocationCounter.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 
-using testing_support::setRealValue;
+void setReal (tape::TapeProcessor& processor, const juce::String& id, float value)
+{
+    // The frame's own switches and a host reset take their turns among the parameters.
+    if (id == "delta")
+        processor.deltaEnabled = value > 0.5f;
+    else if (id == "match")
+        processor.levelMatchEnabled = value > 0.5f;
+    else if (id == "reset")
+        processor.reset();
+    else if (auto* parameter = processor.valueTreeState.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
 
-TEST (TapeProcessorAllocation, ProcessBlockNeverAllocates)
+TEST (TapeProcessorAllocation, ProcessBlockNeverAllocatesNorLocks)
 {
     tape::TapeProcessor processor;
     processor.prepareToPlay (48000.0, 512);
@@ -26,27 +38,39 @@ TEST (TapeProcessorAllocation, ProcessBlockNeverAllocates)
         { "mode", 0.0f },         { "speed", 1.0f },    { "tapeType", 2.0f },     { "mix", 50.0f },
         { "autoGain", 0.0f },     { "output", -12.0f }, { "bypass", 1.0f },       { "bypass", 0.0f },
         { "oversampling", 2.0f }, { "speed", 2.0f },    { "mode", 1.0f },         { "mix", 100.0f },
+        { "delta", 1.0f },        { "match", 1.0f },    { "oversampling", 3.0f }, { "delta", 0.0f },
+        { "reset", 0.0f },        { "bypass", 1.0f },   { "match", 0.0f },        { "bypass", 0.0f },
+        { "mode", 0.0f },         { "reset", 0.0f },    { "oversampling", 1.0f }, { "delta", 1.0f },
     };
 
-    std::size_t allocations = 0;
+    std::size_t allocations = 0, locks = 0;
 
-    for (const auto& [id, value] : moves)
-    {
-        setRealValue (processor, id, value);
-
-        for (int b = 0; b < 12; ++b)
+    // The blocks run on a thread of their own, as a host's audio thread: latency reaches the host from
+    // there only through the message thread.
+    std::thread audio (
+        [&]
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 512; ++i)
-                    block.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+            for (const auto& [id, value] : moves)
+            {
+                setReal (processor, id, value);
 
-            testing_support::ScopedAllocationCounter counter;
-            processor.processBlock (block, midi);
-            allocations += counter.getCount();
-        }
-    }
+                for (int b = 0; b < 12; ++b)
+                {
+                    for (int c = 0; c < 2; ++c)
+                        for (int i = 0; i < 512; ++i)
+                            block.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+
+                    testing_support::ScopedAllocationCounter counter;
+                    processor.processBlock (block, midi);
+                    allocations += counter.getCount();
+                    locks += counter.getLockCount();
+                }
+            }
+        });
+    audio.join();
 
     EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -123,6 +125,52 @@ juce::AudioBuffer<float> makeSignal (Signal signal, double sampleRate, int numSa
     return input;
 }
 
+/** With QUARN_BITEXACT_WRITE set to a folder, each case also writes its raw output there; with
+    QUARN_BITEXACT_COMPARE set to such a folder, it prints the largest difference from the stored run
+    in dBFS. A speed-up that is allowed to change the rounding states its difference this way. */
+juce::File outputFileFor (const char* variable, const Case& testCase, double sampleRate)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable (variable, {});
+    if (folder.isEmpty())
+        return {};
+
+    const auto name = juce::String (testCase.name)
+                          .retainCharacters ("abcdefghijklmnopqrstuvwxyz"
+                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    return juce::File (folder).getChildFile (name + "_" + juce::String ((int) sampleRate) + ".f32");
+}
+
+void writeOrCompare (const Case& testCase, double sampleRate, const std::vector<float>& output)
+{
+    const auto target = outputFileFor ("QUARN_BITEXACT_WRITE", testCase, sampleRate);
+    if (target != juce::File())
+    {
+        target.getParentDirectory().createDirectory();
+        std::ofstream (target.getFullPathName().toStdString(), std::ios::binary)
+            .write (reinterpret_cast<const char*> (output.data()), (std::streamsize) (output.size() * sizeof (float)));
+    }
+
+    const auto stored = outputFileFor ("QUARN_BITEXACT_COMPARE", testCase, sampleRate);
+    if (stored == juce::File())
+        return;
+
+    juce::MemoryBlock data;
+    if (! stored.loadFileAsData (data) || data.getSize() != output.size() * sizeof (float))
+    {
+        std::printf ("%s at %g Hz: no stored run of this length\n", testCase.name, sampleRate);
+        return;
+    }
+
+    const auto* previous = static_cast<const float*> (data.getData());
+    double worst = 0.0;
+    for (size_t i = 0; i < output.size(); ++i)
+        worst = std::max (worst, std::abs ((double) output[i] - (double) previous[i]));
+
+    std::printf ("%-44s %6g Hz: largest difference %s\n", testCase.name, sampleRate,
+                 worst == 0.0 ? "none (bit-exact)"
+                              : (juce::String (20.0 * std::log10 (worst), 1) + " dBFS").toRawUTF8());
+}
+
 std::uint64_t runCase (const Case& testCase, double sampleRate)
 {
     testsupport::TemporaryPresetPlatform presets;
@@ -153,6 +201,8 @@ std::uint64_t runCase (const Case& testCase, double sampleRate)
     juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
     SampleHash hash;
+    std::vector<float> output;
+    output.reserve ((size_t) (numBlocks * blockSize * numChannels));
 
     for (int b = 0; b < numBlocks; ++b)
     {
@@ -169,9 +219,13 @@ std::uint64_t runCase (const Case& testCase, double sampleRate)
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < blockSize; ++i)
+            {
                 hash.add (block.getSample (c, i));
+                output.push_back (block.getSample (c, i));
+            }
     }
 
+    writeOrCompare (testCase, sampleRate, output);
     return hash.value();
 }
 
@@ -190,14 +244,16 @@ const std::vector<Case>& cases()
         { "Modern 16x, hot", Signal::noise, 512, { { "oversampling", 4 }, { "input", 18 } }, {},
           0x73f515f9fc6227ceull, 0xd2383aae0a7c5259ull },
         { "Vintage 4x", Signal::sines, 512, { { "mode", 1 } }, {},
-          0x3f03706532e4b03cull, 0x9043e1276bc3df25ull },
+          0x96a8a16a055efe77ull, 0xd8c9df31381f41d9ull },
         { "Vintage Off, hot noise", Signal::noise, 256, { { "mode", 1 }, { "oversampling", 0 }, { "input", 16 } }, {},
-          0xd251163512b73fa1ull, 0x6a8311081e9d2f2cull },
+          0x9883f303aa299381ull, 0x288e52b251184a9bull },
         { "wobble and hiss", Signal::silenceThenNoise, 512,
           { { "wow", 60 }, { "flutter", 40 }, { "drift", 70 }, { "rate", 80 }, { "spread", 100 }, { "hiss", 50 } }, {},
           0x208a471fdbb6027full, 0x0db716d5311c9476ull },
         { "Mix 50 %, Vintage", Signal::noise, 512, { { "mix", 50 }, { "mode", 1 }, { "wow", 30 } }, {},
           0xe2dca13008d2b3e7ull, 0xd6913215f44de82full },
+        { "Mix 100 % then 40 %, Vintage", Signal::noise, 512, { { "mode", 1 } }, { { 20, "mix", 40 } },
+          0x7dda45c3dbcc31afull, 0x49a93bf90789983bull },
         { "Mix 0 % then 30 %, Vintage", Signal::sines, 512, { { "mix", 0 }, { "mode", 1 } }, { { 20, "mix", 30 } },
           0xca84384fabb11c70ull, 0xf409629cd747038bull },
         { "emphasis, Crushed, 30 ips, Auto Gain off", Signal::noise, 512,

@@ -1,0 +1,164 @@
+#include "tape/editor/TapePlates.h"
+
+#include "framework/editor/HelpText.h"
+#include "framework/editor/TeskaPrimitives.h"
+#include "tape/processor/TapeProcessor.h"
+
+namespace tape
+{
+
+namespace
+{
+struct KnobSpec
+{
+    const char* label;
+    const char* parameterId;
+    const char* help;
+};
+
+const KnobSpec knobSpecs[TapePlates::numKnobs] = {
+    { "Input", "input", "Input: how hard the signal hits the tape. Below 0 dB = cleaner, above = more saturation" },
+    { "Asym", "asymmetry", "Asymmetry: lopsided saturation for even harmonics (warmth)" },
+    { "Bump", "headBump", "Head Bump: low-end resonance of the replay head (frequency follows the speed)" },
+    { "HF Loss", "hfLoss", "HF Loss: how far the highs roll off, as on worn or slow tape. 0 = no loss" },
+    { "Emphasis", "emphasis",
+      "Emphasis: record EQ boosts the highs into the tape, replay EQ takes them back. Quiet signals are unchanged, "
+      "loud highs saturate first. 0 = off" },
+    { "Wow", "wow",
+      "Wow: slow pitch wander, around 1 Hz. Moves the timing: keep at 0 on one mic of a multi-miked source" },
+    { "Flutter", "flutter",
+      "Flutter: fast pitch shimmer, 6 to 13 Hz. Moves the timing: keep at 0 on one mic of a multi-miked source" },
+    { "Drift", "drift",
+      "Drift: slow random pitch wander, never repeats. Moves the timing: keep at 0 on one mic of a multi-miked "
+      "source" },
+    { "Rate", "rate", "Wobble Rate: how fast wow, flutter and drift move (half to double)" },
+    { "Spread", "spread", "Stereo Spread: 0 = both channels wobble together, 100% = independently" },
+    { "Hiss", "hiss", "Hiss: tape noise that drifts and breathes like a real tape. 0 = off" },
+    { "Mix", "mix",
+      "Mix: tape against the dry signal (latency aligned). 0 = the dry signal untouched, wobble included" },
+};
+
+juce::RangedAudioParameter& parameterOf (TapeProcessor& processor, const char* id)
+{
+    auto* parameter = processor.valueTreeState.getParameter (id);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
+
+constexpr int plate1Style = 5;
+constexpr int plate2Style = 17;
+constexpr float plate1Divider = 146.0f;
+} // namespace
+
+TapePlates::TapePlates (TapeProcessor& processor)
+    : speedSwitch ({ "30", "15", "7.5" }, "Tape speed")
+    , typeSwitch ({ "Clean", "Warm", "Crushed" }, "Tape type")
+    , speedAttachment (speedSwitch, parameterOf (processor, "speed"), &processor.undoManager, { 2, 0, 1 })
+    , typeAttachment (typeSwitch, parameterOf (processor, "tapeType"), &processor.undoManager, { 0, 1, 2 })
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i] = std::make_unique<vorn::Knob> (parameterOf (processor, knobSpecs[i].parameterId),
+                                                 &processor.undoManager, knobSpecs[i].label, vorn::Knob::unipolar);
+
+    const auto forwardFinish = [this]
+    {
+        return currentFinish();
+    };
+    speedSwitch.finishProvider = forwardFinish;
+    typeSwitch.finishProvider = forwardFinish;
+
+    vorn::setControlHelp (speedSwitch, "Tape speed (ips): 30 = flattest and cleanest, small bump near 140 Hz; "
+                                       "15 = bump near 75 Hz; 7.5 = darker, bump near 45 Hz");
+    vorn::setControlHelp (typeSwitch, "Tape type: Clean = more headroom, less hiss; Warm = the standard sound; "
+                                      "Crushed = driven hard, more grit and hiss");
+    for (size_t i = 0; i < knobs.size(); ++i)
+        vorn::setControlHelp (*knobs[i], knobSpecs[i].help);
+
+    addAndMakeVisible (speedSwitch);
+    addAndMakeVisible (typeSwitch);
+    for (auto& knob : knobs)
+        addAndMakeVisible (*knob);
+}
+
+TapePlates::~TapePlates() = default;
+
+vorn::teska::Finish TapePlates::currentFinish() const
+{
+    return finishProvider ? finishProvider() : vorn::teska::Finish::purple;
+}
+
+float TapePlates::plate2Divider() const noexcept
+{
+    return ((float) plate2.getWidth() - 12.0f) / 7.0f * 5.0f + 6.0f;
+}
+
+void TapePlates::layoutPlateControls()
+{
+    if (plate1.getWidth() < 1 || plate1.getHeight() < 1)
+        return;
+
+    const auto p1 = plate1.toFloat();
+    speedSwitch.setBounds (juce::roundToInt (p1.getX() + 22.0f), juce::roundToInt (p1.getY() + 38.0f), 104, 26);
+    typeSwitch.setBounds (juce::roundToInt (p1.getX() + 8.0f), juce::roundToInt (p1.getY() + 98.0f), 132, 26);
+
+    layoutKnobRow (plate1, 148.0f, p1.getWidth() - 6.0f,
+                   { knobs[0].get(), knobs[1].get(), knobs[2].get(), knobs[3].get(), knobs[4].get() });
+
+    const float d = plate2Divider();
+    const float end2 = (float) plate2.getWidth() - 6.0f;
+    layoutKnobRow (plate2, 6.0f, d, { knobs[5].get(), knobs[6].get(), knobs[7].get(), knobs[8].get(), knobs[9].get() });
+    layoutKnobRow (plate2, d, end2, { knobs[10].get(), knobs[11].get() });
+}
+
+void TapePlates::layoutKnobRow (juce::Rectangle<int> plate, float start, float end,
+                                std::initializer_list<vorn::Knob*> row)
+{
+    const float cell = (end - start) / (float) row.size();
+    // A plate too narrow for its row gives the knobs no width rather than a negative one.
+    const float w = juce::jmax (0.0f, juce::jmin (cell - 4.0f, 80.0f));
+    const auto x = (float) plate.getX(), y = (float) plate.getY();
+
+    int k = 0;
+    for (auto* knob : row)
+    {
+        const float centre = x + start + ((float) k++ + 0.5f) * cell;
+        knob->setBounds (juce::roundToInt (centre - w / 2.0f), juce::roundToInt (y + 18.0f), juce::roundToInt (w), 118);
+    }
+}
+
+bool TapePlates::hitTest (int x, int y)
+{
+    return plate1.contains (x, y) || plate2.contains (x, y);
+}
+
+void TapePlates::paint (juce::Graphics& g)
+{
+    if (plate1.isEmpty())
+        return;
+
+    const auto finish = (int) currentFinish();
+    vorn::teska::drawPlate (plateCache1, g, *this, plate1, finish, plate1Style);
+    if (! plate2.isEmpty())
+        vorn::teska::drawPlate (plateCache2, g, *this, plate2, finish, plate2Style);
+
+    const auto p1 = plate1.toFloat();
+    vorn::teska::drawLabel (g, "Speed IPS", p1.getX() + 74.0f, p1.getY() + 30.0f, 11.5f, 0.92f, 0.0f);
+    vorn::teska::drawLabel (g, "Tape Type", p1.getX() + 74.0f, p1.getY() + 90.0f, 11.5f, 0.92f, 0.0f);
+
+    drawDivider (g, plate1, plate1Divider);
+    if (! plate2.isEmpty())
+        drawDivider (g, plate2, plate2Divider());
+}
+
+void TapePlates::drawDivider (juce::Graphics& g, juce::Rectangle<int> plate, float offset) const
+{
+    // An engraved line with a highlight beside it.
+    const int x0 = juce::roundToInt ((float) plate.getX() + offset);
+    const int y0 = plate.getY() + 22;
+    g.setColour (juce::Colours::black.withAlpha (0.55f));
+    g.fillRect (x0, y0, 1, 106);
+    g.setColour (juce::Colour ((juce::uint8) 235, (juce::uint8) 235, (juce::uint8) 242, 0.12f));
+    g.fillRect (x0 + 1, y0, 1, 106);
+}
+
+} // namespace tape
