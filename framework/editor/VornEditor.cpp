@@ -193,13 +193,14 @@ void VornEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const j
 }
 
 //==============================================================================
-VornEditor::VornEditor (VornProcessor& processorToUse, [[maybe_unused]] const juce::String& productWord,
-                        Accent accentToUse, int designWidth, int designHeight)
+VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& productWord, Accent accentToUse,
+                        int designWidth, int designHeight)
     : juce::AudioProcessorEditor (processorToUse)
     , processor (processorToUse)
     , defaultWidth (designWidth)
     , defaultHeight (designHeight)
     , lookAndFeel (sharedLookAndFeel())
+    , header (processorToUse, productWord)
     , footer (content)
     , bypassChip ("Bypass", bypassParameterOf (processorToUse), &processorToUse.undoManager)
     , deltaChip ("Delta")
@@ -223,13 +224,20 @@ VornEditor::VornEditor (VornProcessor& processorToUse, [[maybe_unused]] const ju
     ++openEditorCount;
 
     addAndMakeVisible (content);
-    // HEADER SLOT: the header is added to the content here, before the footer.
+    content.addAndMakeVisible (header);
     content.addAndMakeVisible (footer);
 
     setUpChips();
     matchLabelTimer.startTimerHz (4);
 
-    // HEADER SLOT: the header's interface-scale and skin callbacks go to setInterfaceScale and chooseSkin.
+    header.onInterfaceScale = [this] (float scale)
+    {
+        setInterfaceScale (scale);
+    };
+    header.onSkinChosen = [this] (Skin skin)
+    {
+        chooseSkin (skin);
+    };
     content.layout = [this] (juce::Rectangle<int> area)
     {
         layoutFrame (area);
@@ -498,9 +506,7 @@ void VornEditor::layoutFrame (juce::Rectangle<int> area)
         content.panel = {};
     }
 
-    const auto headerArea = area.removeFromTop (juce::jmin (area.getHeight(), 52));
-    // HEADER SLOT: the header gets headerArea.
-    juce::ignoreUnused (headerArea);
+    header.setBounds (area.removeFromTop (juce::jmin (area.getHeight(), 52)));
     footer.setBounds (area.removeFromBottom (juce::jmin (area.getHeight(), 32)));
     layoutContent (area);
 }

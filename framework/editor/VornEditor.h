@@ -2,6 +2,7 @@
 
 #include "framework/compat/TimedCallback.h"
 #include "framework/editor/FooterBar.h"
+#include "framework/editor/HeaderBar.h"
 #include "framework/editor/LiveResizeState.h"
 #include "framework/editor/LookAndFeel.h"
 #include "framework/editor/Palette.h"
@@ -136,8 +137,7 @@ protected:
     Accent accent;
     std::shared_ptr<LookAndFeel> lookAndFeel;
     Content content;
-    // HEADER SLOT: the header bar is declared here, between the content and the footer, and constructed with
-    // the processor and the product word; it is added to `content` before the footer.
+    HeaderBar header;
     FooterBar footer;
     Constrainer constrainer;
     ToggleChip bypassChip, deltaChip, matchChip;

@@ -167,13 +167,6 @@ void PresetManager::rescan()
 {
     const auto name = getCurrentPresetName();
 
-    // A loaded factory preset stays current even when a user preset of the same name turns up.
-    int keptFactoryIndex = -1;
-
-    if (juce::isPositiveAndBelow (currentIndex, static_cast<int> (entries.size())))
-        if (const auto& current = entries[(size_t) currentIndex]; current.isFactory && current.name == name)
-            keptFactoryIndex = current.factoryIndex;
-
     entries.clear();
     referenceValid = false;
 
@@ -209,17 +202,18 @@ void PresetManager::rescan()
 
     currentIndex = -1;
 
-    if (isSpecialName (name) && specialNameCurrent)
-        currentIndex = -1;
-    else if (keptFactoryIndex >= 0 && keptFactoryIndex < static_cast<int> (factoryPresets.size()))
-        currentIndex = keptFactoryIndex;
-    else
+    // The last entry of the name is current, so a user preset named like a factory preset wins.
+    if (! (isSpecialName (name) && specialNameCurrent))
+    {
         for (int i = static_cast<int> (entries.size()); --i >= 0;)
+        {
             if (entries[(size_t) i].name == name)
             {
                 currentIndex = i;
                 break;
             }
+        }
+    }
 
     sendChangeMessage();
 }
@@ -353,6 +347,10 @@ std::vector<int> PresetManager::search (const juce::String& query) const
 
     juce::StringArray tokens;
     tokens.addTokens (trimmed, " ", "\"");
+
+    // A quoted run is one token, a phrase; its quote characters are not part of what it looks for.
+    for (auto& token : tokens)
+        token = token.removeCharacters ("\"");
 
     std::vector<int> hits;
 

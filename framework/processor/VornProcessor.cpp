@@ -118,6 +118,7 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     lastBlockLength = 0;
     declickLength = declickPosition = juce::jmax (1, (int) std::lround (0.007 * sampleRate));
     lastPlayPosition = -1;
+    lastBlockStartPosition = -1;
 
     prepareDsp (sampleRate, maximumExpectedSamplesPerBlock);
 
@@ -165,10 +166,12 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     if (! isNonRealtime() && lastBlockTimeMs != 0 && gapMs > 250.0)
     {
+        // The clock ran from the start of the previous block with samples, so the play position is taken
+        // from there too.
         const double elapsed = sinceLastBlock * 0.001 * frameSampleRate;
-        const bool continuous =
-            position >= 0 && lastPlayPosition >= 0
-            && std::abs ((double) (position - lastPlayPosition) - elapsed) <= 0.1 * elapsed + 0.15 * frameSampleRate;
+        const bool continuous = position >= 0 && lastPlayPosition >= 0 && lastBlockStartPosition >= 0
+                                && std::abs ((double) (position - lastBlockStartPosition) - elapsed)
+                                       <= 0.1 * elapsed + 0.15 * frameSampleRate;
         resetDryDelayToLatency();
         resetDsp();
         restartFrame();
@@ -276,6 +279,9 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     declick (main, juce::jmin (C, 2), n, now);
 
     lastPlayPosition = position < 0 ? -1 : position + n;
+
+    if (n >= 1)
+        lastBlockStartPosition = position;
     outputMeter.accumulate (main);
 }
 

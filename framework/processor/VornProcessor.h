@@ -255,6 +255,8 @@ private:
     int lastBlockLength = 0;
     /** Play position the next block should start at; -1 means none. */
     juce::int64 lastPlayPosition = -1;
+    /** Play position at the start of the last block with samples (the clock reading's block); -1: none. */
+    juce::int64 lastBlockStartPosition = -1;
     std::atomic<bool> prepared{ false };
     std::atomic<bool> preparing{ false };
     Clock* clock = &Clock::system();

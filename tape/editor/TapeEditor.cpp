@@ -70,6 +70,11 @@ TapeEditor::TapeEditor (TapeProcessor& p)
     footer.addChip (modeBox, modeBox.getIdealWidth());
     footer.addChip (qualityBox, qualityBox.getIdealWidth());
 
+    header.extendSettingsMenu = [this] (juce::PopupMenu& menu)
+    {
+        addColourMenu (menu);
+    };
+
     finishSetup();
 }
 

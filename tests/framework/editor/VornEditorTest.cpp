@@ -51,6 +51,7 @@ public:
     using vorn::VornEditor::content;
     using vorn::VornEditor::deltaChip;
     using vorn::VornEditor::footer;
+    using vorn::VornEditor::header;
     using vorn::VornEditor::lookAndFeel;
     using vorn::VornEditor::matchChip;
     using vorn::VornEditor::nudgeTimer;
@@ -120,7 +121,9 @@ TEST_F (VornEditorTest, TheHeaderMenuScaleIsClampedAndSaved)
 {
     FrameEditor editor (processor);
 
-    editor.setInterfaceScale (1.25f);
+    // The settings menu's choice reaches the frame through the header.
+    ASSERT_NE (editor.header.onInterfaceScale, nullptr);
+    editor.header.onInterfaceScale (1.25f);
     EXPECT_EQ (sizeOf (editor), juce::Point<int> (1025, 775));
     EXPECT_FLOAT_EQ (processor.getUiScale(), 1.25f);
 
@@ -136,10 +139,14 @@ TEST_F (VornEditorTest, LaysOutHeaderFooterAndProductArea)
 {
     FrameEditor editor (processor);
 
+    EXPECT_EQ (editor.header.getBounds(), juce::Rectangle<int> (0, 0, 820, 52));
     EXPECT_EQ (editor.footer.getBounds(), juce::Rectangle<int> (0, 588, 820, 32));
     EXPECT_EQ (editor.productArea, juce::Rectangle<int> (0, 52, 820, 536));
     EXPECT_TRUE (editor.content.panel.isEmpty());
+    EXPECT_EQ (editor.header.getParentComponent(), &editor.content);
     EXPECT_EQ (editor.footer.getParentComponent(), &editor.content);
+    EXPECT_LT (editor.content.getIndexOfChildComponent (&editor.header),
+               editor.content.getIndexOfChildComponent (&editor.footer));
     EXPECT_TRUE (editor.isOpaque());
     EXPECT_TRUE (editor.content.isOpaque());
 
@@ -492,6 +499,7 @@ TEST_F (VornEditorTest, OpeningFocusesNoControl)
     for (auto* chip : { &editor.bypassChip, &editor.deltaChip, &editor.matchChip })
         EXPECT_FALSE (chip->hasKeyboardFocus (true));
     EXPECT_FALSE (editor.footer.hasKeyboardFocus (true));
+    EXPECT_FALSE (editor.header.hasKeyboardFocus (true));
     editor.removeFromDesktop();
 }
 
@@ -569,7 +577,7 @@ TEST_F (VornEditorTest, TheInstrumentFrameRaisesAPanel)
 
     const auto image = editor.content.createComponentSnapshot (editor.content.getLocalBounds());
     EXPECT_EQ (image.getPixelAt (4, 300), palette[vorn::Palette::frame]);
-    EXPECT_EQ (image.getPixelAt (400, 30), palette[vorn::Palette::widget]);
+    EXPECT_EQ (image.getPixelAt (400, 300), palette[vorn::Palette::widget]);
     // Below the panel, its darker lip.
     EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (400, 607), palette[vorn::Palette::inset], 2));
     // The highlight along the top edge.
@@ -600,7 +608,8 @@ TEST_F (VornEditorTest, ASkinChoiceIsStoredAndReframesTheContent)
     ASSERT_EQ (vorn::currentPalette().skin, (int) vorn::Skin::instrument);
     EXPECT_FALSE (editor.content.panel.isEmpty());
 
-    editor.chooseSkin (vorn::Skin::studio);
+    ASSERT_NE (editor.header.onSkinChosen, nullptr);
+    editor.header.onSkinChosen (vorn::Skin::studio);
     EXPECT_EQ (vorn::currentPalette().skin, (int) vorn::Skin::studio);
     EXPECT_TRUE (editor.content.panel.isEmpty());
     EXPECT_EQ (editor.productArea, juce::Rectangle<int> (0, 52, 820, 536));

@@ -682,4 +682,29 @@ TEST (VornProcessorFrame, LongRealTimeBlocksAreNoPause)
     }
 }
 
+TEST (VornProcessorFrame, AStallBetweenLongRealTimeBlocksIsContinuous)
+{
+    // 16384-sample blocks at 48 kHz; the host stalls but keeps its transport running, so the play
+    // position moves on with the wall clock: the product restarts and fades back in from the dry.
+    for (const juce::uint32 stallMs : { 300u, 450u, 600u })
+    {
+        SCOPED_TRACE (stallMs);
+        TestPlayHead head;
+        Rig rig;
+        rig.attach (head);
+        rig.product.latency = 64;
+        rig.product.gain = 0.0f;
+        rig.prepare (48000.0, 16384);
+        rig.blockMs = 342; // the block's own length, as a host in real time calls
+        ASSERT_EQ (peakOf (rig.run (one, 4 * 16384, 16384)), 0.0);
+
+        head.position += (juce::int64) stallMs * 48;
+        const auto out = rig.run (one, 16384, 16384, rig.blockMs + stallMs);
+
+        EXPECT_EQ (rig.product.resets, 2);
+        EXPECT_EQ (peakOf (out, 0, 64), 0.0) << "muted for the latency";
+        EXPECT_NEAR (out[64], 1.0 - 1.0 / 1440.0, 1.0e-5) << "then from the dry back to the processed signal";
+    }
+}
+
 } // namespace
