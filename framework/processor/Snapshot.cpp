@@ -11,11 +11,6 @@ namespace vorn
 namespace
 {
 constexpr float writeThreshold = 1.0e-7f;
-constexpr float releaseAtStart = 1.0e-4f;
-constexpr float autoReleaseOn = 0.5f;
-
-const juce::String releaseId{ "release" };
-const juce::String autoReleaseId{ "autoRelease" };
 
 bool isBypass (const juce::RangedAudioParameter& parameter)
 {
@@ -57,7 +52,7 @@ void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised)
 }
 
 //==============================================================================
-juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state)
+juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state, const ParameterRules& rules)
 {
     juce::ValueTree snapshot (StateIDs::snapshot);
 
@@ -76,21 +71,20 @@ juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state)
     }
 
     // Products with an automatic release store the switch as it follows from the release knob.
-    auto* release = state.getParameter (releaseId);
-
-    if (release != nullptr && state.getParameter (autoReleaseId) != nullptr)
+    if (auto* release = rules.findRelease (state))
     {
-        const double autoRelease = release->getValue() <= releaseAtStart ? 1.0 : 0.0;
+        const double autoRelease = ParameterRules::autoReleaseFor (release->getValue());
 
         for (auto child : snapshot)
-            if (child.getProperty (StateIDs::id).toString() == autoReleaseId)
+            if (child.getProperty (StateIDs::id).toString() == rules.autoReleaseId)
                 child.setProperty (StateIDs::value, autoRelease, nullptr);
     }
 
     return snapshot;
 }
 
-void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot)
+void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
+                    const ParameterRules& rules)
 {
     for (const auto& child : snapshot)
     {
@@ -103,11 +97,9 @@ void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::Value
     }
 
     // With the automatic release engaged, the release knob rests at the start of its range.
-    auto* autoRelease = state.getParameter (autoReleaseId);
-    auto* release = state.getParameter (releaseId);
-
-    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn
-        && release->getValue() > releaseAtStart)
+    if (auto* release = rules.findRelease (state);
+        release != nullptr
+        && ParameterRules::releaseMustRest (rules.findAutoRelease (state)->getValue(), release->getValue()))
         writeWithGesture (*release, legalNormalised (*release, release->convertFrom0to1 (0.0f)));
 }
 

@@ -37,21 +37,25 @@ layoutWithBypass (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& para
 }
 
 //==============================================================================
-VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
+VornProcessor::VornProcessor (ProductInfo productInfo,
+                              std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
                               const juce::String& productWord, std::vector<FactoryPreset> factoryPresets)
-    : VornProcessor (std::move (parameters), productWord, std::move (factoryPresets), Options{})
+    : VornProcessor (std::move (productInfo), std::move (parameters), productWord, std::move (factoryPresets),
+                     Options{})
 {
 }
 
-VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
+VornProcessor::VornProcessor (ProductInfo productInfo,
+                              std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
                               const juce::String& productWord, std::vector<FactoryPreset> factoryPresets,
                               Options options)
     : juce::AudioProcessor (createBusesProperties (options.sidechainInput))
+    , product (std::move (productInfo))
     // The tree owns no undo manager: JUCE would otherwise record host automation in the history.
     , valueTreeState (*this, nullptr, "VORN_STATE", layoutWithBypass (parameters))
     , monoToStereo (options.monoToStereo)
-    , presetManager (valueTreeState, productWord, std::move (factoryPresets))
-    , abCompare (valueTreeState)
+    , presetManager (valueTreeState, undoManager, *this, product, productWord, std::move (factoryPresets))
+    , abCompare (valueTreeState, undoManager, product.rules)
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter ("bypass"));
     jassert (bypassParameter != nullptr);
@@ -86,7 +90,7 @@ VornProcessor::~VornProcessor()
 //==============================================================================
 const juce::String VornProcessor::getName() const
 {
-    return JucePlugin_Name;
+    return product.name;
 }
 
 void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -118,6 +122,7 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     lastBlockLength = 0;
     declickLength = declickPosition = juce::jmax (1, (int) std::lround (0.007 * sampleRate));
     lastPlayPosition = -1;
+    lastBlockStartPosition = -1;
 
     prepareDsp (sampleRate, maximumExpectedSamplesPerBlock);
 
@@ -165,10 +170,12 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     if (! isNonRealtime() && lastBlockTimeMs != 0 && gapMs > 250.0)
     {
+        // The clock ran from the start of the previous block with samples, so the play position is taken
+        // from there too.
         const double elapsed = sinceLastBlock * 0.001 * frameSampleRate;
-        const bool continuous =
-            position >= 0 && lastPlayPosition >= 0
-            && std::abs ((double) (position - lastPlayPosition) - elapsed) <= 0.1 * elapsed + 0.15 * frameSampleRate;
+        const bool continuous = position >= 0 && lastPlayPosition >= 0 && lastBlockStartPosition >= 0
+                                && std::abs ((double) (position - lastBlockStartPosition) - elapsed)
+                                       <= 0.1 * elapsed + 0.15 * frameSampleRate;
         resetDryDelayToLatency();
         resetDsp();
         restartFrame();
@@ -276,6 +283,9 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     declick (main, juce::jmin (C, 2), n, now);
 
     lastPlayPosition = position < 0 ? -1 : position + n;
+
+    if (n >= 1)
+        lastBlockStartPosition = position;
     outputMeter.accumulate (main);
 }
 

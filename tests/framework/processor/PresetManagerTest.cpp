@@ -316,7 +316,7 @@ class PresetSearch : public PresetManagerTest, public ::testing::WithParamInterf
 
 TEST_P (PresetSearch, MatchesEveryTokenInNameCategoryAndDescriptionWithFavouritesFirst)
 {
-    writeUserPreset ("Quoted", presetText ({}, "sounds like a \"warm bus\" tape"));
+    writeUserPreset ("Quoted", presetText ({}, "sounds like a warm bus tape"));
     presets().rescan();
     presets().setFavourite (indexOf ("Worn Reel", true), true);
 
@@ -327,7 +327,9 @@ INSTANTIATE_TEST_SUITE_P (
     Queries, PresetSearch,
     ::testing::Values (SearchCase{ "warm", { "# 3 presets", "Warm Bus", "Vocal Warmth", "Quoted" } },
                        SearchCase{ "BUS warm", { "# 2 presets", "Warm Bus", "Quoted" } },
-                       SearchCase{ "\"warm bus\"", { "# 1 preset", "Quoted" } },
+                       SearchCase{ "\"warm bus\"", { "# 2 presets", "Warm Bus", "Quoted" } },
+                       SearchCase{ "\"bus warm\"", { "# No presets match" } },
+                       SearchCase{ "\"like a\" tape", { "# 1 preset", "Quoted" } },
                        SearchCase{ "  mastering ", { "# 1 preset", "Master Polish" } },
                        SearchCase{ "creative",
                                    { "# 3 presets", "Worn Reel", "Parallel Tape Crunch", "Lo-Fi Cassette" } },
@@ -916,11 +918,31 @@ TEST_F (PresetManagerTest, RevertOnAUserPresetNamedLikeAFactoryPresetLoadsTheUse
     presets().reloadCurrent();
     EXPECT_NEAR (real ("hiss"), 40.0f, 1.0e-3f);
 
-    // And the factory one, once loaded, stays current when the browser rescans.
+    // Loading the factory one makes it current until the browser rescans: then the user one of that name is.
+    presets().loadPreset (indexOf ("Warm Bus", true));
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
+    presets().rescan();
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", false));
+}
+
+TEST_F (PresetManagerTest, RenamingMovesTheShownNameOnlyWithTheShownPreset)
+{
+    writeUserPreset ("Warm Bus", presetText ({ { "hiss", 40.0 } }));
+    presets().rescan();
+
+    // The factory preset is the one shown: renaming the user one of that name leaves the name alone.
+    presets().loadPreset (indexOf ("Warm Bus", true));
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Warm Bus", false), "Warm Tape"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Warm Bus");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
+
+    // After a rescan the user one of the shown name is the one shown, and its new name follows it.
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Warm Tape", false), "Warm Bus"));
     presets().loadPreset (indexOf ("Warm Bus", true));
     presets().rescan();
-    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
-    EXPECT_FALSE (presets().isEdited());
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Warm Bus", false), "Warm Tape"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Warm Tape");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Tape", false));
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "framework/processor/VornProcessor.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryPresetPlatform.h"
+#include "support/TestProductInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@ namespace
 class DelayProduct : public vorn::VornProcessor
 {
 public:
-    explicit DelayProduct (Options options = {}) : vorn::VornProcessor ({}, "Probe", {}, options) {}
+    explicit DelayProduct (Options options = {})
+        : vorn::VornProcessor (testing_support::testProductInfo(), {}, "Probe", {}, options)
+    {
+    }
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
@@ -679,6 +683,31 @@ TEST (VornProcessorFrame, LongRealTimeBlocksAreNoPause)
         rig.run (half, 10 * c.blockSize, c.blockSize);
 
         EXPECT_EQ (rig.product.resets, 1) << "only the reset of the prepare";
+    }
+}
+
+TEST (VornProcessorFrame, AStallBetweenLongRealTimeBlocksIsContinuous)
+{
+    // 16384-sample blocks at 48 kHz; the host stalls but keeps its transport running, so the play
+    // position moves on with the wall clock: the product restarts and fades back in from the dry.
+    for (const juce::uint32 stallMs : { 300u, 450u, 600u })
+    {
+        SCOPED_TRACE (stallMs);
+        TestPlayHead head;
+        Rig rig;
+        rig.attach (head);
+        rig.product.latency = 64;
+        rig.product.gain = 0.0f;
+        rig.prepare (48000.0, 16384);
+        rig.blockMs = 342; // the block's own length, as a host in real time calls
+        ASSERT_EQ (peakOf (rig.run (one, 4 * 16384, 16384)), 0.0);
+
+        head.position += (juce::int64) stallMs * 48;
+        const auto out = rig.run (one, 16384, 16384, rig.blockMs + stallMs);
+
+        EXPECT_EQ (rig.product.resets, 2);
+        EXPECT_EQ (peakOf (out, 0, 64), 0.0) << "muted for the latency";
+        EXPECT_NEAR (out[64], 1.0 - 1.0 / 1440.0, 1.0e-5) << "then from the dry back to the processed signal";
     }
 }
 
