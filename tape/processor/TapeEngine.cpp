@@ -481,10 +481,15 @@ void TapeEngine::planPlainDry (Chunk& chunk) noexcept
     the dry that follows the wobble, the mix and the output gain. */
 void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept
 {
+    // While none of the per-sample controls ramps, each would answer its target on every sample: read
+    // them once for the chunk.
+    const bool controlsRest = ! controlsAreRamping();
+    const SampleControls resting = controlsRest ? nextSampleControls() : SampleControls{};
+
     for (int i = 0; i < chunk.numSamples; ++i)
     {
         glideFilters (chunk, i);
-        const auto controls = nextSampleControls();
+        const auto controls = controlsRest ? resting : nextSampleControls();
         glideCorrection (chunk);
 
         float offsets[2] = { 0.0f, 0.0f };
@@ -540,6 +545,16 @@ void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
         if (i % redesignInterval == 0)
             designHeadBump (gainDb, frequency);
     }
+}
+
+bool TapeEngine::controlsAreRamping() const noexcept
+{
+    for (const auto* smoother : { &hfBlend, &mixAmount, &dryWobbleDepth, &plainDryBlend, &hissLevel, &wowDepth,
+                                  &flutterDepth, &driftDepth, &rateFactor, &spreadSquared })
+        if (smoother->isSmoothing())
+            return true;
+
+    return makeupGain.isSmoothing() || outputGain.isSmoothing();
 }
 
 TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept

@@ -104,6 +104,7 @@ private:
 
     // The per-sample tail.
     void glideFilters (const Chunk& chunk, int i) noexcept;
+    bool controlsAreRamping() const noexcept;
     SampleControls nextSampleControls() noexcept;
     void glideCorrection (const Chunk& chunk) noexcept;
     float processWetSample (int channel, int i, const SampleControls& controls, float offset,
