@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace vorn
 {
 
@@ -20,6 +22,11 @@ juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state);
     values outside a parameter's range land on the nearest end; a value that is not a finite number gives
     the parameter its default. */
 void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot);
+
+/** The same, asking mayWrite before each parameter it is about to write; when that returns false the
+    apply stops there and returns false. */
+bool applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
+                    const std::function<bool (juce::RangedAudioParameter&)>& mayWrite);
 
 /** Returns every ranged parameter but "bypass" to its default. */
 void resetToDefaults (juce::AudioProcessorValueTreeState& state);
