@@ -1,9 +1,10 @@
 // The cost of the tape editor's display frames at scale 1: one frame of the running deck (the frame step and
-// the repaint of the two reels it asks for).
+// the repaint of the two reels it asks for), on the bare deck and inside the whole window.
 
 #include "framework/editor/Palette.h"
 #include "framework/platform/PresetPlatform.h"
 #include "tape/editor/TapeDeck.h"
+#include "tape/editor/TapeEditor.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -90,5 +91,40 @@ void benchRunningDeckFrame (benchmark::State& state)
     }
 }
 BENCHMARK (benchRunningDeckFrame)->Name ("tape_editor/running_deck_frame_scale1")->Unit (benchmark::kMicrosecond);
+
+void benchRunningDeckFrameInWindow (benchmark::State& state)
+{
+    BenchProcessor host;
+    StampClock clock (*host.processor);
+    tape::TapeEditor editor (*host.processor);
+    auto& deck = editor.getDeck();
+    deck.setClock (clock);
+
+    juce::Image canvas (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    {
+        juce::Graphics g (canvas);
+        editor.paintEntireComponent (g, true); // warm: every cache rendered
+    }
+
+    double t = 1.0;
+    for (int i = 0; i < 120; ++i)
+        deck.advanceReels (t += 1.0 / 60.0);
+
+    for (auto _ : state)
+    {
+        deck.advanceReels (t += 1.0 / 60.0);
+
+        // What the window repaints for the frame: the two reels' squares, in window coordinates.
+        juce::RectangleList<int> dirty;
+        for (int i = 0; i < 2; ++i)
+            dirty.add (editor.getLocalArea (&deck, deck.reelBounds (deck.getReel (i))));
+        juce::Graphics g (canvas);
+        g.reduceClipRegion (dirty);
+        editor.paintEntireComponent (g, true);
+    }
+}
+BENCHMARK (benchRunningDeckFrameInWindow)
+    ->Name ("tape_editor/running_deck_frame_in_window_scale1")
+    ->Unit (benchmark::kMicrosecond);
 
 } // namespace

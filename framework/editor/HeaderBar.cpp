@@ -286,7 +286,7 @@ juce::PopupMenu HeaderBar::createSettingsMenu()
         juce::PopupMenu::Item ("Studio (dark)").setTicked (! instrumentActive).setAction (chooseSkin (Skin::studio)));
 
     juce::PopupMenu menu;
-    menu.addSectionHeader (productDisplayName (productId) + "  v" + JucePlugin_VersionString);
+    menu.addSectionHeader (productDisplayName (productId) + "  v" + processor.getProduct().version);
     menu.addSubMenu ("Interface size", sizes, true);
 
     if (! skinOverride().forced)

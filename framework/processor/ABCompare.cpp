@@ -2,7 +2,6 @@
 
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
-#include "framework/processor/VornProcessor.h"
 
 #include <cmath>
 #include <optional>
@@ -10,24 +9,17 @@
 namespace vorn
 {
 
-ABCompare::ABCompare (juce::AudioProcessorValueTreeState& state) : valueTreeState (&state) {}
+ABCompare::ABCompare (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undo, ParameterRules productRules)
+    : valueTreeState (&state)
+    , undoManager (undo)
+    , rules (std::move (productRules))
+{
+}
 
 int ABCompare::getActive() const
 {
     const juce::ScopedLock sl (lock);
     return active;
-}
-
-juce::UndoManager* ABCompare::findUndoManager() const
-{
-    if (valueTreeState->undoManager != nullptr)
-        return valueTreeState->undoManager;
-
-    // The framework's tree keeps no undo manager of its own; the processor's history takes the steps.
-    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState->processor))
-        return &processor->undoManager;
-
-    return nullptr;
 }
 
 void ABCompare::setActive (int index)
@@ -42,7 +34,7 @@ void ABCompare::setActive (int index)
         if (index == active)
             return;
 
-        slots[active] = captureSnapshot (*valueTreeState);
+        slots[active] = captureSnapshot (*valueTreeState, rules);
 
         if (! slots[index].isValid())
             slots[index] = slots[active].createCopy();
@@ -51,8 +43,7 @@ void ABCompare::setActive (int index)
         restoresBefore = restoreCount;
     }
 
-    if (auto* undo = findUndoManager())
-        undo->beginNewTransaction ("A/B switch");
+    undoManager.beginNewTransaction ("A/B switch");
 
     {
         const juce::ScopedLock sl (lock);
@@ -68,7 +59,7 @@ void ABCompare::setActive (int index)
     // Each write is a host callback, made outside the lock; before each one the switch makes sure that no
     // restore has begun since it started.
     juce::RangedAudioParameter* lastWritten = nullptr;
-    applySnapshot (*valueTreeState, target,
+    applySnapshot (*valueTreeState, target, rules,
                    [this, restoresBefore, &lastWritten] (juce::RangedAudioParameter& parameter)
                    {
                        const juce::ScopedLock sl (lock);
@@ -112,7 +103,7 @@ void ABCompare::copyToOther()
         restoresBefore = restoreCount;
     }
 
-    auto snapshot = captureSnapshot (*valueTreeState);
+    auto snapshot = captureSnapshot (*valueTreeState, rules);
 
     {
         const juce::ScopedLock sl (lock);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/processor/ParameterRules.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -24,7 +26,8 @@ namespace vorn
 class ABCompare : public juce::ChangeBroadcaster
 {
 public:
-    explicit ABCompare (juce::AudioProcessorValueTreeState& state);
+    /** Switches are transactions of that undo history; the product's rules go with every snapshot. */
+    ABCompare (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undoManager, ParameterRules rules);
 
     /** The slot in use: 0 (A) or 1 (B). */
     int getActive() const;
@@ -48,9 +51,9 @@ public:
     juce::ValueTree createStateTree() const;
 
 private:
-    juce::UndoManager* findUndoManager() const;
-
     juce::AudioProcessorValueTreeState* valueTreeState;
+    juce::UndoManager& undoManager;
+    const ParameterRules rules;
     juce::ValueTree slots[2];
     int active = 0;
     juce::CriticalSection lock;

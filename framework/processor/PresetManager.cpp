@@ -5,7 +5,6 @@
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
 #include "framework/processor/UntrustedXml.h"
-#include "framework/processor/VornProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,15 +18,12 @@ const juce::String initName{ "Init" };
 const juce::String defaultName{ "Default" };
 const juce::String userCategory{ "User" };
 const juce::String presetExtension{ ".vornpreset" };
-const juce::String makerFolderName{ "Corvane Engineering" };
 
 const juce::Identifier pluginAttribute{ "plugin" };
 const juce::Identifier formatVersionAttribute{ "formatVersion" };
 const juce::Identifier descriptionAttribute{ "description" };
 
 constexpr float editedTolerance = 5.0e-4f;
-constexpr float releaseAtStart = 1.0e-4f;
-constexpr float autoReleaseOn = 0.5f;
 constexpr juce::int64 maxFavouritesFileBytes = 1024 * 1024;
 
 bool isSpecialName (const juce::String& name)
@@ -52,17 +48,6 @@ bool hasControlCharacters (const juce::String& text)
 bool isBypass (const juce::RangedAudioParameter& parameter)
 {
     return parameter.getParameterID() == StateIDs::bypass.toString();
-}
-
-/** Products with an automatic release keep the release knob at the start of its range while it is on. */
-void applyAutoReleaseRule (juce::AudioProcessorValueTreeState& state)
-{
-    auto* autoRelease = state.getParameter ("autoRelease");
-    auto* release = state.getParameter ("release");
-
-    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn
-        && release->getValue() > releaseAtStart)
-        release->setValueNotifyingHost (0.0f);
 }
 
 /** The values of a preset document's children that carry an "id", in real units, the last one winning. */
@@ -111,9 +96,13 @@ juce::ValueTree snapshotOf (const juce::XmlElement& document)
 } // namespace
 
 //==============================================================================
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& word,
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undo,
+                              StateOwner& stateOwner, const ProductInfo& productInfo, const juce::String& word,
                               std::vector<FactoryPreset> presets, PresetPlatform platformToUse)
     : valueTreeState (state)
+    , undoManager (undo)
+    , owner (stateOwner)
+    , product (productInfo)
     , productWord (word)
     , factoryPresets (std::move (presets))
     , platform (platformToUse.complete())
@@ -124,16 +113,14 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, const j
     if (hasDefaultPreset())
     {
         applyDefaultPresetFile();
-
-        if (auto* undo = getUndoManager())
-            undo->clearUndoHistory();
+        undoManager.clearUndoHistory();
     }
 }
 
 //==============================================================================
 juce::File PresetManager::getRootFolder() const
 {
-    return platform.documents->getFolder().getChildFile (makerFolderName).getChildFile (productWord);
+    return platform.documents->getFolder().getChildFile (product.maker).getChildFile (productWord);
 }
 
 juce::File PresetManager::getPresetsFolder() const
@@ -426,15 +413,8 @@ std::vector<PresetManager::BrowserRow> PresetManager::getBrowserRows (const juce
 
 juce::String PresetManager::getCurrentPresetName() const
 {
-    // The framework's processor guards the tree's root against a host saving on another thread.
-    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
-    {
-        const auto name = processor->getStateProperty (StateIDs::presetName);
-        return name.isVoid() ? defaultName : name.toString();
-    }
-
-    const auto& state = valueTreeState.state;
-    return state.hasProperty (StateIDs::presetName) ? state.getProperty (StateIDs::presetName).toString() : defaultName;
+    const auto name = owner.getStateProperty (StateIDs::presetName);
+    return name.isVoid() ? defaultName : name.toString();
 }
 
 void PresetManager::setCurrent (int index, const PresetEntry& entry)
@@ -454,7 +434,7 @@ void PresetManager::loadPreset (int index)
     const auto entry = entries[(size_t) index];
 
     beginTransaction ("Load preset");
-    const auto kept = collectKeptValues (valueTreeState, productWord, true);
+    const auto kept = collectKeptValues (true);
 
     if (entry.isFactory)
     {
@@ -464,10 +444,10 @@ void PresetManager::loadPreset (int index)
     else if (auto document = readPresetFile (entry.file))
     {
         resetToDefaults (valueTreeState);
-        applySnapshot (valueTreeState, snapshotOf (*document));
+        applySnapshot (valueTreeState, snapshotOf (*document), product.rules);
     }
 
-    applyAutoReleaseRule (valueTreeState);
+    applyAutoReleaseRule();
     putBackKeptValues (kept);
     setCurrent (index, entry);
 }
@@ -475,7 +455,7 @@ void PresetManager::loadPreset (int index)
 void PresetManager::loadDefault()
 {
     beginTransaction ("Load default");
-    const auto kept = collectKeptValues (valueTreeState, productWord, false);
+    const auto kept = collectKeptValues (false);
     applyDefaultPresetFile();
     putBackKeptValues (kept);
 
@@ -488,7 +468,7 @@ void PresetManager::loadDefault()
 void PresetManager::loadInit()
 {
     beginTransaction ("Load init");
-    const auto kept = collectKeptValues (valueTreeState, productWord, false);
+    const auto kept = collectKeptValues (false);
     resetToDefaults (valueTreeState);
     putBackKeptValues (kept);
 
@@ -503,7 +483,7 @@ void PresetManager::applyDefaultPresetFile()
     resetToDefaults (valueTreeState);
 
     if (auto document = readPresetFile (getDefaultPresetFile()))
-        applySnapshot (valueTreeState, snapshotOf (*document));
+        applySnapshot (valueTreeState, snapshotOf (*document), product.rules);
 }
 
 void PresetManager::reloadCurrent()
@@ -720,33 +700,23 @@ bool PresetManager::isEdited()
 }
 
 //==============================================================================
-PresetManager::KeptValues PresetManager::collectKeptValues (juce::AudioProcessorValueTreeState& state,
-                                                            const juce::String& word, bool keepMix)
+PresetManager::KeptValues PresetManager::collectKeptValues (bool presetLoad) const
 {
-    // The family's products that keep "mix" across loads are not this one; the tape machine keeps only
-    // its automatic gain.
-    juce::ignoreUnused (word, keepMix);
-
-    KeptValues kept;
-
-    for (const auto* id : { "autoGain", "levelMatch" })
-        if (auto* parameter = state.getParameter (id))
-            kept.emplace_back (parameter, parameter->getValue());
-
-    return kept;
+    return product.rules.collectKeptValues (valueTreeState, presetLoad);
 }
 
-void PresetManager::restoreKeptValues (const KeptValues& kept)
+void PresetManager::applyAutoReleaseRule()
 {
-    for (const auto& [parameter, value] : kept)
-        if (parameter->getValue() != value)
-            parameter->setValueNotifyingHost (value);
+    const auto& rules = product.rules;
+
+    if (auto* release = rules.findRelease (valueTreeState);
+        release != nullptr
+        && ParameterRules::releaseMustRest (rules.findAutoRelease (valueTreeState)->getValue(), release->getValue()))
+        release->setValueNotifyingHost (0.0f);
 }
 
 void PresetManager::putBackKeptValues (const KeptValues& kept)
 {
-    auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor);
-
     for (const auto& [parameter, value] : kept)
     {
         const auto loaded = parameter->getValue();
@@ -758,8 +728,7 @@ void PresetManager::putBackKeptValues (const KeptValues& kept)
 
         // No gesture for the host, but a step of the load's transaction, so that redoing the load ends
         // where the load ended.
-        if (processor != nullptr)
-            processor->recordParameterStep (*parameter, loaded, value);
+        owner.recordParameterStep (*parameter, loaded, value);
     }
 }
 
@@ -820,23 +789,9 @@ int PresetManager::sourceFor (const juce::String& name) const
     return isSpecialName (name) && findFirstEntry (name) < 0 ? bySpecialName : byName;
 }
 
-juce::UndoManager* PresetManager::getUndoManager() const
-{
-    if (valueTreeState.undoManager != nullptr)
-        return valueTreeState.undoManager;
-
-    // The framework's tree keeps no undo manager of its own (it would record host automation); the
-    // processor's history is the one a load belongs in.
-    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
-        return &processor->undoManager;
-
-    return nullptr;
-}
-
 void PresetManager::beginTransaction (const juce::String& name) const
 {
-    if (auto* undo = getUndoManager())
-        undo->beginNewTransaction (name);
+    undoManager.beginNewTransaction (name);
 }
 
 void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
@@ -850,10 +805,7 @@ void PresetManager::applyFactoryPreset (const FactoryPreset& preset)
 
 void PresetManager::writePresetName (const juce::String& name)
 {
-    if (auto* processor = dynamic_cast<VornProcessor*> (&valueTreeState.processor))
-        processor->setStateProperty (StateIDs::presetName, name);
-    else
-        valueTreeState.state.setProperty (StateIDs::presetName, name, nullptr);
+    owner.setStateProperty (StateIDs::presetName, name);
 }
 
 bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const
@@ -882,14 +834,14 @@ bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::St
 
 bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::String& description) const
 {
-    auto snapshot = captureSnapshot (valueTreeState);
+    auto snapshot = captureSnapshot (valueTreeState, product.rules);
     snapshot.setProperty (pluginAttribute, productWord, nullptr);
     snapshot.setProperty (formatVersionAttribute, 1, nullptr);
 
     if (description.isNotEmpty())
         snapshot.setProperty (descriptionAttribute, description, nullptr);
 
-    snapshot.setProperty (StateIDs::savedBy, JucePlugin_VersionString, nullptr);
+    snapshot.setProperty (StateIDs::savedBy, product.version, nullptr);
 
     auto document = snapshot.createXml();
     return document != nullptr && replaceFileAtomically (file, document->toString());

@@ -2,6 +2,8 @@
 
 #include "framework/platform/PresetPlatform.h"
 #include "framework/processor/FactoryPreset.h"
+#include "framework/processor/ProductInfo.h"
+#include "framework/processor/StateOwner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,7 +32,7 @@ struct PresetEntry
     the user's favourites and default preset, search and the browser's rows; loading, saving, renaming and
     deleting presets, and the edited mark.
 
-    The user's files live in Documents / "Corvane Engineering" / product word: "Presets" holds the user
+    The user's files live in Documents / maker / product word: "Presets" holds the user
     presets, "Default.vornpreset" the default preset, "Favourites.txt" the favourites. Preset files come
     from anywhere (users share them), so they are read only when they are regular files of modest size and
     parsed from their text as untrusted XML: nothing they name outside themselves is ever read, and no file
@@ -52,12 +54,13 @@ public:
         int presetIndex = -1;
     };
 
-    /** Parameter values that survive a preset load, as (parameter, normalised value) pairs. */
-    using KeptValues = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
+    using KeptValues = ParameterRules::KeptValues;
 
     /** Lists the presets, reads the favourites and, when the user has a default preset, applies it and
-        clears the processor's undo history. */
-    PresetManager (juce::AudioProcessorValueTreeState& state, const juce::String& productWord,
+        clears the undo history. Loads are transactions of that history; the owner keeps the state's root
+        properties. The product's version is written into saved presets, its rules kept by every load. */
+    PresetManager (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undoManager, StateOwner& owner,
+                   const ProductInfo& product, const juce::String& productWord,
                    std::vector<FactoryPreset> factoryPresets, PresetPlatform platform = PresetPlatform::getDefault());
 
     //==============================================================================
@@ -124,11 +127,8 @@ public:
     bool isEdited();
 
     //==============================================================================
-    /** The values a load must not change: "autoGain" and "levelMatch" where the product has them. */
-    static KeptValues collectKeptValues (juce::AudioProcessorValueTreeState& state, const juce::String& productWord,
-                                         bool keepMix);
-    /** Puts kept values back without change gestures, only where they moved. */
-    static void restoreKeptValues (const KeptValues& kept);
+    /** The values a load must not change, by the product's rules; a preset load keeps some more. */
+    KeptValues collectKeptValues (bool presetLoad) const;
 
     /** A preset file's document: only from a regular file of at most maxPresetFileBytes, parsed from its
         text as untrusted XML (parseUntrustedXml). Null when any of that fails. */
@@ -163,8 +163,9 @@ private:
     /** Puts kept values back after a load, as steps of the load's undo transaction. */
     void putBackKeptValues (const KeptValues& kept);
 
-    juce::UndoManager* getUndoManager() const;
     void beginTransaction (const juce::String& name) const;
+    /** With the automatic release engaged, the release knob goes to the start of its range. */
+    void applyAutoReleaseRule();
     void applyFactoryPreset (const FactoryPreset& preset);
     void writePresetName (const juce::String& name);
     bool readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const;
@@ -172,6 +173,9 @@ private:
     int findFirstEntry (const juce::String& name) const;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
+    juce::UndoManager& undoManager;
+    StateOwner& owner;
+    ProductInfo product;
     juce::String productWord;
     juce::String referenceName;
     bool referenceValid = false;

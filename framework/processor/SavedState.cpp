@@ -13,9 +13,6 @@ namespace vorn
 
 namespace
 {
-constexpr float releaseAtStart = 1.0e-4f;
-const juce::String releaseId{ "release" };
-const juce::String autoReleaseId{ "autoRelease" };
 const juce::String stateType{ "VORN_STATE" };
 
 double realDefault (const juce::RangedAudioParameter& parameter)
@@ -113,37 +110,34 @@ int firstVersionToMigrate (const juce::ValueTree& tree)
 }
 
 // Products with an automatic release save the switch as it follows from the release knob ...
-void storeAutoRelease (juce::AudioProcessorValueTreeState& state, juce::ValueTree& copy)
+void storeAutoRelease (VornProcessor& processor, juce::ValueTree& copy)
 {
-    auto* release = state.getParameter (releaseId);
+    const auto& rules = processor.getProduct().rules;
 
-    if (release == nullptr || state.getParameter (autoReleaseId) == nullptr)
-        return;
-
-    auto child = findParamChild (copy, autoReleaseId);
-
-    if (child.isValid())
-        child.setProperty (StateIDs::value, release->getValue() <= releaseAtStart ? 1.0 : 0.0, nullptr);
+    if (auto* release = rules.findRelease (processor.valueTreeState))
+        if (auto child = findParamChild (copy, rules.autoReleaseId); child.isValid())
+            child.setProperty (StateIDs::value, ParameterRules::autoReleaseFor (release->getValue()), nullptr);
 }
 
 // ... and, with the switch on, bring the knob back to the start of its range.
-void restoreAutoRelease (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+void restoreAutoRelease (VornProcessor& processor, juce::ValueTree& tree)
 {
-    auto* release = state.getParameter (releaseId);
+    const auto& rules = processor.getProduct().rules;
+    auto* release = rules.findRelease (processor.valueTreeState);
 
-    if (release == nullptr || state.getParameter (autoReleaseId) == nullptr)
+    if (release == nullptr)
         return;
 
-    auto releaseChild = findParamChild (tree, releaseId);
-    auto autoReleaseChild = findParamChild (tree, autoReleaseId);
+    auto releaseChild = findParamChild (tree, rules.releaseId);
+    auto autoReleaseChild = findParamChild (tree, rules.autoReleaseId);
 
     if (! releaseChild.isValid() || ! autoReleaseChild.isValid())
         return;
 
     const auto releaseValue = static_cast<float> (releaseChild.getProperty (StateIDs::value));
 
-    if (static_cast<double> (autoReleaseChild.getProperty (StateIDs::value)) >= 0.5
-        && release->convertTo0to1 (releaseValue) > releaseAtStart)
+    if (ParameterRules::releaseMustRest (static_cast<double> (autoReleaseChild.getProperty (StateIDs::value)),
+                                         release->convertTo0to1 (releaseValue)))
         releaseChild.setProperty (StateIDs::value, static_cast<double> (release->convertFrom0to1 (0.0f)), nullptr);
 }
 
@@ -230,10 +224,10 @@ void writeSavedState (VornProcessor& processor, juce::MemoryBlock& destination)
         copy = state.copyState();
     }
 
-    storeAutoRelease (state, copy);
+    storeAutoRelease (processor, copy);
     copy.appendChild (processor.abCompare.createStateTree(), nullptr);
     copy.setProperty (StateIDs::stateVersion, currentStateVersion, nullptr);
-    copy.setProperty (StateIDs::savedBy, JucePlugin_VersionString, nullptr);
+    copy.setProperty (StateIDs::savedBy, processor.getProduct().version, nullptr);
 
     if (auto xml = copy.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
@@ -261,7 +255,7 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     auto& state = processor.valueTreeState;
     completeParameters (processor, tree);
-    restoreAutoRelease (state, tree);
+    restoreAutoRelease (processor, tree);
 
     tree.removeProperty (StateIDs::stateVersion, nullptr);
     tree.removeProperty (StateIDs::savedBy, nullptr);

@@ -12,11 +12,6 @@ namespace vorn
 namespace
 {
 constexpr float writeThreshold = 1.0e-7f;
-constexpr float releaseAtStart = 1.0e-4f;
-constexpr float autoReleaseOn = 0.5f;
-
-const juce::String releaseId{ "release" };
-const juce::String autoReleaseId{ "autoRelease" };
 
 bool isBypass (const juce::RangedAudioParameter& parameter)
 {
@@ -58,7 +53,7 @@ void writeWithGesture (juce::RangedAudioParameter& parameter, float normalised)
 }
 
 //==============================================================================
-juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state)
+juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state, const ParameterRules& rules)
 {
     juce::ValueTree snapshot (StateIDs::snapshot);
 
@@ -77,27 +72,26 @@ juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state)
     }
 
     // Products with an automatic release store the switch as it follows from the release knob.
-    auto* release = state.getParameter (releaseId);
-
-    if (release != nullptr && state.getParameter (autoReleaseId) != nullptr)
+    if (auto* release = rules.findRelease (state))
     {
-        const double autoRelease = release->getValue() <= releaseAtStart ? 1.0 : 0.0;
+        const double autoRelease = ParameterRules::autoReleaseFor (release->getValue());
 
         for (auto child : snapshot)
-            if (child.getProperty (StateIDs::id).toString() == autoReleaseId)
+            if (child.getProperty (StateIDs::id).toString() == rules.autoReleaseId)
                 child.setProperty (StateIDs::value, autoRelease, nullptr);
     }
 
     return snapshot;
 }
 
-void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot)
+void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
+                    const ParameterRules& rules)
 {
-    applySnapshot (state, snapshot, {});
+    applySnapshot (state, snapshot, rules, {});
 }
 
 bool applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
-                    const std::function<bool (juce::RangedAudioParameter&)>& mayWrite)
+                    const ParameterRules& rules, const std::function<bool (juce::RangedAudioParameter&)>& mayWrite)
 {
     auto write = [&mayWrite] (juce::RangedAudioParameter& parameter, float normalised)
     {
@@ -123,11 +117,9 @@ bool applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::Value
     }
 
     // With the automatic release engaged, the release knob rests at the start of its range.
-    auto* autoRelease = state.getParameter (autoReleaseId);
-    auto* release = state.getParameter (releaseId);
-
-    if (autoRelease != nullptr && release != nullptr && autoRelease->getValue() >= autoReleaseOn
-        && release->getValue() > releaseAtStart)
+    if (auto* release = rules.findRelease (state);
+        release != nullptr
+        && ParameterRules::releaseMustRest (rules.findAutoRelease (state)->getValue(), release->getValue()))
         return write (*release, legalNormalised (*release, release->convertFrom0to1 (0.0f)));
 
     return true;

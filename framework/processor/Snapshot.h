@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/processor/ParameterRules.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -15,18 +17,20 @@ namespace vorn
     whose normalised value would move by less than 1e-7 is left alone, so the host sees no gesture for it.
 */
 
-/** A new snapshot of every ranged parameter but "bypass", in the processor's parameter order. */
-juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state);
+/** A new snapshot of every ranged parameter but "bypass", in the processor's parameter order; an automatic
+    release switch is stored as it follows from its knob. */
+juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state, const ParameterRules& rules);
 
 /** Writes a snapshot's values to the parameters. Children naming no parameter, or "bypass", are skipped;
     values outside a parameter's range land on the nearest end; a value that is not a finite number gives
-    the parameter its default. */
-void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot);
+    the parameter its default. With an automatic release engaged, its knob then goes to the start. */
+void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
+                    const ParameterRules& rules);
 
 /** The same, asking mayWrite before each parameter it is about to write; when that returns false the
     apply stops there and returns false. */
 bool applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
-                    const std::function<bool (juce::RangedAudioParameter&)>& mayWrite);
+                    const ParameterRules& rules, const std::function<bool (juce::RangedAudioParameter&)>& mayWrite);
 
 /** Returns every ranged parameter but "bypass" to its default. */
 void resetToDefaults (juce::AudioProcessorValueTreeState& state);

@@ -105,9 +105,9 @@ int compareVersions (const juce::String& a, const juce::String& b)
 }
 
 //==============================================================================
-UpdateNotice::UpdateNotice (const AppDataFolder& settingsFolder)
+UpdateNotice::UpdateNotice (const AppDataFolder& settingsFolder, const juce::String& version)
     : settingsFile (settingsFolder.getSettingsFile())
-    , runningVersion (JucePlugin_VersionString)
+    , runningVersion (version)
 {
     const juce::PropertiesFile stored (settingsFile, settingsOptions());
 

@@ -50,8 +50,9 @@ public:
     };
 
     /** Keeps its lasting information in the settings file of the given folder, and starts from what an
-        earlier run stored there (merged, so a missing or damaged file simply means nothing known). */
-    explicit UpdateNotice (const AppDataFolder& settingsFolder);
+        earlier run stored there (merged, so a missing or damaged file simply means nothing known). The
+        running version is the product's own (ProductInfo::version). */
+    UpdateNotice (const AppDataFolder& settingsFolder, const juce::String& runningVersion);
 
     /** Takes in whichever of the incoming versions is valid and newer than the one held. */
     void merge (const UpdateInfo& incoming);

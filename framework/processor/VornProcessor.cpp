@@ -37,21 +37,25 @@ layoutWithBypass (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& para
 }
 
 //==============================================================================
-VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
+VornProcessor::VornProcessor (ProductInfo productInfo,
+                              std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
                               const juce::String& productWord, std::vector<FactoryPreset> factoryPresets)
-    : VornProcessor (std::move (parameters), productWord, std::move (factoryPresets), Options{})
+    : VornProcessor (std::move (productInfo), std::move (parameters), productWord, std::move (factoryPresets),
+                     Options{})
 {
 }
 
-VornProcessor::VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
+VornProcessor::VornProcessor (ProductInfo productInfo,
+                              std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
                               const juce::String& productWord, std::vector<FactoryPreset> factoryPresets,
                               Options options)
     : juce::AudioProcessor (createBusesProperties (options.sidechainInput))
+    , product (std::move (productInfo))
     // The tree owns no undo manager: JUCE would otherwise record host automation in the history.
     , valueTreeState (*this, nullptr, "VORN_STATE", layoutWithBypass (parameters))
     , monoToStereo (options.monoToStereo)
-    , presetManager (valueTreeState, productWord, std::move (factoryPresets))
-    , abCompare (valueTreeState)
+    , presetManager (valueTreeState, undoManager, *this, product, productWord, std::move (factoryPresets))
+    , abCompare (valueTreeState, undoManager, product.rules)
 {
     bypassParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter ("bypass"));
     jassert (bypassParameter != nullptr);
@@ -86,7 +90,7 @@ VornProcessor::~VornProcessor()
 //==============================================================================
 const juce::String VornProcessor::getName() const
 {
-    return JucePlugin_Name;
+    return product.name;
 }
 
 void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

@@ -7,6 +7,8 @@
 #include "framework/processor/LevelMatcher.h"
 #include "framework/processor/LevelMeterSource.h"
 #include "framework/processor/PresetManager.h"
+#include "framework/processor/ProductInfo.h"
+#include "framework/processor/StateOwner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,7 +40,7 @@ void addBypassParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>
     click of the restart, cleans the input of NaN, infinities and huge values, and feeds the meters.
     processBlock takes no lock and allocates only for a block longer than any before since prepareToPlay.
 */
-class VornProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener
+class VornProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener, public StateOwner
 {
 public:
     struct Options
@@ -47,10 +49,10 @@ public:
         bool monoToStereo = false;
     };
 
-    VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters, const juce::String& productWord,
-                   std::vector<FactoryPreset> factoryPresets);
-    VornProcessor (std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters, const juce::String& productWord,
-                   std::vector<FactoryPreset> factoryPresets, Options options);
+    VornProcessor (ProductInfo product, std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
+                   const juce::String& productWord, std::vector<FactoryPreset> factoryPresets);
+    VornProcessor (ProductInfo product, std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters,
+                   const juce::String& productWord, std::vector<FactoryPreset> factoryPresets, Options options);
     ~VornProcessor() override;
 
     //==============================================================================
@@ -104,6 +106,9 @@ public:
         while no block is being processed; it must outlive the processor's use of it. */
     void setClock (Clock& newClock) noexcept { clock = &newClock; }
 
+    /** The product's name, version, maker and parameter rules, as it handed them over. */
+    const ProductInfo& getProduct() const noexcept { return product; }
+
     /** The editor's scale factor from the state; 1.0 when absent or not a usable number. */
     float getUiScale() const;
     void setUiScale (float scale);
@@ -111,12 +116,12 @@ public:
     /** A property of the live state's root ("presetName", "uiScale", "teskaFinish", ...). The host may save
         or restore the state on any thread, so the root is read and written only under the state lock;
         writes go without undo. */
-    juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback = {}) const;
+    juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback = {}) const override;
     bool hasStateProperty (const juce::Identifier& name) const;
-    void setStateProperty (const juce::Identifier& name, const juce::var& value);
+    void setStateProperty (const juce::Identifier& name, const juce::var& value) override;
 
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
-    void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after);
+    void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) override;
 
     /** The editor's equal-loudness bypass: engages bypass with Match on, and back. Returns the new state. */
     bool toggleMatchBypass();
@@ -165,6 +170,9 @@ protected:
     /** The bus set every product of the family starts from: stereo in and out, and an optional sidechain. */
     static BusesProperties createBusesProperties (bool sidechainInput);
 
+    /** The clock the frame reads; products take their own time stamps from it too. */
+    const Clock& getClock() const noexcept { return *clock; }
+
 private:
     std::set<int> openGestures;
     /** Per parameter index, the last finite normalised value it announced: what a non-finite value from
@@ -174,6 +182,8 @@ private:
     void restoreFiniteValue (int parameterIndex);
     /** Normalised value of each parameter with an open gesture, as it stood before its latest change. */
     std::map<int, float> gestureValues;
+
+    const ProductInfo product;
 
 public:
     juce::AudioProcessorValueTreeState valueTreeState;

@@ -36,9 +36,21 @@ int choiceIndex (const juce::AudioParameterChoice& parameter)
     const int last = parameter.choices.size() - 1;
     return std::isfinite (value) ? juce::jlimit (0, last, (int) std::lround (value)) : 0;
 }
+
+/** The plug-in as its build names it; every load keeps the automatic gain, and there is no auto release. */
+vorn::ProductInfo productInfo()
+{
+    vorn::ProductInfo product;
+    product.name = JucePlugin_Name;
+    product.version = JucePlugin_VersionString;
+    product.maker = JucePlugin_Manufacturer;
+    product.rules.keptByEveryLoad = { ParamIDs::autoGain };
+    return product;
+}
 } // namespace
 
-TapeProcessor::TapeProcessor() : vorn::VornProcessor (createParameterLayout(), "Tape", createFactoryPresets())
+TapeProcessor::TapeProcessor()
+    : vorn::VornProcessor (productInfo(), createParameterLayout(), "Tape", createFactoryPresets())
 {
     namespace id = ParamIDs;
     input = findParameter<juce::AudioParameterFloat> (valueTreeState, id::input);
@@ -176,7 +188,7 @@ void TapeProcessor::feedDeck (const juce::AudioBuffer<float>& buffer, int numCha
         for (int c = 0; c < numChannels; ++c)
             peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
     inputPeak.store (peak, std::memory_order_relaxed);
-    inputPeakTimeMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
+    inputPeakTimeMs.store (getClock().getMillisecondCounter(), std::memory_order_relaxed);
 }
 
 void TapeProcessor::applyQualityFade (juce::AudioBuffer<float>& buffer, int numChannels)

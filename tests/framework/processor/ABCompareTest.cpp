@@ -48,7 +48,7 @@ TEST_F (ABCompareTest, FirstSwitchToBChangesNothingAndFillsBothSlotsWithTheSameS
 {
     set ("input", 9.0f);
     set ("hiss", 20.0f);
-    const auto before = vorn::captureSnapshot (state);
+    const auto before = vorn::captureSnapshot (state, processor.getProduct().rules);
 
     GestureCounter gestures (processor);
     ChangeCounter changes (ab);
@@ -120,7 +120,7 @@ TEST_F (ABCompareTest, CopyThenSwitchKeepsTheParameters)
     ab.copyToOther();
     EXPECT_EQ (changes.drain(), 1);
     EXPECT_EQ (ab.getActive(), 0);
-    EXPECT_TRUE (inactiveSlot().isEquivalentTo (vorn::captureSnapshot (state)));
+    EXPECT_TRUE (inactiveSlot().isEquivalentTo (vorn::captureSnapshot (state, processor.getProduct().rules)));
 
     ab.setActive (1);
     EXPECT_FLOAT_EQ (value ("drift"), 33.0f);
@@ -158,7 +158,7 @@ TEST_F (ABCompareTest, ASwitchNeverChangesBypass)
 TEST_F (ABCompareTest, ARestoredBMakesSwitchingToAApplyTheStoredSnapshot)
 {
     set ("hfLoss", 60.0f);
-    auto stored = vorn::captureSnapshot (state);
+    auto stored = vorn::captureSnapshot (state, processor.getProduct().rules);
     stored.getChildWithProperty ("id", "hfLoss").setProperty ("value", 10.0, nullptr);
 
     juce::ValueTree tree ("AB_COMPARE");
@@ -196,7 +196,7 @@ TEST_F (ABCompareTest, RestoreReadsTheActiveIndexLeniently)
         if (! c.active.isVoid())
             tree.setProperty ("active", c.active, nullptr);
 
-        tree.appendChild (vorn::captureSnapshot (state), nullptr);
+        tree.appendChild (vorn::captureSnapshot (state, processor.getProduct().rules), nullptr);
         ab.restoreFromState (tree);
         EXPECT_EQ (ab.getActive(), c.expected) << c.active.toString();
         EXPECT_TRUE (inactiveSlot().isValid());

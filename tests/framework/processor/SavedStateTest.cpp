@@ -364,7 +364,7 @@ TEST (SavedState, ActiveBAndASnapshotMakeBActiveWithTheSnapshotInA)
     auto xml = xmlOf (saveState (source));
     auto* ab = xml->getChildByName ("AB_COMPARE");
     ab->setAttribute ("active", 1);
-    auto snapshot = vorn::captureSnapshot (source.valueTreeState);
+    auto snapshot = vorn::captureSnapshot (source.valueTreeState, source.getProduct().rules);
     snapshot.getChildWithProperty ("id", "rate").setProperty ("value", 90.0, nullptr);
     ab->addChildElement (snapshot.createXml().release());
 

@@ -39,7 +39,7 @@ TEST (Snapshot, CaptureHoldsEveryTapeParameterButBypassInRealUnits)
     setRealValue (state, "input", -6.5f);
     setRealValue (state, "speed", 2.0f);
 
-    const auto snapshot = vorn::captureSnapshot (state);
+    const auto snapshot = vorn::captureSnapshot (state, processor.getProduct().rules);
 
     EXPECT_TRUE (snapshot.hasType ("SNAPSHOT"));
     EXPECT_EQ (snapshot.getNumProperties(), 0);
@@ -85,7 +85,7 @@ TEST_P (SnapshotApply, WritesOneGesturePerChangedParameter)
     setRealValue (state, c.id, c.before);
 
     GestureCounter gestures (processor);
-    vorn::applySnapshot (state, snapshotOf ({ { c.id, c.stored } }));
+    vorn::applySnapshot (state, snapshotOf ({ { c.id, c.stored } }), processor.getProduct().rules);
 
     EXPECT_NEAR (realValue (state, c.id), c.expected, 1.0e-4f);
     EXPECT_EQ (gestures.beginsFor (c.id), c.gestures);
@@ -126,7 +126,7 @@ TEST (Snapshot, ApplySkipsBypassAndUnknownIdsWhateverTheChildType)
     other.setProperty ("value", 25.0, nullptr);
     snapshot.appendChild (other, nullptr);
 
-    vorn::applySnapshot (state, snapshot);
+    vorn::applySnapshot (state, snapshot, processor.getProduct().rules);
 
     EXPECT_FLOAT_EQ (realValue (state, "bypass"), 0.0f);
     EXPECT_FLOAT_EQ (realValue (state, "wow"), 25.0f);
@@ -140,10 +140,10 @@ TEST (Snapshot, ApplyingItsOwnCaptureSendsNoGesture)
     auto& state = processor.valueTreeState;
     setRealValue (state, "drift", 37.0f);
     setRealValue (state, "mode", 1.0f);
-    const auto snapshot = vorn::captureSnapshot (state);
+    const auto snapshot = vorn::captureSnapshot (state, processor.getProduct().rules);
 
     GestureCounter gestures (processor);
-    vorn::applySnapshot (state, snapshot);
+    vorn::applySnapshot (state, snapshot, processor.getProduct().rules);
 
     EXPECT_EQ (gestures.total(), 0);
 }
@@ -154,12 +154,12 @@ TEST (Snapshot, CaptureThenApplyRestoresAnEditedSetting)
     auto& state = processor.valueTreeState;
     setRealValue (state, "flutter", 12.0f);
     setRealValue (state, "oversampling", 4.0f);
-    const auto snapshot = vorn::captureSnapshot (state);
+    const auto snapshot = vorn::captureSnapshot (state, processor.getProduct().rules);
 
     setRealValue (state, "flutter", 80.0f);
     setRealValue (state, "oversampling", 0.0f);
     setRealValue (state, "autoGain", 0.0f);
-    vorn::applySnapshot (state, snapshot);
+    vorn::applySnapshot (state, snapshot, processor.getProduct().rules);
 
     EXPECT_NEAR (realValue (state, "flutter"), 12.0f, 1.0e-4f);
     EXPECT_FLOAT_EQ (realValue (state, "oversampling"), 4.0f);

@@ -126,18 +126,19 @@ class UpdateNoticeTest : public ::testing::Test
 {
 protected:
     TemporaryAppDataFolder folder;
+    const juce::String runningVersion{ "1.0.12" };
 };
 
-TEST_F (UpdateNoticeTest, RunsVersionOneZeroTwelve)
+TEST_F (UpdateNoticeTest, RunsTheVersionItIsGiven)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     EXPECT_EQ (notice.getRunningVersion(), "1.0.12");
     EXPECT_TRUE (vorn::isValidVersion (notice.getRunningVersion()));
 }
 
 TEST_F (UpdateNoticeTest, StartsWithNothingToShow)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     const auto shown = notice.isAvailable();
     EXPECT_FALSE (shown.available);
     EXPECT_TRUE (shown.version.isEmpty());
@@ -158,7 +159,7 @@ TEST_F (UpdateNoticeTest, ShowsOnlyVersionsAboveTheRunningOne)
 
     for (const auto& c : cases)
     {
-        vorn::UpdateNotice notice (folder);
+        vorn::UpdateNotice notice (folder, runningVersion);
         notice.merge (announcement (c.announced, "notes"));
         const auto shown = notice.isAvailable();
         EXPECT_EQ (shown.available, c.available) << c.announced;
@@ -169,7 +170,7 @@ TEST_F (UpdateNoticeTest, ShowsOnlyVersionsAboveTheRunningOne)
 
 TEST_F (UpdateNoticeTest, AnnouncementOfTheRunningVersionIsNeverShown)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     notice.merge (announcement ("1.0.12", "same"));
     EXPECT_FALSE (notice.isAvailable().available);
 
@@ -183,7 +184,7 @@ TEST_F (UpdateNoticeTest, AnnouncementOfTheRunningVersionIsNeverShown)
 
 TEST_F (UpdateNoticeTest, MergingAnOlderAnnouncementKeepsTheNewer)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     notice.merge (announcement ("1.2", "newer notes", 1));
     notice.merge (announcement ("1.1", "older notes", 2));
     notice.merge (announcement ("1.2.0", "same version", 3));
@@ -197,7 +198,7 @@ TEST_F (UpdateNoticeTest, MergingAnOlderAnnouncementKeepsTheNewer)
 
 TEST_F (UpdateNoticeTest, TextThatIsNoVersionReplacesNothing)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     notice.merge (announcement ("1.1", "kept"));
 
     for (const char* text : { "", "9.9.9.9", "99999999", "2.0-beta", "v3" })
@@ -214,7 +215,7 @@ TEST_F (UpdateNoticeTest, TextThatIsNoVersionReplacesNothing)
 
 TEST_F (UpdateNoticeTest, DismissedNoticeReturnsOnlyWithAHigherVersion)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     notice.merge (announcement ("1.0.13", "fixes"));
     ASSERT_TRUE (notice.isAvailable().available);
 
@@ -235,7 +236,7 @@ TEST_F (UpdateNoticeTest, DismissedNoticeReturnsOnlyWithAHigherVersion)
 
 TEST_F (UpdateNoticeTest, MergedDismissalMovesOnlyForwards)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     notice.merge (announcement ("1.3"));
     notice.merge (dismissal ("1.3"));
     notice.merge (dismissal ("1.1"));
@@ -257,7 +258,7 @@ TEST_F (UpdateNoticeTest, SameMajorFlagComparesTheRunningMajor)
 
     for (const auto& c : cases)
     {
-        vorn::UpdateNotice notice (folder);
+        vorn::UpdateNotice notice (folder, runningVersion);
         notice.merge (announcement ("2.0", {}, c.major));
         ASSERT_TRUE (notice.isAvailable().available);
         EXPECT_EQ (notice.isAvailable().sameMajor, c.sameMajor) << c.major;
@@ -266,7 +267,7 @@ TEST_F (UpdateNoticeTest, SameMajorFlagComparesTheRunningMajor)
 
 TEST_F (UpdateNoticeTest, DismissWithNothingAnnouncedDoesNothing)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     CountingListener listener;
     notice.addChangeListener (&listener);
 
@@ -280,7 +281,7 @@ TEST_F (UpdateNoticeTest, DismissWithNothingAnnouncedDoesNothing)
 
 TEST_F (UpdateNoticeTest, DismissalIsPublished)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     CountingListener listener;
     notice.addChangeListener (&listener);
 
@@ -295,7 +296,7 @@ TEST_F (UpdateNoticeTest, DismissalIsPublished)
 TEST_F (UpdateNoticeTest, DismissalLastsIntoTheNextRun)
 {
     {
-        vorn::UpdateNotice notice (folder);
+        vorn::UpdateNotice notice (folder, runningVersion);
         notice.merge (announcement ("1.0.13", "fixes", 1));
         notice.dismiss();
     }
@@ -303,7 +304,7 @@ TEST_F (UpdateNoticeTest, DismissalLastsIntoTheNextRun)
     ASSERT_TRUE (folder.getSettingsFile().existsAsFile());
     EXPECT_NE (juce::parseXML (folder.getSettingsFile().loadFileAsString()), nullptr);
 
-    vorn::UpdateNotice nextRun (folder);
+    vorn::UpdateNotice nextRun (folder, runningVersion);
     EXPECT_FALSE (nextRun.isAvailable().available);
 
     nextRun.merge (announcement ("1.0.13"));
@@ -334,12 +335,12 @@ TEST_F (UpdateNoticeTest, NotesComeBackAsWrittenWhateverTheyHold)
         const auto version = "1.0." + juce::String (minor++);
 
         {
-            vorn::UpdateNotice notice (folder);
+            vorn::UpdateNotice notice (folder, runningVersion);
             notice.merge (announcement (version, notes));
             notice.dismiss();
         }
 
-        vorn::UpdateNotice nextRun (folder);
+        vorn::UpdateNotice nextRun (folder, runningVersion);
         nextRun.merge (dismissal ("1.0.0"));
         // The dismissed notice is hidden; the stored notes come back with a merge of nothing newer.
         nextRun.merge (announcement ("1.0.1", "older"));
@@ -352,7 +353,7 @@ TEST_F (UpdateNoticeTest, NotesComeBackAsWrittenWhateverTheyHold)
             ASSERT_TRUE (settings.save());
         }
 
-        vorn::UpdateNotice thirdRun (folder);
+        vorn::UpdateNotice thirdRun (folder, runningVersion);
         ASSERT_TRUE (thirdRun.isAvailable().available) << version;
         EXPECT_EQ (thirdRun.isAvailable().version, version);
         EXPECT_TRUE (thirdRun.isAvailable().notes == notes) << version;
@@ -367,7 +368,7 @@ TEST_F (UpdateNoticeTest, StoringKeepsTheOtherSettings)
         ASSERT_TRUE (settings.save());
     }
 
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     notice.merge (announcement ("1.0.13"));
     notice.dismiss();
 
@@ -381,7 +382,7 @@ TEST_F (UpdateNoticeTest, DamagedSettingsFileIsLeftAlone)
     ASSERT_TRUE (folder.getFolder().createDirectory());
     ASSERT_TRUE (folder.getSettingsFile().replaceWithText (damaged));
 
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     EXPECT_FALSE (notice.isAvailable().available);
 
     notice.merge (announcement ("1.0.13"));
@@ -401,7 +402,7 @@ TEST_F (UpdateNoticeTest, StoredTextsThatAreNoVersionsAreIgnored)
         ASSERT_TRUE (settings.save());
     }
 
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
     EXPECT_FALSE (notice.isAvailable().available);
 
     notice.merge (announcement ("1.0.13", "real"));
@@ -411,7 +412,7 @@ TEST_F (UpdateNoticeTest, StoredTextsThatAreNoVersionsAreIgnored)
 
 TEST_F (UpdateNoticeTest, ConcurrentMergesKeepTheHighest)
 {
-    vorn::UpdateNotice notice (folder);
+    vorn::UpdateNotice notice (folder, runningVersion);
 
     auto announceUpTo = [&notice] (int patchOffset)
     {

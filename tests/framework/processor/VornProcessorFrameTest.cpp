@@ -1,6 +1,7 @@
 #include "framework/processor/VornProcessor.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryPresetPlatform.h"
+#include "support/TestProductInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@ namespace
 class DelayProduct : public vorn::VornProcessor
 {
 public:
-    explicit DelayProduct (Options options = {}) : vorn::VornProcessor ({}, "Probe", {}, options) {}
+    explicit DelayProduct (Options options = {})
+        : vorn::VornProcessor (testing_support::testProductInfo(), {}, "Probe", {}, options)
+    {
+    }
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 

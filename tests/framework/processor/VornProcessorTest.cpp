@@ -1,5 +1,6 @@
 #include "framework/processor/ParameterMakers.h"
 #include "framework/processor/VornProcessor.h"
+#include "support/TestProductInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@ namespace
 class BareProduct : public vorn::VornProcessor
 {
 public:
-    explicit BareProduct (Options options = {}) : vorn::VornProcessor (makeLayout(), "Bare", {}, options) {}
+    explicit BareProduct (Options options = {})
+        : vorn::VornProcessor (testing_support::testProductInfo(), makeLayout(), "Bare", {}, options)
+    {
+    }
 
     static std::vector<std::unique_ptr<juce::RangedAudioParameter>> makeLayout()
     {
@@ -85,7 +89,7 @@ TEST (VornProcessor, BuildsItsBusesAndAppendsBypass)
     EXPECT_EQ (bypass->getName (100), "Bypass");
     EXPECT_EQ (product.getBypassParameter(), bypass);
     EXPECT_EQ (product.valueTreeState.state.getType().toString(), "VORN_STATE");
-    EXPECT_EQ (product.getName(), "Quarn Tape Machine");
+    EXPECT_EQ (product.getName(), "Vorn Test Product");
     EXPECT_EQ (product.getProgramName (0), "Default");
     EXPECT_DOUBLE_EQ (product.getTailLengthSeconds(), 0.0);
 }

@@ -1,5 +1,6 @@
 #include "framework/editor/Palette.h"
 #include "framework/editor/UiSettings.h"
+#include "support/ManualClock.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryAppDataFolder.h"
 #include "tape/processor/TapeParameters.h"
@@ -136,9 +137,24 @@ TEST (TapeProcessor, ChannelsPastTheSecondAreLeftAlone)
         ASSERT_EQ (buffer.getSample (2, i), original.getSample (2, i));
 }
 
+TEST (TapeProcessor, NamesItselfToTheFrameworkFromItsBuild)
+{
+    TapeProcessor processor;
+    const auto& product = processor.getProduct();
+    EXPECT_EQ (product.name, "Quarn Tape Machine");
+    EXPECT_EQ (processor.getName(), "Quarn Tape Machine");
+    EXPECT_EQ (product.version, "1.0.12");
+    EXPECT_EQ (product.maker, "Corvane Engineering");
+    EXPECT_EQ (product.rules.keptByEveryLoad, juce::StringArray ("autoGain"));
+    EXPECT_TRUE (product.rules.keptByPresetLoads.isEmpty());
+    EXPECT_TRUE (product.rules.releaseId.isEmpty());
+}
+
 TEST (TapeProcessor, AnEmptyBlockStillFeedsTheDeck)
 {
     TapeProcessor processor;
+    testsupport::ManualClock clock (123456);
+    processor.setClock (clock);
     processor.prepareToPlay (48000.0, 64);
 
     juce::AudioBuffer<float> loud (2, 64);
@@ -150,7 +166,7 @@ TEST (TapeProcessor, AnEmptyBlockStillFeedsTheDeck)
     juce::AudioBuffer<float> empty (2, 0);
     processor.processDsp (empty, nullptr);
     EXPECT_EQ (processor.getInputPeak(), 0.0f);
-    EXPECT_NE (processor.getInputPeakTimeMs(), 0u);
+    EXPECT_EQ (processor.getInputPeakTimeMs(), 123456u); // stamped by the framework's clock
 }
 
 TEST (TapeProcessor, QualityChangeFadesOutHoldsSilenceAndFadesIn)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vorn
+{
+
+/** What the preset manager needs of the processor that owns it besides the parameters: the root
+    properties of the live state, which a host may save or restore on another thread (so they are read and
+    written only under the owner's lock), and the owner's undo history for changes that have already
+    happened. The framework's processor implements it. */
+class StateOwner
+{
+public:
+    virtual ~StateOwner() = default;
+
+    virtual juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback = {}) const = 0;
+    virtual void setStateProperty (const juce::Identifier& name, const juce::var& value) = 0;
+
+    /** Adds a change that has already happened to the current undo transaction (message thread only). */
+    virtual void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) = 0;
+};
+
+} // namespace vorn
