@@ -98,12 +98,12 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     preparing.exchange (true);
 
     const int channels = getMainBusNumOutputChannels();
-    const int blockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
-    dryBuffer.setSize (channels, blockSize, false, false, true);
-    auxDryBuffer.setSize (channels, blockSize, false, false, true);
+    const int maxBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    dryBuffer.setSize (channels, maxBlockSize, false, false, true);
+    auxDryBuffer.setSize (channels, maxBlockSize, false, false, true);
 
     if (monoToStereo)
-        sidechainCopy.setSize (2, blockSize, false, false, true);
+        sidechainCopy.setSize (2, maxBlockSize, false, false, true);
 
     dryDelay.prepare (juce::jmax (1, channels));
 
