@@ -41,6 +41,7 @@ float speedFactor (TapeSpeed speed) noexcept
         return 0.5f;
     case TapeSpeed::ips30:
         return 2.0f;
+    case TapeSpeed::ips15:
     default:
         return 1.0f;
     }

@@ -43,6 +43,7 @@ public:
     void addColourMenu (juce::PopupMenu& menu);
 
     juce::Component& getContent() noexcept { return content; }
+    vorn::HeaderBar& getHeader() noexcept { return header; }
     vorn::FooterBar& getFooter() noexcept { return footer; }
     TapeDeck& getDeck() noexcept { return deck; }
     TapePlates& getPlates() noexcept { return plates; }

@@ -42,8 +42,8 @@ void Wobble::reset() noexcept
 
     for (int c = 0; c < 2; ++c)
     {
-        drift[c] = {};
-        drift[c].seed = seeds[c];
+        driftSources[c] = {};
+        driftSources[c].seed = seeds[c];
     }
 }
 
@@ -92,8 +92,8 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
     const int period = ! (samplesPerTarget >= 1.0) ? 1 : samplesPerTarget < 1.0e9 ? (int) samplesPerTarget : 1000000000;
     const float smoothing = 1.0f - std::exp (-driftSmoothingRadians * rateFactor * inverseFs);
 
-    const float d0 = nextDrift (this->drift[0], period, smoothing);
-    const float d1 = nextDrift (this->drift[1], period, smoothing);
+    const float d0 = nextDrift (driftSources[0], period, smoothing);
+    const float d1 = nextDrift (driftSources[1], period, smoothing);
     const float driftPerChannel[2] = { d0, d0 + (d1 - d0) * spread };
 
     const float samplesPerMs = fs * 0.001f;

@@ -41,7 +41,7 @@ private:
     float fs = 48000.0f, inverseFs = 1.0f / 48000.0f;
     float dcCoef = 0.0f;
     float phase[numOscillators]{};
-    DriftSource drift[2];
+    DriftSource driftSources[2];
 };
 
 } // namespace tape

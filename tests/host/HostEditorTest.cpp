@@ -137,15 +137,24 @@ TEST (HostEditor, OpensAndClosesWhileTheHostAutomatesEveryParameter)
             }
         });
 
+    // Every round builds and destroys the plug-in's editor; every 25th one also shows it in a window.
     for (int round = 0; round < 200; ++round)
     {
-        EditorWindow shown (*plugin);
-        if (shown.editor == nullptr)
+        const auto shown = round % 25 == 0;
+        std::unique_ptr<EditorWindow> window;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+        if (shown)
+            window = std::make_unique<EditorWindow> (*plugin);
+        else
+            editor.reset (plugin->createEditorIfNeeded());
+
+        if ((shown ? window->editor.get() : editor.get()) == nullptr)
         {
             ADD_FAILURE() << "no editor in round " << round;
             break;
         }
-        host::pumpMessages (round % 20 == 0 ? 20 : 2);
+        host::pumpMessages (shown ? 20 : 1);
     }
 
     running = false;

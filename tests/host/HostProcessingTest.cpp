@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "support/SineBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,7 @@ namespace
 
 juce::AudioBuffer<float> makeSine (int numSamples, double sampleRate, float frequency, float level)
 {
-    juce::AudioBuffer<float> buffer (2, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto v = level * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
-        buffer.setSample (0, i, v);
-        buffer.setSample (1, i, -v);
-    }
-
-    return buffer;
+    return testing_tone::makeSineBuffer (numSamples, sampleRate, frequency, level, -1.0f);
 }
 
 bool allFinite (const juce::AudioBuffer<float>& buffer)
@@ -251,10 +243,7 @@ TEST (HostBypass, CrossfadesWithoutAClickAndThenPlaysTheAlignedDry)
     plugin->releaseResources();
 
     // A 220 Hz sine at this level moves by at most about 0.015 per sample; a click would jump far more.
-    float largestStep = 0.0f;
-    for (int i = switchAt - 2048; i < switchAt + 4096; ++i)
-        largestStep = juce::jmax (largestStep, std::abs (output.getSample (0, i) - output.getSample (0, i - 1)));
-    EXPECT_LT (largestStep, 0.05f);
+    EXPECT_LT (testing_tone::largestStep (output, 0, switchAt - 2048, switchAt + 4096), 0.05f);
 
     // Fully bypassed, the output is the input delayed by the reported latency.
     for (int i = switchAt + 4096; i < output.getNumSamples(); ++i)

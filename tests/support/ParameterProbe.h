@@ -53,4 +53,11 @@ inline void setRealValue (juce::AudioProcessorValueTreeState& state, const juce:
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
+/** The same on a processor of the family, through its parameter tree. */
+template <typename Processor>
+void setRealValue (Processor& processor, const juce::String& id, float value)
+{
+    setRealValue (processor.valueTreeState, id, value);
+}
+
 } // namespace testing_support

@@ -4,6 +4,7 @@
 #include "framework/editor/ToggleChip.h"
 #include "framework/processor/StateIDs.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -16,6 +17,7 @@ using tape::TapeEditor;
 
 TEST (TapeEditor, OpensAtItsDesignSizeAndPaintsHeadless)
 {
+    testsupport::ScopedSkinState skinState;
     tape::TapeProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
@@ -54,11 +56,10 @@ protected:
         return nullptr;
     }
 
-    /** Chooses an item of the editor's "Colour" submenu as the settings menu would. */
+    /** Chooses an item of the "Colour" submenu of the header's settings menu. */
     void chooseColour (const juce::String& text)
     {
-        juce::PopupMenu menu;
-        editor->addColourMenu (menu);
+        const auto menu = editor->getHeader().createSettingsMenu();
         const auto* item = findItem (menu, "Colour", text);
         ASSERT_NE (item, nullptr);
         ASSERT_TRUE ((bool) item->action);
@@ -67,6 +68,7 @@ protected:
 
     juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds()); }
 
+    testsupport::ScopedSkinState skinState;
     testsupport::TemporaryPresetPlatform presets;
     tape::TapeProcessor processor;
     std::unique_ptr<TapeEditor> editor = std::make_unique<TapeEditor> (processor);
@@ -274,8 +276,7 @@ TEST_F (TapeEditorTest, ChoosingBlackRepaintsThePlatesTheStripAndTheLampAndIsSav
     EXPECT_FALSE (processor.hasStateProperty (vorn::StateIDs::teskaFinish));
     EXPECT_EQ (editor->readFinish(), vorn::teska::Finish::purple);
 
-    juce::PopupMenu menu;
-    editor->addColourMenu (menu);
+    const auto menu = editor->getHeader().createSettingsMenu();
     ASSERT_NE (findItem (menu, "Colour", "Purple"), nullptr);
     EXPECT_TRUE (findItem (menu, "Colour", "Purple")->isTicked);
     EXPECT_FALSE (findItem (menu, "Colour", "Black")->isTicked);

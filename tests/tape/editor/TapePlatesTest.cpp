@@ -3,7 +3,9 @@
 #include "framework/editor/HelpText.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterHost.h"
+#include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
+#include "tape/editor/TapeEditor.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +15,15 @@ namespace
 
 using tape::TapePlates;
 
-/** The plates at the editor's design size: bounds (0, 232, 732, 356) with the plates the editor gives them. */
+/** The plates at the editor's design size: bounds (0, 232, 732, 356) with the plates the editor gives them, in
+    the teska skin the editor applies. */
 class TapePlatesTest : public ::testing::Test
 {
 protected:
     TapePlatesTest()
     {
+        auto accent = tape::TapeEditor::productAccent();
+        vorn::applySkin (vorn::Skin::teska, accent);
         plates.setBounds (0, 232, 732, 356);
         plates.plate1 = { 22, 32, 696, 150 };
         plates.plate2 = { 22, 196, 696, 150 };
@@ -45,6 +50,7 @@ protected:
         return image;
     }
 
+    testsupport::ScopedSkinState skinState;
     testsupport::TemporaryPresetPlatform presets;
     tape::TapeProcessor processor;
     TapePlates plates{ processor };
@@ -198,7 +204,7 @@ TEST_F (TapePlatesTest, AnEmptyFinishProviderPaintsPurpleAndBlackDiffers)
     const auto black = paint();
 
     // Points on plate 1, plate 2 and inside the speed switch's well.
-    const juce::Point<int> points[] = { { 120, 170 }, { 500, 40 }, { 480, 330 }, { 130, 83 }, { 40, 150 } };
+    const juce::Point<int> points[] = { { 120, 170 }, { 500, 40 }, { 480, 205 }, { 130, 83 }, { 40, 150 } };
     for (const auto p : points)
     {
         EXPECT_EQ (unset.getPixelAt (p.x, p.y), purple.getPixelAt (p.x, p.y)) << p.toString();

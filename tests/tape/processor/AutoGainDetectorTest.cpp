@@ -1,6 +1,7 @@
 #include "tape/processor/AutoGainDetector.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <limits>
@@ -10,7 +11,7 @@ namespace
 using tape::AutoGainDetector;
 
 constexpr double fs = 48000.0;
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = juce::MathConstants<double>::pi;
 
 /** Drives a detector the way the engine does: a stereo 1 kHz tone as the dry, the wet at wetGain times
     the dry, and an update every 64 samples. */

@@ -3,6 +3,7 @@
 #include "tests/support/ToneMeasures.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <vector>
@@ -216,7 +217,7 @@ TEST (HissGenerator, AtLowRatesTheShelfAndTopBandStayBelowNyquist)
     hiss.prepare (fs);
     HissGeneratorProbe probe{ hiss };
 
-    constexpr double pi = 3.14159265358979323846;
+    constexpr double pi = juce::MathConstants<double>::pi;
     const double o = 1.0 / std::tan (pi * 9922.5 / fs);
     EXPECT_NEAR (probe.shelfA1(), (1.0 - o) / (1.0 + o), 1.0e-5);
 

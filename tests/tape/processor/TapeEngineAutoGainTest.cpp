@@ -25,7 +25,7 @@ using tape::TapeEngine;
 using tape::TapeSettings;
 
 constexpr double fs = 48000.0;
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = juce::MathConstants<double>::pi;
 
 /** A stereo tone source that keeps its phase across calls. */
 struct Tone

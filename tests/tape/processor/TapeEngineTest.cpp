@@ -1,4 +1,5 @@
 #include "TapeEngineProbe.h"
+#include "support/SineBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -99,16 +100,7 @@ TEST (TapeEngine, SameSettingsTwiceStartNoRamp)
 //==============================================================================
 juce::AudioBuffer<float> makeSine (int numSamples, double sampleRate, double frequency, float level)
 {
-    juce::AudioBuffer<float> buffer (2, numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto v = level * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
-        buffer.setSample (0, i, v);
-        buffer.setSample (1, i, 0.5f * v);
-    }
-
-    return buffer;
+    return testing_tone::makeSineBuffer (numSamples, sampleRate, frequency, level, 0.5f);
 }
 
 void runEngine (TapeEngine& engine, juce::AudioBuffer<float>& audio, int blockSize)
@@ -189,13 +181,7 @@ TEST (TapeEngine, OutputIsTheSameForEveryHostBlockSize)
     }
 }
 
-float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
-{
-    float worst = 0.0f;
-    for (int i = juce::jmax (1, start); i < end; ++i)
-        worst = juce::jmax (worst, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
-    return worst;
-}
+using testing_tone::largestStep;
 
 TEST (TapeEngine, ModeSwitchesDoNotClickAndThePrimedPathCatchesUp)
 {

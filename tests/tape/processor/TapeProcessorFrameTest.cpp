@@ -1,3 +1,4 @@
+#include "support/ParameterProbe.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
@@ -9,11 +10,7 @@
 namespace
 {
 
-void setReal (tape::TapeProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testing_support::setRealValue;
 
 TEST (TapeProcessorFrame, DeltaWithMixAtZeroIsSilenceOnceSettled)
 {
@@ -35,9 +32,9 @@ TEST (TapeProcessorFrame, DeltaWithMixAtZeroIsSilenceOnceSettled)
         testsupport::ManualClock clock;
         tape::TapeProcessor processor;
         processor.setClock (clock);
-        setReal (processor, "mix", 0.0f);
-        setReal (processor, "mode", c.mode);
-        setReal (processor, "oversampling", c.quality);
+        setRealValue (processor, "mix", 0.0f);
+        setRealValue (processor, "mode", c.mode);
+        setRealValue (processor, "oversampling", c.quality);
         processor.deltaEnabled = true;
         processor.prepareToPlay (48000.0, 512);
 

@@ -1,3 +1,4 @@
+#include "support/ParameterProbe.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/UiSettings.h"
 #include "support/ManualClock.h"
@@ -13,11 +14,7 @@ namespace
 
 using tape::TapeProcessor;
 
-void setReal (TapeProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testing_support::setRealValue;
 
 TEST (TapeProcessor, ParametersInTheirOrderWithBypassLast)
 {
@@ -106,8 +103,8 @@ TEST (TapeProcessor, LatencyPerModeQualityAndRate)
     {
         SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, quality " << c.quality << ", mode " << c.mode);
         TapeProcessor processor;
-        setReal (processor, "oversampling", (float) c.quality);
-        setReal (processor, "mode", (float) c.mode);
+        setRealValue (processor, "oversampling", (float) c.quality);
+        setRealValue (processor, "mode", (float) c.mode);
         processor.prepareToPlay (c.sampleRate, 512);
 
         const auto& engine = processor.getEngine();
@@ -172,7 +169,7 @@ TEST (TapeProcessor, AnEmptyBlockStillFeedsTheDeck)
 TEST (TapeProcessor, QualityChangeFadesOutHoldsSilenceAndFadesIn)
 {
     TapeProcessor processor;
-    setReal (processor, "mix", 0.0f); // the plain dry: a constant input stays constant
+    setRealValue (processor, "mix", 0.0f); // the plain dry: a constant input stays constant
     processor.prepareToPlay (48000.0, 64);
 
     juce::MidiBuffer midi;
@@ -189,7 +186,7 @@ TEST (TapeProcessor, QualityChangeFadesOutHoldsSilenceAndFadesIn)
         runBlock();
     ASSERT_FLOAT_EQ (runBlock().getSample (0, 63), 0.5f);
 
-    setReal (processor, "oversampling", 4.0f);
+    setRealValue (processor, "oversampling", 4.0f);
     std::vector<float> gains;
     for (int i = 0; i < 40; ++i)
     {
@@ -220,7 +217,7 @@ TEST (TapeProcessor, QualityChangeFadesOutHoldsSilenceAndFadesIn)
 TEST (TapeProcessor, QualityChangedBackDuringTheFadeTurnsAround)
 {
     TapeProcessor processor;
-    setReal (processor, "mix", 0.0f);
+    setRealValue (processor, "mix", 0.0f);
     processor.prepareToPlay (48000.0, 64);
 
     juce::AudioBuffer<float> block (2, 64);
@@ -235,10 +232,10 @@ TEST (TapeProcessor, QualityChangedBackDuringTheFadeTurnsAround)
     for (int i = 0; i < 40; ++i)
         run();
 
-    setReal (processor, "oversampling", 0.0f);
+    setRealValue (processor, "oversampling", 0.0f);
     run();
     run();
-    setReal (processor, "oversampling", 2.0f);
+    setRealValue (processor, "oversampling", 2.0f);
     for (int i = 0; i < 20; ++i)
         run();
 
