@@ -98,12 +98,12 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     preparing.exchange (true);
 
     const int channels = getMainBusNumOutputChannels();
-    const int blockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
-    dryBuffer.setSize (channels, blockSize, false, false, true);
-    auxDryBuffer.setSize (channels, blockSize, false, false, true);
+    const int samplesPerBlock = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    dryBuffer.setSize (channels, samplesPerBlock, false, false, true);
+    auxDryBuffer.setSize (channels, samplesPerBlock, false, false, true);
 
     if (monoToStereo)
-        sidechainCopy.setSize (2, blockSize, false, false, true);
+        sidechainCopy.setSize (2, samplesPerBlock, false, false, true);
 
     bypass.prepare (sampleRate, channels, isBypassed());
     deltaMix.prepare (sampleRate, deltaEnabled.load());

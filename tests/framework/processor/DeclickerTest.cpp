@@ -54,7 +54,9 @@ TEST (Declicker, ArmedRestartContinuesTheLastOutputAndDecaysAcrossBlocks)
         }
 
         if (block == 0)
+        {
             EXPECT_FLOAT_EQ (after.getSample (0, 0), 0.5f);
+        }
     }
 
     EXPECT_FALSE (declicker.isArmed());
