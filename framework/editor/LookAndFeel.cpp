@@ -228,7 +228,7 @@ void LookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMou
         return;
 
     g.setColour (currentPalette()[Palette::textDim].withAlpha (isMouseOver || isMouseDragging ? 0.9f : 0.45f));
-    for (const auto [cx, cy] : { std::pair (w - 6, h - 6), std::pair (w - 11, h - 6), std::pair (w - 6, h - 11) })
+    for (const auto& [cx, cy] : { std::pair (w - 6, h - 6), std::pair (w - 11, h - 6), std::pair (w - 6, h - 11) })
         g.fillEllipse ((float) cx - 1.2f, (float) cy - 1.2f, 2.4f, 2.4f);
 }
 

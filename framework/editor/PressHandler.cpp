@@ -17,11 +17,11 @@ juce::AccessibilityActions actionCalling (juce::AccessibilityActionType type, st
 }
 } // namespace
 
-PressHandler::PressHandler (juce::Component& component, juce::AccessibilityRole role, std::function<void()> onPress,
-                            StateFunction stateFunctionIn, Interfaces interfaces)
-    : juce::AccessibilityHandler (component, role,
+PressHandler::PressHandler (juce::Component& componentIn, juce::AccessibilityRole roleIn, std::function<void()> onPress,
+                            StateFunction stateFunctionIn, Interfaces interfacesIn)
+    : juce::AccessibilityHandler (componentIn, roleIn,
                                   actionCalling (juce::AccessibilityActionType::press, std::move (onPress)),
-                                  std::move (interfaces))
+                                  std::move (interfacesIn))
     , stateFunction (std::move (stateFunctionIn))
 {
 }

@@ -98,12 +98,12 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     preparing.exchange (true);
 
     const int channels = getMainBusNumOutputChannels();
-    const int samplesPerBlock = juce::jmax (0, maximumExpectedSamplesPerBlock);
-    dryBuffer.setSize (channels, samplesPerBlock, false, false, true);
-    auxDryBuffer.setSize (channels, samplesPerBlock, false, false, true);
+    const int maxBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    dryBuffer.setSize (channels, maxBlockSize, false, false, true);
+    auxDryBuffer.setSize (channels, maxBlockSize, false, false, true);
 
     if (monoToStereo)
-        sidechainCopy.setSize (2, samplesPerBlock, false, false, true);
+        sidechainCopy.setSize (2, maxBlockSize, false, false, true);
 
     bypass.prepare (sampleRate, channels, isBypassed());
     deltaMix.prepare (sampleRate, deltaEnabled.load());

@@ -6,6 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAPE_HYSTERESIS_SSE2 1
+#endif
 
 namespace tape
 {
@@ -145,6 +151,172 @@ double HysteresisState::step (double field) noexcept
     return M;
 }
 
+#if TAPE_HYSTERESIS_SSE2
+namespace
+{
+/** The Langevin table laid out for the paired lookup: each entry with its differences to the next, the
+    same single-precision subtractions the interpolation makes, done once. One 16-byte load per lane
+    then serves the whole interpolation. */
+struct alignas (16) LangevinSpan
+{
+    float value, slope, valueStep, slopeStep;
+};
+
+using LangevinSpans = std::array<LangevinSpan, std::tuple_size<LangevinTable>::value - 1>;
+
+const LangevinSpans& getLangevinSpans() noexcept
+{
+    static const LangevinSpans spans = []
+    {
+        const auto& table = getLangevinTable();
+        LangevinSpans built;
+        for (size_t i = 0; i < built.size(); ++i)
+            built[i] = { table[i].value, table[i].slope, table[i + 1].value - table[i].value,
+                         table[i + 1].slope - table[i].slope };
+        return built;
+    }();
+    return spans;
+}
+
+/** slopeOfMagnetisation for two lanes (0 and 1 of the vectors; 2 and 3 are don't-cares), the same
+    single-precision operations in the same order. */
+inline __m128 slopeOfMagnetisationPair (const LangevinSpans& table, __m128 m, __m128 h, __m128 d,
+                                        __m128 forward) noexcept
+{
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+    const __m128 zero = _mm_setzero_ps();
+
+    const __m128 u = _mm_mul_ps (_mm_add_ps (h, _mm_mul_ps (_mm_set1_ps (coupling), m)), _mm_set1_ps (inverseShape));
+    const __m128 magnitude = _mm_andnot_ps (signMask, u);
+
+    // Inside the table (or NaN, which reads entry 0 as the scalar lookup does): interpolate.
+    const __m128 inside = _mm_cmplt_ps (magnitude, _mm_set1_ps (tableEnd));
+    const __m128 useTable = _mm_cmpnge_ps (magnitude, _mm_set1_ps (tableEnd));
+    const __m128 p = _mm_and_ps (inside, _mm_mul_ps (magnitude, _mm_set1_ps ((float) tableSteps)));
+    const __m128i index = _mm_cvttps_epi32 (p);
+    const __m128 f = _mm_sub_ps (p, _mm_cvtepi32_ps (index));
+
+    const auto i0 = (size_t) _mm_cvtsi128_si32 (index);
+    const auto i1 = (size_t) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
+    const __m128 row0 = _mm_load_ps (&table[i0].value); // v, s and their steps at i0
+    const __m128 row1 = _mm_load_ps (&table[i1].value);
+    const __m128 lo = _mm_movelh_ps (row0, row1);    // v0, s0, v1, s1
+    const __m128 steps = _mm_movehl_ps (row1, row0); // their steps to the next entries
+    const __m128 fPairs = _mm_unpacklo_ps (f, f);    // f0, f0, f1, f1
+    const __m128 interpolated = _mm_add_ps (lo, _mm_mul_ps (fPairs, steps));
+    __m128 value = _mm_shuffle_ps (interpolated, interpolated, _MM_SHUFFLE (2, 0, 2, 0));
+    __m128 slope = _mm_shuffle_ps (interpolated, interpolated, _MM_SHUFFLE (3, 1, 3, 1));
+    value = _mm_xor_ps (value, _mm_and_ps (_mm_cmplt_ps (u, zero), signMask));
+
+    // Beyond it: the asymptote sign(u) - 1/u with slope 1/u^2.
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 sign = _mm_or_ps (_mm_and_ps (_mm_cmpgt_ps (u, zero), one),
+                                   _mm_andnot_ps (_mm_cmpgt_ps (u, zero), _mm_set1_ps (-1.0f)));
+    const __m128 safeU = _mm_or_ps (_mm_and_ps (useTable, one), _mm_andnot_ps (useTable, u));
+    const __m128 farValue = _mm_sub_ps (sign, _mm_div_ps (one, safeU));
+    const __m128 farSlope = _mm_div_ps (one, _mm_mul_ps (safeU, safeU));
+    value = _mm_or_ps (_mm_and_ps (useTable, value), _mm_andnot_ps (useTable, farValue));
+    slope = _mm_or_ps (_mm_and_ps (useTable, slope), _mm_andnot_ps (useTable, farSlope));
+
+    const __m128 diff = _mm_sub_ps (value, m);
+    const __m128 towards = _mm_and_ps (
+        _mm_cmpneq_ps (diff, zero),
+        _mm_xor_ps (_mm_cmpgt_ps (diff, zero), _mm_xor_ps (forward, _mm_castsi128_ps (_mm_set1_epi32 (-1)))));
+    const __m128 share = _mm_set1_ps (irreversibleShare);
+    const __m128 denominator = _mm_sub_ps (_mm_mul_ps (_mm_mul_ps (share, d), _mm_set1_ps (pinning)),
+                                           _mm_mul_ps (_mm_set1_ps (coupling), diff));
+    const __m128 irreversible = _mm_and_ps (towards, _mm_div_ps (_mm_mul_ps (share, diff), denominator));
+
+    return _mm_div_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (reversibleGain), slope), irreversible),
+                       _mm_sub_ps (one, _mm_mul_ps (_mm_set1_ps (couplingTerm), slope)));
+}
+} // namespace
+#endif
+
+void buildLangevinLookups() noexcept
+{
+    getLangevinTable();
+#if TAPE_HYSTERESIS_SSE2
+    getLangevinSpans();
+#endif
+}
+
+void HysteresisState::stepPair (HysteresisState& first, HysteresisState& second, double firstField, double secondField,
+                                double* magnetisations) noexcept
+{
+#if TAPE_HYSTERESIS_SSE2
+    HysteresisState* states[2] = { &first, &second };
+    double fields[2] = { firstField, secondField };
+    double targets[2], hs[2] = { 0.0, 0.0 };
+    float hfs[2] = { 0.0f, 0.0f }, ds[2] = { 1.0f, 1.0f };
+    int counts[2] = { 0, 0 };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& state = *states[c];
+        ++state.steps;
+
+        const double field = std::isfinite (fields[c]) ? fields[c] : 0.0;
+        targets[c] = std::clamp (field, -fieldLimit, fieldLimit);
+        const double dH = targets[c] - state.H;
+
+        // An unchanged field leaves its lane idle for the whole step.
+        if (dH == 0.0)
+            continue;
+
+        counts[c] = (int) std::min<double> (maxSubSteps, 1.0 + std::trunc (4.0 * std::abs (dH)));
+        hs[c] = dH / counts[c];
+        hfs[c] = (float) hs[c];
+        ds[c] = dH > 0.0 ? 1.0f : -1.0f;
+    }
+
+    const auto& table = getLangevinSpans();
+    __m128d M = _mm_set_pd (second.M, first.M);
+    __m128d fieldNow = _mm_set_pd (second.H, first.H);
+    const __m128d h = _mm_set_pd (hs[1], hs[0]);
+    const __m128 hf = _mm_set_ps (0.0f, 0.0f, hfs[1], hfs[0]);
+    const __m128 halfHf = _mm_mul_ps (hf, _mm_set1_ps (0.5f));
+    const __m128 d = _mm_set_ps (1.0f, 1.0f, ds[1], ds[0]);
+    const __m128 forward = _mm_cmpgt_ps (d, _mm_setzero_ps());
+    const __m128d limit = _mm_set_pd ((double) counts[1], (double) counts[0]);
+    const int n = std::max (counts[0], counts[1]);
+
+    for (int s = 0; s < n; ++s)
+    {
+        const __m128d active = _mm_cmplt_pd (_mm_set1_pd ((double) s), limit);
+        const __m128 m = _mm_cvtpd_ps (M);
+        const __m128 hh = _mm_cvtpd_ps (fieldNow);
+        const __m128 k1 = slopeOfMagnetisationPair (table, m, hh, d, forward);
+        const __m128 mMid = _mm_add_ps (m, _mm_mul_ps (_mm_mul_ps (k1, hf), _mm_set1_ps (0.5f)));
+        const __m128 k2 = slopeOfMagnetisationPair (table, mMid, _mm_add_ps (hh, halfHf), d, forward);
+        const __m128d nextM = _mm_add_pd (M, _mm_cvtps_pd (_mm_mul_ps (k2, hf)));
+        const __m128d nextField = _mm_add_pd (fieldNow, h);
+        M = _mm_or_pd (_mm_and_pd (active, nextM), _mm_andnot_pd (active, M));
+        fieldNow = _mm_or_pd (_mm_and_pd (active, nextField), _mm_andnot_pd (active, fieldNow));
+    }
+
+    double results[2];
+    _mm_storeu_pd (results, M);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& state = *states[c];
+
+        if (counts[c] > 0)
+        {
+            state.subSteps += (std::uint64_t) counts[c];
+            state.M = std::isfinite (results[c]) ? std::clamp (results[c], -1.0, 1.0) : 0.0;
+            state.H = targets[c];
+        }
+
+        magnetisations[c] = state.M;
+    }
+#else
+    magnetisations[0] = first.step (firstField);
+    magnetisations[1] = second.step (secondField);
+#endif
+}
+
 void HysteresisState::seed (float bias) noexcept
 {
     const double b = std::isfinite (bias) ? (double) bias : 0.0;
@@ -182,6 +354,28 @@ void processHysteresis (HysteresisState& state, float* samples, int numSamples, 
     {
         const double b = from + (j + 1) * span / numSamples;
         samples[j] = (float) ((state.step ((double) samples[j] + b) - langevin (b)) * norm);
+    }
+}
+
+void processHysteresisPair (HysteresisState* states, float* const* samples, int numSamples, float previousBias,
+                            float bias, float normalisation) noexcept
+{
+    const double norm = normalisation;
+    const bool ramps = ! (previousBias == bias);
+    const double from = previousBias;
+    const double span = (double) bias - from;
+    const double anhysteretic = ramps ? 0.0 : langevin (bias);
+    double m[2];
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        // Both channels ramp from the previous bias alike, so one value serves the two.
+        const double b = ramps ? from + (j + 1) * span / numSamples : (double) bias;
+        const double offset = ramps ? langevin (b) : anhysteretic;
+
+        HysteresisState::stepPair (states[0], states[1], (double) samples[0][j] + b, (double) samples[1][j] + b, m);
+        samples[0][j] = (float) ((m[0] - offset) * norm);
+        samples[1][j] = (float) ((m[1] - offset) * norm);
     }
 }
 

@@ -18,6 +18,10 @@ using LangevinTable = std::array<LangevinEntry, 4002>;
 /** The Langevin table, built on the first call (thread-safe), then read-only and shared for good. */
 const LangevinTable& getLangevinTable() noexcept;
 
+/** Builds the Langevin table and the layout of it that the paired step reads (thread-safe, once): the
+    engine's prepare calls it, so that no audio thread pays for them. */
+void buildLangevinLookups() noexcept;
+
 /** L and L' at a scaled argument u: interpolated from the table below |u| = 20, from the asymptote
     sign(u) - 1/u at and beyond it. A NaN argument reads as 0. Never reads outside the table. */
 LangevinEntry lookupLangevin (const LangevinTable& table, float u) noexcept;
@@ -41,6 +45,12 @@ public:
     /** Advances to the new field and returns the new magnetisation, always within -1..1. A NaN or
         infinite field counts as 0; fields beyond +-30 are clamped. A repeated field changes nothing. */
     double step (double field) noexcept;
+
+    /** The two channels' steps at once, side by side: each state ends exactly where its own step would
+        have left it (the same operations in the same order, lane by lane), but the two independent
+        sub-step chains overlap. Writes the two new magnetisations. */
+    static void stepPair (HysteresisState& first, HysteresisState& second, double firstField, double secondField,
+                          double* magnetisations) noexcept;
 
     /** Starts the state at rest at a bias: the field at the bias, the magnetisation on the anhysteretic
         curve there (0 for a bias of 0). A non-finite bias counts as 0. */
@@ -68,6 +78,11 @@ private:
     previousBias to bias over the block, reaching bias on the last sample. */
 void processHysteresis (HysteresisState& state, float* samples, int numSamples, float previousBias, float bias,
                         float normalisation) noexcept;
+
+/** processHysteresis on two channels at once, each with its own state; the result is the same as two
+    separate calls. */
+void processHysteresisPair (HysteresisState* states, float* const* samples, int numSamples, float previousBias,
+                            float bias, float normalisation) noexcept;
 
 /** The model's small-signal gain for a sine of amplitude 0.25 x drive around the bias, relative to the
     undriven sine. Uses a state of its own, allocates nothing: any thread. */

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <iterator>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAPE_SATURATOR_SSE2 1
+#endif
+
 namespace tape
 {
 
@@ -21,6 +26,14 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
     const float brightShare = 1.0f - blend;
     const int channels = juce::jmin (numChannels, (int) block.getNumChannels(), maxChannels);
     const int numSamples = (int) block.getNumSamples();
+
+#if TAPE_SATURATOR_SSE2
+    if (channels == 2)
+    {
+        processPair (block.getChannelPointer (0), block.getChannelPointer (1), numSamples, wd, wf, blend);
+        return;
+    }
+#endif
 
     for (int c = 0; c < channels; ++c)
     {
@@ -48,6 +61,89 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
         previousInput[c] = x1;
     }
 }
+
+#if TAPE_SATURATOR_SSE2
+/** The two channels side by side, lane by lane the same operations as the loop in process, with the
+    sign of each sample selected rather than branched on. */
+void ModernSaturator::processPair (float* left, float* right, int numSamples, double wd, float wf, float blend) noexcept
+{
+    const float brightShare = 1.0f - blend;
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d w = _mm_set1_pd (wd);
+    const __m128d negativeOffset = _mm_set1_pd (1.0 - 1.0 / wd);
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    const __m128d nearlyEqual = _mm_set1_pd (1.0e-6);
+
+    // F of both lanes: sqrt (1 + x^2) from 0 upwards; sqrt (1 + w x^2) / w + (1 - 1/w) below (and for
+    // NaN, which fails x >= 0 as in the scalar curve).
+    auto antiderivative = [&] (__m128d x)
+    {
+        const __m128d negative = _mm_cmpnge_pd (x, _mm_setzero_pd());
+        const __m128d square = _mm_mul_pd (x, x);
+        const __m128d weighted = _mm_mul_pd (_mm_mul_pd (w, x), x);
+        const __m128d root = _mm_sqrt_pd (
+            _mm_add_pd (one, _mm_or_pd (_mm_and_pd (negative, weighted), _mm_andnot_pd (negative, square))));
+        const __m128d below = _mm_add_pd (_mm_div_pd (root, w), negativeOffset);
+        return _mm_or_pd (_mm_and_pd (negative, below), _mm_andnot_pd (negative, root));
+    };
+
+    float previous[2] = { previousInput[0], previousInput[1] };
+    __m128d x1 = _mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, previous[1], previous[0]));
+    __m128d f1 = antiderivative (x1);
+    __m128 xPrevious = _mm_set_ps (0.0f, 0.0f, previous[1], previous[0]);
+    __m128 state = _mm_set_ps (0.0f, 0.0f, lowpass.getState (1), lowpass.getState (0));
+    const __m128 g = _mm_set1_ps (lowpass.getGain());
+    const __m128 half = _mm_set1_ps (0.5f);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const __m128 xf = _mm_set_ps (0.0f, 0.0f, right[i], left[i]);
+        const __m128d x = _mm_cvtps_pd (xf);
+        const __m128d f = antiderivative (x);
+        const __m128d d = _mm_sub_pd (x, x1);
+        __m128 y = _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (f, f1), d));
+        const __m128 midpoint = _mm_mul_ps (_mm_add_ps (xf, xPrevious), half);
+
+        // Nearly equal neighbours take the curve at their midpoint instead (rare: only where the signal
+        // stands almost still).
+        const int mid = _mm_movemask_pd (_mm_cmpngt_pd (_mm_andnot_pd (signMask, d), nearlyEqual));
+        if (mid != 0)
+        {
+            float lanes[4], midpoints[4];
+            _mm_storeu_ps (lanes, y);
+            _mm_storeu_ps (midpoints, midpoint);
+            for (int c = 0; c < 2; ++c)
+                if ((mid & (1 << c)) != 0)
+                    lanes[c] = modernCurve (midpoints[c], wf);
+            y = _mm_loadu_ps (lanes);
+        }
+
+        f1 = f;
+        x1 = x;
+        xPrevious = xf;
+
+        const __m128 r = _mm_sub_ps (y, midpoint);
+        const __m128 v = _mm_mul_ps (_mm_sub_ps (r, state), g);
+        const __m128 lp = _mm_add_ps (v, state);
+        state = _mm_add_ps (lp, v);
+
+        float out[4];
+        _mm_storeu_ps (out, _mm_add_ps (_mm_add_ps (xf, _mm_mul_ps (r, _mm_set1_ps (brightShare))),
+                                        _mm_mul_ps (lp, _mm_set1_ps (blend))));
+        left[i] = out[0];
+        right[i] = out[1];
+    }
+
+    float last[4], states[4];
+    _mm_storeu_ps (last, xPrevious);
+    _mm_storeu_ps (states, state);
+    for (int c = 0; c < 2; ++c)
+    {
+        previousInput[c] = last[c];
+        lowpass.setState (c, states[c]);
+    }
+}
+#endif
 
 float estimateModernMakeup (float driveDb, float asymmetry, float lowpassHz, float blend, int periodSamples) noexcept
 {

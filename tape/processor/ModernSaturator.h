@@ -83,6 +83,8 @@ public:
     float getPreviousInput (int channel) const noexcept { return previousInput[channel]; }
 
 private:
+    void processPair (float* left, float* right, int numSamples, double wd, float wf, float blend) noexcept;
+
     OnePoleLowpass lowpass;
     float previousInput[maxChannels]{};
 };

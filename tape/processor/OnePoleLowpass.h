@@ -31,6 +31,10 @@ public:
         return y;
     }
 
+    /** A channel's state, for callers that run the same equation on both channels side by side. */
+    float getState (int channel) const noexcept { return state[channel]; }
+    void setState (int channel, float value) noexcept { state[channel] = value; }
+
     double getSampleRate() const noexcept { return sampleRate; }
     float getCutoff() const noexcept { return cutoffHz; }
     float getGain() const noexcept { return g; }

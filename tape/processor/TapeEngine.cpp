@@ -104,7 +104,7 @@ void TapeEngine::prepare (double newSampleRate)
     vintageMinimumQuality.store (minimum, std::memory_order_relaxed);
 
     // Built here once, so that no audio thread pays for them.
-    getLangevinTable();
+    buildLangevinLookups();
     getVintageNormalisation();
 
     quality = -1;
@@ -695,10 +695,18 @@ void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChanne
     const auto up = vintageOversampler.processUp (block);
     const float normalisation = getVintageNormalisation();
 
-    // Each channel ramps from the previous bias on its own, so both end exactly at the new one.
-    for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
-        processHysteresis (hysteresis[c], up.getChannelPointer ((size_t) c), (int) up.getNumSamples(), vintageBias,
-                           bias, normalisation);
+    // Each channel ramps from the previous bias on its own, so both end exactly at the new one. Two
+    // channels step side by side.
+    if (numChannels >= 2)
+    {
+        float* const channels[2] = { up.getChannelPointer (0), up.getChannelPointer (1) };
+        processHysteresisPair (hysteresis, channels, (int) up.getNumSamples(), vintageBias, bias, normalisation);
+    }
+    else
+    {
+        processHysteresis (hysteresis[0], up.getChannelPointer (0), (int) up.getNumSamples(), vintageBias, bias,
+                           normalisation);
+    }
 
     vintageBias = bias;
     vintageOversampler.processDown (block);

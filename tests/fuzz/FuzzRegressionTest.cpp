@@ -34,6 +34,6 @@ INSTANTIATE_TEST_SUITE_P (Targets, FuzzRegression,
                           ::testing::Values (FuzzTarget{ "state", fuzzing::fuzzSavedState },
                                              FuzzTarget{ "presets", fuzzing::fuzzPresetFiles },
                                              FuzzTarget{ "processing", fuzzing::fuzzProcessing }),
-                          [] (const auto& info) { return std::string (info.param.folder); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.folder); });
 
 } // namespace

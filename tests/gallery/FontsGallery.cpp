@@ -32,7 +32,7 @@ juce::Image renderTypefaces()
                             juce::Justification::left);
 
         g.setColour (juce::Colours::black);
-        for (const auto [height, baseline] : { std::pair{ 14.0f, 30 }, std::pair{ 28.0f, 62 } })
+        for (const auto& [height, baseline] : { std::pair{ 14.0f, 30 }, std::pair{ 28.0f, 62 } })
         {
             g.setFont (juce::Font (typeface).withHeight (height));
             vorn::drawTextLine (g, sample, 10, top + baseline, juce::Justification::left);

@@ -126,7 +126,7 @@ const gallery::Registrar primitives (
         g.setColour (teska::finishColours (teska::Finish::black).base1);
         g.fillRect (280, 0, 280, 300);
 
-        for (const auto [finish, left] :
+        for (const auto& [finish, left] :
              { std::pair (teska::Finish::purple, 0.0f), std::pair (teska::Finish::black, 280.0f) })
         {
             const juce::Rectangle<float> well (left + 20.0f, 24.0f, 110.0f, 30.0f);
@@ -310,7 +310,7 @@ const gallery::Registrar
                      g.addTransform (juce::AffineTransform::scale (2.0f));
                      g.fillAll (teska::ink);
                      panel.paintEntireComponent (g, true);
-                     for (const auto [x, over] : { std::pair (270, false), std::pair (310, true) })
+                     for (const auto& [x, over] : { std::pair (270, false), std::pair (310, true) })
                      {
                          juce::Graphics::ScopedSaveState state (g);
                          g.setOrigin (x, 20);

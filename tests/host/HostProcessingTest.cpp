@@ -48,14 +48,17 @@ TEST_P (HostAudio, ProducesFiniteSoundAtEveryRateAndBlockSize)
     EXPECT_GT (audio.getRMSLevel (0, audio.getNumSamples() / 2, audio.getNumSamples() / 2), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    RatesAndBlocks, HostAudio,
-    ::testing::Values (RateAndBlock{ 44100.0, 1 }, RateAndBlock{ 44100.0, 64 }, RateAndBlock{ 44100.0, 100 },
-                       RateAndBlock{ 44100.0, 4096 }, RateAndBlock{ 48000.0, 1 }, RateAndBlock{ 48000.0, 64 },
-                       RateAndBlock{ 48000.0, 100 }, RateAndBlock{ 48000.0, 4096 }, RateAndBlock{ 96000.0, 1 },
-                       RateAndBlock{ 96000.0, 64 }, RateAndBlock{ 96000.0, 100 }, RateAndBlock{ 96000.0, 4096 }),
-    [] (const ::testing::TestParamInfo<RateAndBlock>& info)
-    { return std::to_string ((int) info.param.sampleRate) + "Hz_block" + std::to_string (info.param.blockSize); });
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostAudio,
+                          ::testing::Values (RateAndBlock{ 44100.0, 1 }, RateAndBlock{ 44100.0, 64 },
+                                             RateAndBlock{ 44100.0, 100 }, RateAndBlock{ 44100.0, 4096 },
+                                             RateAndBlock{ 48000.0, 1 }, RateAndBlock{ 48000.0, 64 },
+                                             RateAndBlock{ 48000.0, 100 }, RateAndBlock{ 48000.0, 4096 },
+                                             RateAndBlock{ 96000.0, 1 }, RateAndBlock{ 96000.0, 64 },
+                                             RateAndBlock{ 96000.0, 100 }, RateAndBlock{ 96000.0, 4096 }),
+                          [] (const ::testing::TestParamInfo<RateAndBlock>& testInfo) {
+                              return std::to_string ((int) testInfo.param.sampleRate) + "Hz_block"
+                                     + std::to_string (testInfo.param.blockSize);
+                          });
 
 /** The lag at which the output best matches the input, found by cross-correlation over a window of lags. */
 int measureLag (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int maxLag)

@@ -164,7 +164,7 @@ const FontCase fontCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P (Cases, FontGetters, ::testing::ValuesIn (fontCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (FontGetters, TypefacesClampTheirIndex)
 {

@@ -225,7 +225,9 @@ TEST_F (FooterHelpLine, NarrowerThan118ShowsNoHelpLine)
         EXPECT_EQ (inkedRows (snapshot(), palette()[vorn::Palette::textFaint]).empty(), ! c.drawn);
 
         if (c.drawn)
+        {
             EXPECT_EQ (line.area.getWidth(), 90);
+        }
     }
 }
 

@@ -227,19 +227,19 @@ TEST_F (IconButtonPaint, BackgroundOnlyWhileHoveredAndActive)
     {
         return snapshot().getPixelAt (3, 3);
     }; // inside the background, off the icon
-    const auto button = palette()[vorn::Palette::button];
+    const auto buttonColour = palette()[vorn::Palette::button];
 
     EXPECT_EQ (corner().getAlpha(), 0);
 
-    this->button.mouseEnter (mouseEventOn (this->button, { 14.0f, 14.0f }));
+    button.mouseEnter (mouseEventOn (button, { 14.0f, 14.0f }));
     EXPECT_NEAR (corner().getAlpha(), juce::roundToInt (0.7f * 255.0f), 2);
-    EXPECT_NEAR (corner().getRed(), button.getRed(), 2);
+    EXPECT_NEAR (corner().getRed(), buttonColour.getRed(), 2);
 
-    this->button.mouseDown (mouseEventOn (this->button, { 14.0f, 14.0f }, left));
+    button.mouseDown (mouseEventOn (button, { 14.0f, 14.0f }, left));
     EXPECT_EQ (corner().getAlpha(), 255);
-    EXPECT_NEAR (corner().getGreen(), button.getGreen(), 2);
+    EXPECT_NEAR (corner().getGreen(), buttonColour.getGreen(), 2);
 
-    this->button.active = false;
+    button.active = false;
     EXPECT_EQ (corner().getAlpha(), 0) << "an inactive button shows no background, hovered or not";
     EXPECT_EQ (snapshot().getPixelAt (0, 14).getAlpha(), 0) << "the outer pixel stays clear";
 }
@@ -260,7 +260,9 @@ TEST_F (IconButtonPaint, IconColourFollowsHoverAndActive)
 
         for (const auto other : { vorn::Palette::text, vorn::Palette::textDim, vorn::Palette::textMuted })
             if (other != slot)
+            {
                 EXPECT_LT (distance (slot), distance (other)) << "slot " << (int) slot << " against " << (int) other;
+            }
     };
 
     expectInk (vorn::Palette::textDim);

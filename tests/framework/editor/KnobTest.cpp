@@ -909,7 +909,7 @@ TEST (KnobOnScreen, OnePhysicalWheelClickMovesOneRuleStep)
         return gain.convertFrom0to1 (knob.getNormalisedValue());
     };
 
-    for (const auto [up, expected] : { std::pair{ true, 5.0f }, std::pair{ false, 4.0f }, std::pair{ false, 3.0f } })
+    for (const auto& [up, expected] : { std::pair{ true, 5.0f }, std::pair{ false, 4.0f }, std::pair{ false, 3.0f } })
     {
         SCOPED_TRACE (expected);
         const auto before = db();
@@ -996,7 +996,7 @@ TEST (KnobLayout, StudioAndInstrumentPutTheTextsBelowTheDial)
 
     const SkinFor instrument (vorn::Skin::instrument);
 
-    for (const auto [sizeClass, side] : { std::pair{ 0, 92.0f }, std::pair{ 1, 70.0f }, std::pair{ 2, 52.0f } })
+    for (const auto& [sizeClass, side] : { std::pair{ 0, 92.0f }, std::pair{ 1, 70.0f }, std::pair{ 2, 52.0f } })
     {
         SCOPED_TRACE (sizeClass);
         vorn::Knob knob (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);

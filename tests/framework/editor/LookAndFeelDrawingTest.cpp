@@ -287,7 +287,7 @@ TEST_F (LookAndFeelDrawing, TheCornerResizerShowsThreeDotsExceptInTheInstrumentS
 
     useSkin (Skin::teska);
     const auto idle = draw (false), over = draw (true);
-    for (const auto [x, y] : { std::pair (14, 14), std::pair (9, 14), std::pair (14, 9) })
+    for (const auto& [x, y] : { std::pair (14, 14), std::pair (9, 14), std::pair (14, 9) })
     {
         EXPECT_GT (over.getPixelAt (x, y).getAlpha(), idle.getPixelAt (x, y).getAlpha());
         EXPECT_GT (idle.getPixelAt (x, y).getAlpha(), 30);

@@ -115,7 +115,9 @@ TEST (DryDelayLine, ChangesDuringAFadeAreQueued)
 
             // The queued change starts as the first fade ends, with the same length.
             if (k == 0)
+            {
                 EXPECT_EQ (line.getFadeRemaining(), c.pendingAfter >= 0 ? 100 : 0);
+            }
         }
 
         // Nothing is left behind.

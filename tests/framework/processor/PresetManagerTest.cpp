@@ -684,7 +684,7 @@ INSTANTIATE_TEST_SUITE_P (
                                                "<PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" },
         MaliciousFileCase{ "NotXml", "this is no preset" },
         MaliciousFileCase{ "Truncated", "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\"" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 struct HostileFileCase
 {
@@ -739,8 +739,11 @@ INSTANTIATE_TEST_SUITE_P (
                             HostileFileCase{ "HugeExponent", "<SNAPSHOT description=\"d\"><PARAM id=\"hiss\" "
                                                              "value=\"1e99999999999\"/></SNAPSHOT>" }),
                         ::testing::Bool()),
-    [] (const auto& info)
-    { return std::string (std::get<0> (info.param).name) + (std::get<1> (info.param) ? "AsDefault" : "InFolder"); });
+    [] (const auto& testInfo)
+    {
+        return std::string (std::get<0> (testInfo.param).name)
+               + (std::get<1> (testInfo.param) ? "AsDefault" : "InFolder");
+    });
 
 TEST_F (PresetManagerTest, ADeeplyNestedFileIsListedAndLoadsNothing)
 {

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, SnapshotApply,
                                              ApplyCase{ "InfinityTakesDefault", "input", -10.0f, infinity, 4.0f, 1 },
                                              ApplyCase{ "NegativeInfinityTakesDefault", "tapeType", 2.0f, -infinity,
                                                         1.0f, 1 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (Snapshot, ApplySkipsBypassAndUnknownIdsWhateverTheChildType)
 {

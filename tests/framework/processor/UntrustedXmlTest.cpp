@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P (
         UntrustedTextCase{ "MostNegativeInt64", "<SNAPSHOT formatVersion=\"-9223372036854775808\"/>", false },
         UntrustedTextCase{ "WordsWithAnE", "<SNAPSHOT description=\"e99999999999 x\"/>", true },
         UntrustedTextCase{ "DocumentType", "<!DOCTYPE S><SNAPSHOT/>", false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (UntrustedXml, RefusesAnAttributeDuplicatedThroughItsBase64Form)
 {

@@ -169,7 +169,9 @@ TEST_F (TapeDeckTest, ReelsKeepFullSpeedForTheHoldAfterSilenceThenStopAndRepaint
         frame();
         ++toStop;
         if (deck.getReelSpeed() > 0.0f)
+        {
             EXPECT_GE (deck.getReelSpeed(), 0.002f);
+        }
     }
     EXPECT_EQ (deck.getReelSpeed(), 0.0f);
     EXPECT_NEAR (toStop / 60.0, 0.7 * std::log (1.0 / 0.002), 0.05);

@@ -170,7 +170,9 @@ TEST (HissGenerator, CracklesLastAtLeastEightSamplesAndNeverOverlap)
                 }
 
                 if (before[c] > 0 && now == 0)
+                {
                     ASSERT_EQ (running[c], probe.crackleLength (c));
+                }
             }
         }
 

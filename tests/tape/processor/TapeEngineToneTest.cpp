@@ -73,11 +73,6 @@ Stereo runSteady (const TapeSettings& s, const std::vector<float>& input)
     return runEngine (engine, input, input, [&] (int) { return s; });
 }
 
-std::vector<float> tail (const std::vector<float>& x, int from)
-{
-    return { x.begin() + from, x.end() };
-}
-
 /** Sample i of x read offset samples further back with the delay lines' four-point cubic. */
 double readBack (const std::vector<float>& x, int i, double offset)
 {
@@ -182,15 +177,17 @@ TEST_P (TapeEngineSweep, JumpsOfTheParameterGlideWithoutZipperNoise)
     // Where the parameter changes the tone's level, a step in it would show as a step in the level; where
     // it does not, a jump of the filter's coefficients would still click.
     if (p.changesTheLevel)
+    {
         EXPECT_GT (std::abs (20.0 * std::log10 (rms (atHigh.left, settled) / rms (atLow.left, settled))), 0.3)
             << p.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Parameters, TapeEngineSweep,
-                          ::testing::Values (SweepCase{ "HeadBump", 80.0, &TapeSettings::headBump },
-                                             SweepCase{ "HfLoss", 6000.0, &TapeSettings::hfLoss },
-                                             SweepCase{ "HfLossLowTone", 300.0, &TapeSettings::hfLoss }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          ::testing::Values (SweepCase{ "HeadBump", 80.0, &TapeSettings::headBump, false },
+                                             SweepCase{ "HfLoss", 6000.0, &TapeSettings::hfLoss, false },
+                                             SweepCase{ "HfLossLowTone", 300.0, &TapeSettings::hfLoss, false }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (TapeEngineTone, HeadBumpRaisesItsCentreAtEverySpeed)
 {
