@@ -4,6 +4,7 @@
 #include "framework/processor/StateIDs.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vorn
 {
@@ -55,15 +56,40 @@ void ABCompare::setActive (int index)
         }
     }
 
-    applySnapshot (*valueTreeState, target, rules);
+    // Each write is a host callback, made outside the lock; before each one the switch makes sure that no
+    // restore has begun since it started.
+    juce::RangedAudioParameter* lastWritten = nullptr;
+    applySnapshot (*valueTreeState, target, rules,
+                   [this, restoresBefore, &lastWritten] (juce::RangedAudioParameter& parameter)
+                   {
+                       const juce::ScopedLock sl (lock);
+
+                       if (restoreCount != restoresBefore)
+                           return false;
+
+                       lastWritten = &parameter;
+                       return true;
+                   });
+
+    std::optional<float> restoredValue;
 
     {
         const juce::ScopedLock sl (lock);
 
-        // A restore in the meantime has set both slots and the active index from the host's state.
         if (restoreCount == restoresBefore)
+        {
             active = index;
+        }
+        else if (lastWritten != nullptr)
+        {
+            // The restore may have set that parameter just before the switch wrote it.
+            if (const auto found = restored.find (lastWritten->getParameterID()); found != restored.end())
+                restoredValue = found->second;
+        }
     }
+
+    if (restoredValue.has_value())
+        writeWithGesture (*lastWritten, *restoredValue);
 
     sendChangeMessage();
 }
@@ -87,6 +113,13 @@ void ABCompare::copyToOther()
     }
 
     sendChangeMessage();
+}
+
+void ABCompare::beginRestore (std::map<juce::String, float> restoredValues)
+{
+    const juce::ScopedLock sl (lock);
+    ++restoreCount;
+    restored = std::move (restoredValues);
 }
 
 void ABCompare::restoreFromState (const juce::ValueTree& tree)

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <map>
 
 namespace vorn
 {
@@ -17,8 +18,9 @@ namespace vorn
 
     setActive and copyToOther run on the message thread; restoreFromState and createStateTree run on
     whichever thread the host uses for the state. The lock guards the slots and the active index only:
-    the target is applied outside it. A state restore that lands before the apply starts wins: the switch
-    then writes nothing; one that lands while the values are being written keeps its slots and index.
+    the target is applied outside it. A state restore wins over a switch it lands in: the switch writes
+    nothing more once the restore has begun, the parameter it wrote last gets the restored value again, and
+    the restore's slots and index stand.
     Change messages reach listeners asynchronously.
 */
 class ABCompare : public juce::ChangeBroadcaster
@@ -35,6 +37,11 @@ public:
 
     /** Copies the current setting into the slot that is not active; the parameters do not change. */
     void copyToOther();
+
+    /** Called by the state reader before it sets the parameters of a restored state, with the normalised
+        value it gives each parameter (by ID): a switch under way stops writing, and puts back the restored
+        value of a parameter it may have written over. */
+    void beginRestore (std::map<juce::String, float> restoredValues);
 
     /** Takes the A/B part of a restored state: an "AB_COMPARE" tree, or an invalid tree for none. */
     void restoreFromState (const juce::ValueTree& tree);
@@ -53,6 +60,8 @@ private:
 
     // Counts the state restores, so a switch or copy can tell that one landed while it worked unlocked.
     std::uint64_t restoreCount = 0;
+    // What the latest restore gave each parameter, normalised.
+    std::map<juce::String, float> restored;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ABCompare)
 };

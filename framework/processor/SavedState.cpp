@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vorn
 {
@@ -40,14 +41,14 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
             continue;
 
         const auto id = parameter->getParameterID();
-        bool found = false;
+        juce::ValueTree last;
 
         for (auto child : tree)
         {
             if (child.getProperty (StateIDs::id).toString() != id)
                 continue;
 
-            found = found || child.hasType (StateIDs::param);
+            last = child;
 
             // The parameter tree takes its value from any child carrying the id, whatever its type.
             if (child.hasProperty (StateIDs::value)
@@ -55,11 +56,17 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
                 child.setProperty (StateIDs::value, realDefault (*parameter), nullptr);
         }
 
-        if (! found)
+        // The parameter tree takes the last child carrying the id. When that is no "PARAM" (a child of
+        // another type), a "PARAM" with its value follows it, so the stored value is the one restored and
+        // the state keeps one "PARAM" per parameter; the other child travels on as it was.
+        if (! last.isValid() || ! last.hasType (StateIDs::param))
         {
             juce::ValueTree child (StateIDs::param);
             child.setProperty (StateIDs::id, id, nullptr);
-            child.setProperty (StateIDs::value, realDefault (*parameter), nullptr);
+            child.setProperty (StateIDs::value,
+                               last.isValid() ? last.getProperty (StateIDs::value, realDefault (*parameter))
+                                              : juce::var (realDefault (*parameter)),
+                               nullptr);
             tree.appendChild (child, nullptr);
         }
     }
@@ -144,29 +151,41 @@ juce::ValueTree boundChild (const juce::ValueTree& tree, const juce::String& id)
     return {};
 }
 
-/** Sets every parameter to its value in the restored tree, before the tree goes live, and stores back
-    the exact value each parameter then holds. Replacing the live tree afterwards finds nothing to change,
-    so no host callback runs while the state lock is held. */
-void presetParameters (VornProcessor& processor, juce::ValueTree& tree)
+/** The normalised value the restored tree gives each parameter, by ID. */
+std::map<juce::String, float> restoredTargets (VornProcessor& processor, const juce::ValueTree& tree)
 {
-    auto& state = processor.valueTreeState;
+    std::map<juce::String, float> targets;
 
     for (auto* each : processor.getParameters())
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each))
+        {
+            const auto id = parameter->getParameterID();
 
-        if (parameter == nullptr)
-            continue;
+            if (const auto child = boundChild (tree, id); child.isValid())
+                targets[id] = parameter->convertTo0to1 (
+                    static_cast<float> (child.getProperty (StateIDs::value, realDefault (*parameter))));
+        }
+    }
 
-        const auto id = parameter->getParameterID();
-        auto child = boundChild (tree, id);
+    return targets;
+}
+
+/** Sets every parameter to its target before the tree goes live, and stores back in the tree the exact
+    value each parameter then holds. Replacing the live tree afterwards finds nothing to change, so no host
+    callback runs while the state lock is held. */
+void presetParameters (VornProcessor& processor, juce::ValueTree& tree, const std::map<juce::String, float>& targets)
+{
+    auto& state = processor.valueTreeState;
+
+    for (const auto& [id, normalised] : targets)
+    {
+        auto* parameter = state.getParameter (id);
         auto* live = state.getRawParameterValue (id);
+        auto child = boundChild (tree, id);
 
-        if (! child.isValid() || live == nullptr)
+        if (parameter == nullptr || live == nullptr || ! child.isValid())
             continue;
-
-        const auto stored = static_cast<float> (child.getProperty (StateIDs::value, realDefault (*parameter)));
-        const auto normalised = parameter->convertTo0to1 (stored);
 
         if (live->load() != parameter->convertFrom0to1 (normalised))
             parameter->setValueNotifyingHost (normalised);
@@ -242,7 +261,10 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     tree.removeProperty (StateIDs::savedBy, nullptr);
     const auto abTree = detachABCompare (tree);
 
-    presetParameters (processor, tree);
+    // A switch between A and B under way stops before the parameters change under it.
+    const auto targets = restoredTargets (processor, tree);
+    processor.abCompare.beginRestore (targets);
+    presetParameters (processor, tree, targets);
 
     {
         const juce::ScopedLock sl (processor.stateLock);

@@ -3,6 +3,7 @@
 #include "framework/processor/StateIDs.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace vorn
@@ -86,6 +87,24 @@ juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state, cons
 void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
                     const ParameterRules& rules)
 {
+    applySnapshot (state, snapshot, rules, {});
+}
+
+bool applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
+                    const ParameterRules& rules, const std::function<bool (juce::RangedAudioParameter&)>& mayWrite)
+{
+    auto write = [&mayWrite] (juce::RangedAudioParameter& parameter, float normalised)
+    {
+        if (std::abs (normalised - parameter.getValue()) < writeThreshold)
+            return true;
+
+        if (mayWrite != nullptr && ! mayWrite (parameter))
+            return false;
+
+        writeWithGesture (parameter, normalised);
+        return true;
+    };
+
     for (const auto& child : snapshot)
     {
         auto* parameter = state.getParameter (child.getProperty (StateIDs::id).toString());
@@ -93,14 +112,17 @@ void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::Value
         if (parameter == nullptr || isBypass (*parameter))
             continue;
 
-        writeWithGesture (*parameter, normalisedFromChild (*parameter, child));
+        if (! write (*parameter, normalisedFromChild (*parameter, child)))
+            return false;
     }
 
     // With the automatic release engaged, the release knob rests at the start of its range.
     if (auto* release = rules.findRelease (state);
         release != nullptr
         && ParameterRules::releaseMustRest (rules.findAutoRelease (state)->getValue(), release->getValue()))
-        writeWithGesture (*release, legalNormalised (*release, release->convertFrom0to1 (0.0f)));
+        return write (*release, legalNormalised (*release, release->convertFrom0to1 (0.0f)));
+
+    return true;
 }
 
 void resetToDefaults (juce::AudioProcessorValueTreeState& state)

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace vorn
 {
 
@@ -24,6 +26,11 @@ juce::ValueTree captureSnapshot (juce::AudioProcessorValueTreeState& state, cons
     the parameter its default. With an automatic release engaged, its knob then goes to the start. */
 void applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
                     const ParameterRules& rules);
+
+/** The same, asking mayWrite before each parameter it is about to write; when that returns false the
+    apply stops there and returns false. */
+bool applySnapshot (juce::AudioProcessorValueTreeState& state, const juce::ValueTree& snapshot,
+                    const ParameterRules& rules, const std::function<bool (juce::RangedAudioParameter&)>& mayWrite);
 
 /** Returns every ranged parameter but "bypass" to its default. */
 void resetToDefaults (juce::AudioProcessorValueTreeState& state);

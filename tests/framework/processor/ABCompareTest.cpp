@@ -264,3 +264,28 @@ TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsSlotsAndActiveIndex)
     ASSERT_TRUE (inactiveSlot().isValid());
     EXPECT_FLOAT_EQ ((float) inactiveSlot().getChildWithProperty ("id", "emphasis")["value"], 80.0f);
 }
+
+TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsValues)
+{
+    tape::TapeProcessor source;
+    setRealValue (source.valueTreeState, "emphasis", 10.0f);
+    setRealValue (source.valueTreeState, "wow", 20.0f);
+    setRealValue (source.valueTreeState, "hiss", 40.0f);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    // Switching back to A writes several parameters; the restore lands on the first of them.
+    ab.setActive (1);
+    set ("wow", 50.0f);
+    set ("hiss", 30.0f);
+    set ("flutter", 25.0f);
+
+    {
+        RestoreDuringSwitch restore (processor, block);
+        ab.setActive (0);
+        EXPECT_FALSE (restore.armed);
+    }
+
+    for (const auto* id : { "emphasis", "wow", "hiss", "flutter" })
+        EXPECT_NEAR (value (id), realValue (source.valueTreeState, id), 1.0e-3f) << id;
+}

@@ -445,4 +445,44 @@ TEST (SavedState, ANonFiniteValueOnAChildOfAnotherTypeNeverReachesItsParameter)
     EXPECT_FLOAT_EQ (hiss->getValue(), hiss->getDefaultValue());
 }
 
+TEST (SavedState, AParameterStoredOnlyInAChildOfAnotherTypeKeepsItsValue)
+{
+    tape::TapeProcessor source;
+    auto xml = xmlOf (saveState (source));
+    xml->removeChildElement (paramElement (*xml, "hiss"), true);
+    auto* other = xml->createNewChildElement ("PARAMETER");
+    other->setAttribute ("id", "hiss");
+    other->setAttribute ("value", 40.0);
+
+    tape::TapeProcessor processor;
+    restore (processor, blockOf (*xml));
+    EXPECT_NEAR (realValue (processor.valueTreeState, "hiss"), 40.0f, 1.0e-3f);
+
+    // Saved again, the parameter has its "PARAM" child, and the other child travels on.
+    setRealValue (processor.valueTreeState, "hiss", 55.0f);
+    const auto saved = xmlOf (saveState (processor));
+    ASSERT_NE (paramElement (*saved, "hiss"), nullptr);
+    EXPECT_NE (saved->getChildByName ("PARAMETER"), nullptr);
+
+    tape::TapeProcessor again;
+    restore (again, saveState (processor));
+    EXPECT_NEAR (realValue (again.valueTreeState, "hiss"), 55.0f, 1.0e-3f);
+}
+
+TEST (SavedState, AScaleThatIsNoUsableNumberReadsAsOne)
+{
+    for (const auto* stored : { "nan", "inf", "-inf", "0", "-2", "abc" })
+    {
+        SCOPED_TRACE (stored);
+        tape::TapeProcessor source;
+        auto xml = xmlOf (saveState (source));
+        xml->setAttribute ("uiScale", stored);
+
+        tape::TapeProcessor processor;
+        processor.setUiScale (1.5f);
+        restore (processor, blockOf (*xml));
+        EXPECT_FLOAT_EQ (processor.getUiScale(), 1.0f);
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
-// The dry half of the mix in Vintage: leaving 100 % and ramping to and from 0 keep the dry whole.
+// Changes while running: the dry half of the mix in Vintage (leaving 100 % and ramping to and from 0 keep
+// the dry whole), and the tape speed and type, which glide to where a run that had them all along is.
 
 #include "tape/processor/TapeEngine.h"
 
@@ -38,9 +39,9 @@ TapeSettings vintageAtMix (float mix)
     return s;
 }
 
-/** Runs the engine in whole chunks, applying `later` (not immediate) before chunk `changeAt`. */
-juce::AudioBuffer<float> runVintage (double sampleRate, const TapeSettings& first, const TapeSettings& later,
-                                     int changeAt, int numSamples)
+/** Runs the engine at 4x in whole chunks, applying `later` (not immediate) before chunk `changeAt`. */
+juce::AudioBuffer<float> runWithChange (double sampleRate, const TapeSettings& first, const TapeSettings& later,
+                                        int changeAt, int numSamples)
 {
     TapeEngine engine;
     engine.prepare (sampleRate);
@@ -98,9 +99,9 @@ TEST (TapeEngineMix, LeavingOneHundredPercentInVintageBringsTheDryInAtOnce)
         const int numSamples = (changeAt + 80) * chunk;
 
         const auto leaving =
-            runVintage (c.sampleRate, vintageAtMix (1.0f), vintageAtMix (c.newMix), changeAt, numSamples);
+            runWithChange (c.sampleRate, vintageAtMix (1.0f), vintageAtMix (c.newMix), changeAt, numSamples);
         const auto reference =
-            runVintage (c.sampleRate, vintageAtMix (0.9999f), vintageAtMix (c.newMix), changeAt, numSamples);
+            runWithChange (c.sampleRate, vintageAtMix (0.9999f), vintageAtMix (c.newMix), changeAt, numSamples);
 
         const int from = changeAt * chunk;
         EXPECT_LT (largestDifference (leaving, reference, from, numSamples), 1.0e-3f);
@@ -152,6 +153,49 @@ TEST (TapeEngineMix, RampingToAndFromZeroInVintageDoesNotClick)
         for (int from = 2 * half; from + 256 <= numSamples; from += 256)
             ASSERT_GT (audio.getRMSLevel (0, from, 256), 0.8f * juce::jmin (startLevel, otherLevel))
                 << "at sample " << from;
+    }
+}
+
+struct VoicingCase
+{
+    tape::TapeMode mode;
+    tape::TapeSpeed speed;
+    tape::TapeType tapeType;
+};
+
+TEST (TapeEngineMix, SpeedAndTapeTypeChangesGlideToWhereTheyWouldHaveBeen)
+{
+    const double fs = 48000.0;
+    const int changeAt = (int) (0.5 * fs) / chunk;
+    const int numSamples = (changeAt + (int) fs / chunk) * chunk;
+    const VoicingCase cases[] = {
+        { tape::TapeMode::modern, tape::TapeSpeed::ips7_5, tape::TapeType::warm },
+        { tape::TapeMode::modern, tape::TapeSpeed::ips30, tape::TapeType::crushed },
+        { tape::TapeMode::vintage, tape::TapeSpeed::ips30, tape::TapeType::warm },
+        { tape::TapeMode::vintage, tape::TapeSpeed::ips15, tape::TapeType::clean },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message()
+                      << "mode " << (int) c.mode << ", speed " << (int) c.speed << ", type " << (int) c.tapeType);
+        TapeSettings before;
+        before.modeIndex = c.mode;
+        before.autoGain = false;
+        before.headBump = 0.6f;
+        before.emphasis = 0.5f;
+        TapeSettings after = before;
+        after.speedIndex = c.speed;
+        after.tapeTypeIndex = c.tapeType;
+
+        const auto changing = runWithChange (fs, before, after, changeAt, numSamples);
+        const auto allAlong = runWithChange (fs, after, after, 0, numSamples);
+
+        const int from = changeAt * chunk;
+        const float steady =
+            juce::jmax (largestStep (changing, from / 2, from), largestStep (allAlong, from, numSamples));
+        EXPECT_LT (largestStep (changing, from, from + 4800), steady * 1.5f);
+        EXPECT_LT (largestDifference (changing, allAlong, from + 24000, numSamples), 2.0e-3f);
     }
 }
 

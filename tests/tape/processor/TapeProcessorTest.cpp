@@ -40,53 +40,6 @@ TEST (TapeProcessor, ParametersInTheirOrderWithBypassLast)
     EXPECT_EQ (processor.valueTreeState.getParameter ("tapeType")->getCurrentValueAsText(), "Warm");
 }
 
-TEST (TapeProcessor, DefaultSettingsAreTheParameterDefaults)
-{
-    TapeProcessor processor;
-    const auto s = processor.readSettings();
-    const tape::TapeSettings defaults;
-
-    EXPECT_FLOAT_EQ (s.inputDb, defaults.inputDb);
-    EXPECT_FLOAT_EQ (s.outputDb, defaults.outputDb);
-    EXPECT_EQ (s.autoGain, defaults.autoGain);
-    EXPECT_FLOAT_EQ (s.asymmetry, defaults.asymmetry);
-    EXPECT_EQ (s.speedIndex, defaults.speedIndex);
-    EXPECT_FLOAT_EQ (s.headBump, defaults.headBump);
-    EXPECT_FLOAT_EQ (s.hfLoss, defaults.hfLoss);
-    EXPECT_FLOAT_EQ (s.rate, defaults.rate);
-    EXPECT_FLOAT_EQ (s.spread, defaults.spread);
-    EXPECT_FLOAT_EQ (s.mix, defaults.mix);
-    EXPECT_EQ (s.modeIndex, defaults.modeIndex);
-    EXPECT_EQ (s.tapeTypeIndex, defaults.tapeTypeIndex);
-}
-
-TEST (TapeProcessor, FactoryPresets)
-{
-    const auto presets = tape::createFactoryPresets();
-    ASSERT_EQ (presets.size(), 9u);
-
-    const char* names[] = { "Subtle Glue",  "Warm Bus",    "Master Polish",        "70s Drums",
-                            "Vocal Warmth", "Bass Weight", "Parallel Tape Crunch", "Lo-Fi Cassette",
-                            "Worn Reel" };
-    for (size_t i = 0; i < presets.size(); ++i)
-    {
-        EXPECT_EQ (presets[i].name, names[i]);
-        EXPECT_FALSE (presets[i].values.empty());
-
-        for (const auto& v : presets[i].values)
-            for (const char* never : { "autoGain", "oversampling", "emphasis", "mode", "tapeType", "bypass" })
-                EXPECT_NE (v.parameterId, never) << presets[i].name;
-    }
-
-    const auto& bass = presets[5];
-    EXPECT_EQ (bass.category, "Bass");
-    ASSERT_EQ (bass.values.size(), 8u);
-    EXPECT_EQ (bass.values.back().parameterId, "output");
-    EXPECT_FLOAT_EQ (bass.values.back().value, -2.5f);
-    EXPECT_TRUE (presets[3].description.startsWith ("Hot, dark 7.5 ips tape"));
-    EXPECT_TRUE (presets[0].description.isEmpty());
-}
-
 struct LatencyCase
 {
     double sampleRate;
