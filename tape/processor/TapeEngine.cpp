@@ -477,6 +477,9 @@ void TapeEngine::planPlainDry (Chunk& chunk) noexcept
 }
 
 //==============================================================================
+// The per-sample tail's helpers are forced inline: called per sample and channel, a call each would
+// cost more than some of them do.
+
 /** Per sample: DC blocker, detector, head bump, HF loss, makeup and correction, the wobble delay, hiss,
     the dry that follows the wobble, the mix and the output gain. */
 void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept
@@ -522,7 +525,7 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
 }
 
 /** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
-void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
+forcedinline void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
 {
     constexpr int redesignInterval = 8;
 
@@ -542,7 +545,7 @@ void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
     }
 }
 
-TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
+forcedinline TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
 {
     // A braced list runs in order: each smoother takes its step.
     return { hfBlend.getNextValue(),        makeupGain.getNextValue(),    mixAmount.getNextValue(),
@@ -551,7 +554,7 @@ TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
              driftDepth.getNextValue(),     rateFactor.getNextValue(),    spreadSquared.getNextValue() };
 }
 
-void TapeEngine::glideCorrection (const Chunk& chunk) noexcept
+forcedinline void TapeEngine::glideCorrection (const Chunk& chunk) noexcept
 {
     if (! chunk.correctionOn)
         return;
@@ -566,8 +569,8 @@ void TapeEngine::glideCorrection (const Chunk& chunk) noexcept
 }
 
 /** One wet sample from the saturated chunk to the wobble delay's output. */
-float TapeEngine::processWetSample (int channel, int i, const SampleControls& controls, float offset,
-                                    const Chunk& chunk) noexcept
+forcedinline float TapeEngine::processWetSample (int channel, int i, const SampleControls& controls, float offset,
+                                                 const Chunk& chunk) noexcept
 {
     float y = wetDcBlocker.processSample (channel, wetBuffer.getSample (channel, i));
     autoGainDetector.detect (channel, dryBuffer.getSample (channel, i), y * controls.makeup);
@@ -586,8 +589,8 @@ float TapeEngine::processWetSample (int channel, int i, const SampleControls& co
 }
 
 /** The dry that follows the wobble (or the plain dry), mixed with the wobbled wet, at the output gain. */
-float TapeEngine::mixWithDry (int channel, int i, const SampleControls& controls, float offset, float wobbled,
-                              const Chunk& chunk) noexcept
+forcedinline float TapeEngine::mixWithDry (int channel, int i, const SampleControls& controls, float offset,
+                                           float wobbled, const Chunk& chunk) noexcept
 {
     dryLines[channel].write (dryTwinBuffer.getSample (channel, i));
 
