@@ -194,7 +194,7 @@ TEST (TapeParameters, FactoryPresetsListTheTableValuesInTheirOrder)
     EXPECT_EQ (presets[6].description,
                "Pushes the tape hard and blends it 70% with the clean signal: crunchy, dark and a bit wobbly while "
                "the original punch stays.");
-    for (const size_t p : { 0, 1, 2, 4, 5, 7, 8 })
+    for (const size_t p : { 0u, 1u, 2u, 4u, 5u, 7u, 8u })
         EXPECT_TRUE (presets[p].description.isEmpty()) << presets[p].name;
 }
 

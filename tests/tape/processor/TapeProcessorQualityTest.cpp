@@ -88,7 +88,9 @@ TEST (TapeProcessorQuality, AChangeInVintageFadesOutHoldsTheNewLatencyInSilenceA
             engine.getVintageLatency (juce::jmax (c.to, engine.getVintageMinimumQuality())) + engine.getBaseDelay();
         EXPECT_EQ (engine.getQuality(), c.to);
         if (c.sampleRate == 48000.0)
+        {
             EXPECT_EQ (expected, oldLatency);
+        }
 
         // 8 ms of fade out at the old factor, reported at the old latency...
         const int fade = (int) (0.008 * c.sampleRate);
@@ -106,7 +108,7 @@ TEST (TapeProcessorQuality, AChangeInVintageFadesOutHoldsTheNewLatencyInSilenceA
 
         // ...then the fade back in, to the input itself.
         EXPECT_GT (rig.gains[(size_t) silenceEnd], 0.0f);
-        EXPECT_NEAR (rig.gains[(size_t) silenceEnd + fade + 16], 1.0f, 1.0e-5f);
+        EXPECT_NEAR (rig.gains[(size_t) (silenceEnd + fade + 16)], 1.0f, 1.0e-5f);
         EXPECT_EQ (rig.latencies.back(), expected);
     }
 }
