@@ -105,24 +105,11 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     if (monoToStereo)
         sidechainCopy.setSize (2, maxBlockSize, false, false, true);
 
-    dryDelay.prepare (juce::jmax (1, channels));
-
-    latencyFadeLength = juce::jmax (1, juce::roundToInt (0.01 * sampleRate));
-    bypassRamp.reset ((int) std::floor (0.03 * sampleRate));
-    bypassRamp.setCurrentAndTargetValue (isBypassed() ? 0.0f : 1.0f);
-    deltaRamp.reset ((int) std::floor (0.02 * sampleRate));
-    deltaRamp.setCurrentAndTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
-
+    bypass.prepare (sampleRate, channels, isBypassed());
+    deltaMix.prepare (sampleRate, deltaEnabled.load());
     levelMatcher.prepare (sampleRate);
-
-    frameSampleRate = sampleRate;
-    declickArmed = false;
-    lastOutput[0] = lastOutput[1] = 0.0f;
-    lastBlockTimeMs = 0;
-    lastBlockLength = 0;
-    declickLength = declickPosition = juce::jmax (1, (int) std::lround (0.007 * sampleRate));
-    lastPlayPosition = -1;
-    lastBlockStartPosition = -1;
+    restartDetector.prepare (sampleRate);
+    declicker.prepare (sampleRate);
 
     prepareDsp (sampleRate, maximumExpectedSamplesPerBlock);
 
@@ -131,9 +118,10 @@ void VornProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamples
     resetDsp();
 
     resetRequested.exchange (false);
-    restartFrame();
-    jumpRamp = true;
-    dryDelay.setDelayImmediately (juce::jlimit (0, maxDryDelay, currentDspLatency));
+    firstBlockAfterReset = true;
+    bypass.restart();
+    bypass.jumpNextBlock (true);
+    bypass.setDelayImmediately (currentDspLatency);
 }
 
 void VornProcessor::releaseResources()
@@ -147,43 +135,8 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     const int n = buffer.getNumSamples();
     const juce::uint32 now = clock->getMillisecondCounter();
-    const juce::uint32 sinceLastBlock = now - lastBlockTimeMs;
-
-    // A host reset restarts the product; one that comes straight after a block gets its click smoothed.
-    if (resetRequested.exchange (false))
-    {
-        resetDryDelayToLatency();
-        resetDsp();
-        restartFrame();
-        jumpRamp = true;
-        declickArmed = lastBlockTimeMs != 0 && sinceLastBlock < 100;
-    }
-
-    const juce::int64 position = readPlayPosition();
-
-    // A gap in a real-time stream restarts the product too. When the play position moved on with the wall
-    // clock (the host kept playing through a stall), the processed signal fades back in from the aligned
-    // dry; after a stop or a jump it starts at once. An offline render may take any time over a block.
-    // The gap is what the clock ran beyond the previous block's own length, so a host playing in real time
-    // with blocks longer than the limit is not taken for one that stalls on every block.
-    const double gapMs = (double) sinceLastBlock - 1000.0 * lastBlockLength / frameSampleRate;
-
-    if (! isNonRealtime() && lastBlockTimeMs != 0 && gapMs > 250.0)
-    {
-        // The clock ran from the start of the previous block with samples, so the play position is taken
-        // from there too.
-        const double elapsed = sinceLastBlock * 0.001 * frameSampleRate;
-        const bool continuous = position >= 0 && lastPlayPosition >= 0 && lastBlockStartPosition >= 0
-                                && std::abs ((double) (position - lastBlockStartPosition) - elapsed)
-                                       <= 0.1 * elapsed + 0.15 * frameSampleRate;
-        resetDryDelayToLatency();
-        resetDsp();
-        restartFrame();
-        jumpRamp = ! continuous;
-
-        if (continuous && ! isBypassed())
-            bypassRamp.setCurrentAndTargetValue (0.0f);
-    }
+    const juce::int64 position = RestartDetector::readPlayPosition (getPlayHead());
+    restartIfAsked (now, position);
 
     for (int ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
          ++ch)
@@ -193,46 +146,9 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(),
                                    juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels()), n);
     juce::AudioBuffer<float> sidechainView;
-    juce::AudioBuffer<float>* sidechain = nullptr;
-
-    if (auto* bus = getBus (true, 1); bus != nullptr && bus->isEnabled() && bus->getNumberOfChannels() > 0)
-    {
-        const int offset = getChannelIndexInProcessBlockBuffer (true, 1, 0);
-        const int channels = juce::jmin (bus->getNumberOfChannels(), buffer.getNumChannels() - offset);
-
-        if (channels > 0)
-        {
-            sidechainView.setDataToReferTo (buffer.getArrayOfWritePointers() + offset, channels, n);
-            sidechain = &sidechainView;
-        }
-    }
-
-    if (getMainBusNumInputChannels() == 1 && main.getNumChannels() == 2)
-    {
-        // The sidechain's first channel is the main output's second one in the host buffer, so it is saved
-        // before the mono input is spread over both channels.
-        if (sidechain != nullptr)
-        {
-            const int channels = sidechain->getNumChannels();
-
-            if (sidechainCopy.getNumChannels() < channels || sidechainCopy.getNumSamples() < n)
-                sidechainCopy.setSize (juce::jmax (2, channels), n, false, false, true);
-
-            for (int c = 0; c < channels; ++c)
-                sidechainCopy.copyFrom (c, 0, *sidechain, c, 0, n);
-
-            sidechainView.setDataToReferTo (sidechainCopy.getArrayOfWritePointers(), channels, n);
-        }
-
-        if (n >= 1)
-            main.copyFrom (1, 0, main, 0, 0, n);
-    }
-
-    if (n > dryBuffer.getNumSamples())
-    {
-        dryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
-        auxDryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
-    }
+    auto* sidechain = referToSidechain (buffer, sidechainView, n);
+    spreadMonoInput (main, sidechain, sidechainView, n);
+    growDryBuffers (n);
 
     sanitiseBuffer (main);
 
@@ -241,264 +157,131 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     inputMeter.accumulate (main);
 
-    if (jumpRamp && isBypassed())
-    {
-        const int latency = getDspLatencySamples();
-
-        if (latency >= 0)
-            dryDelay.setDelayImmediately (juce::jmin (latency, maxDryDelay));
-    }
-
     const int C = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels());
-    dryDelay.process (main, dryBuffer, C, n);
+    bypass.alignDry (main, dryBuffer, C, n, bypass.jumpsNextBlock() && isBypassed() ? getDspLatencySamples() : -1);
+    bypass.updateTarget (isBypassed());
 
-    if (jumpRamp)
-    {
-        jumpRamp = false;
-        bypassRamp.setCurrentAndTargetValue (isBypassed() ? 0.0f : 1.0f);
-    }
-    else
-    {
-        bypassRamp.setTargetValue (isBypassed() ? 0.0f : 1.0f);
-    }
-
-    if (bypassRamp.isSmoothing() || bypassRamp.getTargetValue() != 0.0f)
+    if (bypass.isProcessing())
         processFrameBlock (main, sidechain, C, n);
     else
         passThroughBlock (main, C, n);
 
-    deltaRamp.setTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
+    deltaMix.process (main, dryBuffer, C, n, deltaEnabled.load());
+    declicker.process (main, C, n);
+    restartDetector.endBlock (now, position, n);
+    outputMeter.accumulate (main);
+}
 
-    if (deltaRamp.isSmoothing() || deltaRamp.getTargetValue() > 0.0f)
+void VornProcessor::restartIfAsked (juce::uint32 now, juce::int64 position) noexcept
+{
+    // A host reset restarts the product; one that comes straight after a block gets its click smoothed.
+    if (resetRequested.exchange (false))
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const float d = deltaRamp.getNextValue();
-
-            for (int c = 0; c < C; ++c)
-                main.getWritePointer (c)[i] -= d * dryBuffer.getReadPointer (c)[i];
-        }
+        restartProduct();
+        bypass.jumpNextBlock (true);
+        declicker.setArmed (restartDetector.endedJustBefore (now));
     }
 
-    declick (main, juce::jmin (C, 2), n, now);
+    // When the play position moved on with the wall clock (the host kept playing through a stall), the
+    // processed signal fades back in from the aligned dry; after a stop or a jump it starts at once.
+    const auto pause = restartDetector.findPause (now, position, ! isNonRealtime());
 
-    lastPlayPosition = position < 0 ? -1 : position + n;
+    if (pause == RestartDetector::Pause::none)
+        return;
+
+    const bool continuous = pause == RestartDetector::Pause::continuous;
+    restartProduct();
+    bypass.jumpNextBlock (! continuous);
+
+    if (continuous && ! isBypassed())
+        bypass.fadeInFromDry();
+}
+
+void VornProcessor::restartProduct() noexcept
+{
+    resetDryDelayToLatency();
+    resetDsp();
+    firstBlockAfterReset = true;
+    bypass.restart();
+}
+
+juce::AudioBuffer<float>* VornProcessor::referToSidechain (juce::AudioBuffer<float>& buffer,
+                                                           juce::AudioBuffer<float>& view, int n) const noexcept
+{
+    auto* bus = getBus (true, 1);
+
+    if (bus == nullptr || ! bus->isEnabled() || bus->getNumberOfChannels() <= 0)
+        return nullptr;
+
+    const int offset = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+    const int channels = juce::jmin (bus->getNumberOfChannels(), buffer.getNumChannels() - offset);
+
+    if (channels <= 0)
+        return nullptr;
+
+    view.setDataToReferTo (buffer.getArrayOfWritePointers() + offset, channels, n);
+    return &view;
+}
+
+void VornProcessor::spreadMonoInput (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>*& sidechain,
+                                     juce::AudioBuffer<float>& sidechainView, int n)
+{
+    if (getMainBusNumInputChannels() != 1 || main.getNumChannels() != 2)
+        return;
+
+    // The sidechain's first channel is the main output's second one in the host buffer, so it is saved
+    // before the mono input is spread over both channels.
+    if (sidechain != nullptr)
+    {
+        const int channels = sidechain->getNumChannels();
+
+        if (sidechainCopy.getNumChannels() < channels || sidechainCopy.getNumSamples() < n)
+            sidechainCopy.setSize (juce::jmax (2, channels), n, false, false, true);
+
+        for (int c = 0; c < channels; ++c)
+            sidechainCopy.copyFrom (c, 0, *sidechain, c, 0, n);
+
+        sidechainView.setDataToReferTo (sidechainCopy.getArrayOfWritePointers(), channels, n);
+    }
 
     if (n >= 1)
-        lastBlockStartPosition = position;
-    outputMeter.accumulate (main);
+        main.copyFrom (1, 0, main, 0, 0, n);
+}
+
+void VornProcessor::growDryBuffers (int n)
+{
+    if (n > dryBuffer.getNumSamples())
+    {
+        dryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
+        auxDryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
+    }
 }
 
 void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C,
                                        int n)
 {
-    // Leaving a restart with the ramp moving: the processed signal stays muted for the product's latency
-    // (it is not valid before), and latency changes in the window that follows are hidden by a dip.
     const bool wasFresh = firstBlockAfterReset;
-    const bool muteStarted = wasFresh && bypassRamp.isSmoothing();
-
-    if (muteStarted)
-    {
-        wetMuteSamples = currentDspLatency;
-        latencyWindowOpen = true;
-        samplesSinceFresh = 0;
-        dipRemaining = 0;
-    }
+    const bool muteStarted = bypass.beginProcessedBlock (wasFresh, currentDspLatency);
 
     const int oldLatency = currentDspLatency;
     processDsp (main, sidechain);
 
     if (currentDspLatency != oldLatency)
-    {
-        if (muteStarted)
-            wetMuteSamples = currentDspLatency;
-        else if (latencyWindowOpen && currentDspLatency > samplesSinceFresh)
-            hideLatencyChange (currentDspLatency - samplesSinceFresh);
-    }
+        bypass.latencyChanged (muteStarted, currentDspLatency);
 
     firstBlockAfterReset = false;
 
-    if (wasFresh)
-    {
-        alignedDryPosition = 0;
-        alignedDryStart = wetMuteSamples;
-    }
-
-    if (renderAlignedDry (auxDryBuffer, C, n))
-    {
-        // The product's own dry takes over from the delayed input over 256 samples once the mute ends.
-        for (int c = 0; c < C; ++c)
-        {
-            auto* dry = dryBuffer.getWritePointer (c);
-            const auto* aux = auxDryBuffer.getReadPointer (c);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const auto t = (juce::int64) alignedDryPosition + i - alignedDryStart;
-                const float g = t <= 0 ? 0.0f : juce::jmin ((float) t / 256.0f, 1.0f);
-                dry[i] += (aux[i] - dry[i]) * g;
-            }
-        }
-    }
-
-    alignedDryPosition = (int) juce::jmin ((juce::int64) alignedDryPosition + n, (juce::int64) (1 << 30));
-
+    const bool hasProductDry = renderAlignedDry (auxDryBuffer, C, n);
+    bypass.blendProductDry (dryBuffer, auxDryBuffer, C, n, wasFresh, hasProductDry);
     levelMatcher.process (dryBuffer, main, C, n, levelMatchEnabled.load());
-
-    if (bypassRamp.isSmoothing() || dipRemaining > 0)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            float e;
-
-            if (dipRemaining > 0)
-            {
-                const int r = dipRemaining;
-                e = dipStartGain * 0.5f
-                    * (1.0f
-                       + std::cos (juce::MathConstants<float>::pi * (float) (dipLength - r + 1) / (float) dipLength));
-                dipRemaining = r - 1;
-
-                if (dipRemaining == 0)
-                {
-                    // Down at the dry: mute the rest of the new latency, then bring the processed back in.
-                    wetMuteSamples = muteAfterDip;
-                    bypassRamp.setCurrentAndTargetValue (0.0f);
-                    bypassRamp.setTargetValue (isBypassed() ? 0.0f : 1.0f);
-                }
-            }
-            else if (wetMuteSamples > 0)
-            {
-                --wetMuteSamples;
-                e = 0.0f;
-            }
-            else
-            {
-                e = bypassRamp.getNextValue();
-            }
-
-            for (int c = 0; c < C; ++c)
-            {
-                auto* out = main.getWritePointer (c);
-                out[i] = (1.0f - e) * dryBuffer.getReadPointer (c)[i] + e * out[i];
-            }
-        }
-    }
-
-    if (latencyWindowOpen)
-    {
-        samplesSinceFresh = (int) juce::jmin ((juce::int64) samplesSinceFresh + n, (juce::int64) latencyWindowLength);
-
-        if (samplesSinceFresh >= latencyWindowLength && dipRemaining == 0)
-            latencyWindowOpen = false;
-    }
-}
-
-void VornProcessor::hideLatencyChange (int samplesUntilValid) noexcept
-{
-    const int v = samplesUntilValid;
-
-    if (dipRemaining > 0)
-    {
-        muteAfterDip = juce::jmax (muteAfterDip, v - dipRemaining);
-    }
-    else if (bypassRamp.getCurrentValue() <= 0.0f)
-    {
-        wetMuteSamples = juce::jmax (wetMuteSamples, v);
-    }
-    else
-    {
-        // A short dip down to the dry: long enough not to click, no longer than the invalid stretch needs.
-        const int base = juce::jmax (1, latencyFadeLength / 4);
-        const int shortest = juce::jmin (base, 32);
-        const int length = v < shortest ? shortest : juce::jmin (base, v);
-        dipRemaining = dipLength = length;
-        dipStartGain = bypassRamp.getCurrentValue();
-        muteAfterDip = juce::jmax (0, v - length);
-    }
+    bypass.crossfade (main, dryBuffer, C, n, isBypassed());
 }
 
 void VornProcessor::passThroughBlock (juce::AudioBuffer<float>& main, int C, int n)
 {
-    // The product is not run, so the frame keeps the dry delay on the latency its parameters imply.
-    const int latency = getDspLatencySamples();
-
-    if (latency >= 0)
-    {
-        const int target = juce::jmin (latency, maxDryDelay);
-        const int pending = dryDelay.getPendingDelay();
-
-        if (target != (pending >= 0 ? pending : dryDelay.getDelay()))
-            dryDelay.setDelay (target, latencyFadeLength);
-    }
-
-    for (int c = 0; c < C; ++c)
-        main.copyFrom (c, 0, dryBuffer, c, 0, n);
-
+    bypass.passThrough (main, dryBuffer, C, n, getDspLatencySamples());
     onBypassedBlock (main);
-
     firstBlockAfterReset = true;
-    latencyWindowOpen = false;
-    dipRemaining = 0;
-}
-
-void VornProcessor::declick (juce::AudioBuffer<float>& main, int numChannels, int n, juce::uint32 now) noexcept
-{
-    // The first block after an armed restart starts where the previous output ended; the step between the
-    // two decays along a half cosine, across as many blocks as it takes.
-    if (declickArmed && n >= 1)
-    {
-        for (int c = 0; c < numChannels; ++c)
-            declickOffset[c] = lastOutput[c] - main.getSample (c, 0);
-
-        declickPosition = 0;
-        declickArmed = false;
-    }
-
-    if (declickPosition < declickLength)
-    {
-        const int end = (int) juce::jmin ((juce::int64) declickPosition + n, (juce::int64) declickLength);
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto* out = main.getWritePointer (c);
-
-            for (int k = declickPosition; k < end; ++k)
-                out[k - declickPosition] +=
-                    0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / (float) declickLength))
-                    * declickOffset[c];
-        }
-
-        declickPosition = end;
-    }
-
-    if (n >= 1)
-    {
-        for (int c = 0; c < numChannels; ++c)
-            lastOutput[c] = main.getSample (c, n - 1);
-
-        lastBlockTimeMs = now == 0 ? 1 : now;
-        lastBlockLength = n;
-    }
-}
-
-void VornProcessor::restartFrame() noexcept
-{
-    firstBlockAfterReset = true;
-    wetMuteSamples = 0;
-    latencyWindowOpen = false;
-    dipRemaining = 0;
-}
-
-juce::int64 VornProcessor::readPlayPosition() const
-{
-    if (auto* head = getPlayHead())
-        if (const auto info = head->getPosition())
-            if (info->getIsPlaying())
-                if (const auto samples = info->getTimeInSamples())
-                    return *samples;
-
-    return -1;
 }
 
 double VornProcessor::getTailLengthSeconds() const
@@ -665,17 +448,8 @@ void VornProcessor::setDspLatency (int samples)
     if (samples != currentDspLatency)
     {
         currentDspLatency = samples;
-        const int delay = juce::jlimit (0, maxDryDelay, samples);
-
-        // Jumping the read position while the dry is heard would click; otherwise nobody hears it move.
-        const bool dryAudible = bypassRamp.isSmoothing() || bypassRamp.getTargetValue() < 1.0f || wetMuteSamples > 0
-                                || dipRemaining > 0 || deltaRamp.isSmoothing() || deltaRamp.getTargetValue() > 0.0f
-                                || deltaEnabled.load() || (latencyWindowOpen && samples > samplesSinceFresh);
-
-        if (! isPreparing && dryAudible)
-            dryDelay.setDelay (delay, latencyFadeLength);
-        else
-            dryDelay.setDelayImmediately (delay);
+        const bool dryAudible = bypass.isDryAudible (samples) || deltaMix.isActive() || deltaEnabled.load();
+        bypass.moveDelay (samples, ! isPreparing && dryAudible);
     }
 
     // From processDsp the product's figure may differ from what its parameters now imply (a change still
@@ -711,8 +485,7 @@ void VornProcessor::reportLatencyToHost (int samples)
 
 void VornProcessor::resetDryDelayToLatency() noexcept
 {
-    dryDelay.clear();
-    dryDelay.setDelayImmediately (juce::jlimit (0, maxDryDelay, currentDspLatency));
+    bypass.clearDryToLatency (currentDspLatency);
 }
 
 float VornProcessor::getUiScale() const

@@ -2,12 +2,15 @@
 
 #include "framework/platform/Clock.h"
 #include "framework/processor/ABCompare.h"
-#include "framework/processor/DryDelayLine.h"
+#include "framework/processor/AlignedBypass.h"
+#include "framework/processor/Declicker.h"
+#include "framework/processor/DeltaMix.h"
 #include "framework/processor/FactoryPreset.h"
 #include "framework/processor/LevelMatcher.h"
 #include "framework/processor/LevelMeterSource.h"
 #include "framework/processor/PresetManager.h"
 #include "framework/processor/ProductInfo.h"
+#include "framework/processor/RestartDetector.h"
 #include "framework/processor/StateOwner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -200,12 +203,9 @@ public:
 
 private:
     juce::AudioBuffer<float> dryBuffer, auxDryBuffer, sidechainCopy;
-    DryDelayLine dryDelay;
-    int latencyFadeLength = 441;
-    /** Weight of the processed signal: 0 bypassed, 1 processed. */
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassRamp{ 0.0f };
-    /** Weight of the aligned dry subtracted from the output. */
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> deltaRamp{ 0.0f };
+    /** Dry delay, bypass ramp, start-up mute and latency dip. */
+    AlignedBypass bypass;
+    DeltaMix deltaMix;
 
 public:
     std::atomic<bool> deltaEnabled{ false };
@@ -232,41 +232,29 @@ protected:
     bool firstBlockAfterReset = true;
 
 private:
-    static constexpr int maxDryDelay = 65536;
-    static constexpr int latencyWindowLength = 65536;
+    static constexpr int maxDryDelay = AlignedBypass::maxDelay;
 
+    /** A reset request restarts the product; a pause in a real-time stream does too. */
+    void restartIfAsked (juce::uint32 now, juce::int64 position) noexcept;
+    /** The product starts again: fresh block, cleared dry path, no mute, window or dip. */
+    void restartProduct() noexcept;
+    /** The sidechain bus's channels as a view of the host buffer, or null when there are none. */
+    juce::AudioBuffer<float>* referToSidechain (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& view,
+                                                int n) const noexcept;
+    /** A mono input on a stereo output: the input goes to both channels, the sidechain kept safe first. */
+    void spreadMonoInput (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>*& sidechain,
+                          juce::AudioBuffer<float>& sidechainView, int n);
+    /** A block longer than any before: the dry buffers grow (the one allocation on the audio thread). */
+    void growDryBuffers (int n);
     /** The block while the processed signal is (partly) heard: the product, then match and crossfade. */
     void processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C, int n);
     /** Fully bypassed: the aligned dry, with the product not run. */
     void passThroughBlock (juce::AudioBuffer<float>& main, int C, int n);
-    /** A latency change inside the window after a restart: dip to the dry, or extend the mute. */
-    void hideLatencyChange (int samplesUntilValid) noexcept;
-    void declick (juce::AudioBuffer<float>& main, int numChannels, int n, juce::uint32 now) noexcept;
-    /** Clears what a restart of the product leaves behind: start-up mute, latency window and dip. */
-    void restartFrame() noexcept;
-    juce::int64 readPlayPosition() const;
     bool isBypassed() const noexcept { return bypassParameter->get(); }
 
     std::atomic<bool> resetRequested{ false };
-    int alignedDryPosition = 1 << 30, alignedDryStart = 0;
-    bool jumpRamp = true;
-    int wetMuteSamples = 0;
-    bool latencyWindowOpen = false;
-    int samplesSinceFresh = 0;
-    int dipRemaining = 0, dipLength = 0, muteAfterDip = 0;
-    float dipStartGain = 0.0f;
-    double frameSampleRate = 44100.0;
-    int declickLength = 308, declickPosition = 308;
-    bool declickArmed = false;
-    float lastOutput[2]{}, declickOffset[2]{};
-    /** Clock reading at the end of the last block with samples; 0 means none. */
-    juce::uint32 lastBlockTimeMs = 0;
-    /** Length in samples of that block. */
-    int lastBlockLength = 0;
-    /** Play position the next block should start at; -1 means none. */
-    juce::int64 lastPlayPosition = -1;
-    /** Play position at the start of the last block with samples (the clock reading's block); -1: none. */
-    juce::int64 lastBlockStartPosition = -1;
+    RestartDetector restartDetector;
+    Declicker declicker;
     std::atomic<bool> prepared{ false };
     std::atomic<bool> preparing{ false };
     Clock* clock = &Clock::system();
