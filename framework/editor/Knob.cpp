@@ -645,7 +645,8 @@ void Knob::paintTeskaDial (juce::Graphics& g)
     const juce::Point<float> centre (dialArea.getX() + dialArea.getWidth() * 0.5f,
                                      dialArea.getY() + dialArea.getHeight() * 0.5f - 1.0f);
     const auto r = dialArea.getWidth() * 0.5f / 1.45f;
-    teska::drawTeskaKnob (g, centre, r, valueAnimator.current, true, hoverAnimator.current);
+    teska::drawTeskaKnobCached (g, dialImage, getLocalBounds(), centre, r, valueAnimator.current, true,
+                                hoverAnimator.current);
 
     if (focused)
     {

@@ -3,6 +3,7 @@
 #include "framework/compat/FrameTicker.h"
 #include "framework/editor/Animator.h"
 #include "framework/editor/Palette.h"
+#include "framework/editor/TeskaKnob.h"
 #include "framework/editor/WheelRules.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -179,6 +180,7 @@ private:
     float dragStartValue = 0.0f;
 
     juce::Rectangle<float> dialArea;
+    teska::TeskaKnobImage dialImage;
     juce::Rectangle<int> labelArea;
     juce::Rectangle<int> valueArea;
 

@@ -204,10 +204,11 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& component
         cache.style = style;
         const float chamfer = width >= 120 ? 18.0f : 12.0f;
         cache.image = renderPlateImage (width, height, scale, finish, style, { 0.3f * (float) width, 6.4f }, chamfer);
+        cache.device = {};
     }
 
     drawImageSnapped (g, component, cache.image, { (float) bounds.getX() - 32.0f, (float) bounds.getY() - 32.0f },
-                      cache.scale);
+                      cache.scale, cache.device);
 }
 
 } // namespace vorn::teska

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/editor/RenderScale.h"
 #include "framework/editor/TeskaFinish.h"
 
 namespace vorn::teska
@@ -10,7 +11,8 @@ namespace vorn::teska
 struct PlateCache
 {
     juce::Image image;
-    int width = 0; // logical size the image was made for
+    DeviceImageCache device; // the image resampled to the device pixels it was last drawn on
+    int width = 0;           // logical size the image was made for
     int height = 0;
     float scale = 0.0f; // render scale
     int finish = 1;

@@ -13,6 +13,16 @@ float clampScale (float p, float lo, float hi)
 {
     return p < lo ? lo : std::min (p, hi);
 }
+
+juce::Point<float> originInTopLevel (juce::Component& component)
+{
+    // The component's origin within its top-level component, in the units the component draws in.
+    juce::Point<float> offset;
+    for (auto* c = &component; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        offset += c->getPosition().toFloat();
+    return offset;
+}
+
 } // namespace
 
 float renderScaleFor (juce::Graphics& g, juce::Component& component, float lo, float hi)
@@ -37,14 +47,52 @@ void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce
     if (! image.isValid() || ! (scale > 0.0f))
         return;
 
-    // The component's origin within its top-level component, in the units the component draws in.
-    juce::Point<float> offset;
-    for (auto* c = &component; c->getParentComponent() != nullptr; c = c->getParentComponent())
-        offset += c->getPosition().toFloat();
+    const auto offset = originInTopLevel (component);
 
     const float x = std::round ((topLeft.x + offset.x) * scale) / scale - offset.x;
     const float y = std::round ((topLeft.y + offset.y) * scale) / scale - offset.y;
     g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (x, y));
+}
+
+void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
+                       juce::Point<float> topLeft, float scale, DeviceImageCache& device)
+{
+    const float p = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // Powers of two keep every step of the placement exact, so the copy lands on whole device pixels.
+    if (! image.isValid() || ! (scale > 0.0f) || std::abs (p - scale) <= 0.01f || (p != 1.0f && p != 2.0f && p != 4.0f))
+    {
+        device = {};
+        drawImageSnapped (g, component, image, topLeft, scale);
+        return;
+    }
+
+    const auto offset = originInTopLevel (component);
+    const float x = std::round ((topLeft.x + offset.x) * scale) / scale;
+    const float y = std::round ((topLeft.y + offset.y) * scale) / scale;
+
+    // Where the bitmap's origin lands on the device: a whole pixel and the fraction past it.
+    const float dx = x * p, dy = y * p;
+    const float ix = std::floor (dx), iy = std::floor (dy);
+    const juce::Point<float> fraction (dx - ix, dy - iy);
+
+    if (! (device.image.isValid() && device.source == image && device.scale == scale && device.physical == p
+           && device.fraction == fraction))
+    {
+        const int width = (int) std::ceil ((float) image.getWidth() * p / scale + fraction.x) + 1;
+        const int height = (int) std::ceil ((float) image.getHeight() * p / scale + fraction.y) + 1;
+        device.image = juce::Image (juce::Image::ARGB, width, height, true);
+        device.source = image;
+        device.scale = scale;
+        device.physical = p;
+        device.fraction = fraction;
+
+        juce::Graphics dg (device.image);
+        dg.drawImageTransformed (image, juce::AffineTransform::scale (p / scale).translated (fraction.x, fraction.y));
+    }
+
+    g.drawImageTransformed (device.image,
+                            juce::AffineTransform::scale (1.0f / p).translated (ix / p - offset.x, iy / p - offset.y));
 }
 
 } // namespace vorn::teska

@@ -15,4 +15,22 @@ float renderScaleFor (juce::Graphics& g, juce::Component& component, float lo, f
 void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
                        juce::Point<float> topLeft, float scale);
 
+/** The bitmap that `drawImageSnapped` last drew, resampled once to the device pixels it lands on, so that later
+    draws at the same physical scale and position are plain copies. Kept by the component that draws it; it holds
+    one image (and a reference to its source), replaced whenever the source, scale or position changes. */
+struct DeviceImageCache
+{
+    juce::Image image;
+    juce::Image source;
+    float scale = 0.0f;
+    float physical = 0.0f;
+    juce::Point<float> fraction;
+};
+
+/** Draws like `drawImageSnapped`, from `device` where the physical scale is 1, 2 or 4 and differs from the bitmap's
+    render scale (at the default medium resampling quality, as the bitmap would be drawn); elsewhere it draws the
+    bitmap itself and empties `device`. */
+void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
+                       juce::Point<float> topLeft, float scale, DeviceImageCache& device);
+
 } // namespace vorn::teska

@@ -185,4 +185,51 @@ void drawTeskaKnob (juce::Graphics& g, juce::Point<float> centre, float radius, 
     g.drawLine ({ c + shift + u * (0.16f * r), c + shift + u * (r - 3.6f) }, 0.7f);
 }
 
+void drawTeskaKnobCached (juce::Graphics& g, TeskaKnobImage& cache, juce::Rectangle<int> area,
+                          juce::Point<float> centre, float radius, float value, bool showTicks, float hover)
+{
+    const auto s = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (area.isEmpty() || ! (s >= 1.0f && s <= 4.0f) || s != std::round (s))
+    {
+        cache.image = {};
+        drawTeskaKnob (g, centre, radius, value, showTicks, hover);
+        return;
+    }
+
+    const auto same = [] (float x, float y)
+    {
+        return x == y || (std::isnan (x) && std::isnan (y));
+    };
+    const bool valid = cache.image.isValid() && cache.area == area && cache.centre == centre && cache.radius == radius
+                       && same (cache.value, value) && cache.hover == hover && cache.scale == s
+                       && cache.showTicks == showTicks;
+
+    if (! valid)
+    {
+        const auto width = area.getWidth() * (int) s;
+        const auto height = area.getHeight() * (int) s;
+
+        if (cache.image.isValid() && cache.image.getWidth() == width && cache.image.getHeight() == height)
+            cache.image.clear (cache.image.getBounds());
+        else
+            cache.image = juce::Image (juce::Image::ARGB, width, height, true);
+
+        cache.area = area;
+        cache.centre = centre;
+        cache.radius = radius;
+        cache.value = value;
+        cache.hover = hover;
+        cache.scale = s;
+        cache.showTicks = showTicks;
+
+        juce::Graphics ig (cache.image);
+        ig.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (s));
+        drawTeskaKnob (ig, centre, radius, value, showTicks, hover);
+    }
+
+    g.drawImageTransformed (
+        cache.image, juce::AffineTransform::scale (1.0f / s).translated ((float) area.getX(), (float) area.getY()));
+}
+
 } // namespace vorn::teska

@@ -15,4 +15,25 @@ namespace vorn::teska
 void drawTeskaKnob (juce::Graphics& g, juce::Point<float> centre, float radius, float value, bool showTicks,
                     float hover);
 
+/** The last picture of one knob, kept by the component that draws it: the knob as `drawTeskaKnob` draws it over
+    the component's area, at one whole-number device scale. It holds a single image, re-rendered whenever the
+    value, hover, geometry or scale changes. */
+struct TeskaKnobImage
+{
+    juce::Image image;
+    juce::Rectangle<int> area;
+    juce::Point<float> centre;
+    float radius = 0.0f;
+    float value = 0.0f;
+    float hover = 0.0f;
+    float scale = 0.0f;
+    bool showTicks = false;
+};
+
+/** Draws the knob like `drawTeskaKnob`, from `cache` while nothing it shows has changed. The bitmap covers `area`
+    (in the caller's units) and is used only where it lands exactly on device pixels (whole-number scales);
+    elsewhere the knob is drawn as vectors. */
+void drawTeskaKnobCached (juce::Graphics& g, TeskaKnobImage& cache, juce::Rectangle<int> area,
+                          juce::Point<float> centre, float radius, float value, bool showTicks, float hover);
+
 } // namespace vorn::teska

@@ -66,4 +66,19 @@ inline bool closeRgb (juce::Colour a, juce::Colour b, int tolerance)
            && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
+/** The number of pixels of two images of one size whose red, green, blue or alpha differ by more than
+    `tolerance`. */
+inline int pixelsApart (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    int apart = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (! closeRgb (p, q, tolerance) || std::abs (p.getAlpha() - q.getAlpha()) > tolerance)
+                ++apart;
+        }
+    return apart;
+}
+
 } // namespace testsupport

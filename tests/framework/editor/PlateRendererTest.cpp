@@ -1,6 +1,7 @@
 #include "framework/editor/LiveResizeState.h"
 #include "framework/editor/PlateRenderer.h"
 #include "framework/editor/RenderScale.h"
+#include "support/InkMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,39 @@ TEST (DrawImageSnapped, LandsTheImageOnWholePhysicalPixels)
     EXPECT_EQ (canvas.getPixelAt (23, 8).getAlpha(), 0);
     EXPECT_EQ (canvas.getPixelAt (21, 7).getAlpha(), 0);
     EXPECT_EQ (canvas.getPixelAt (21, 10).getAlpha(), 0);
+}
+
+TEST_F (PlateFixture, BelowItsRenderScaleThePlateIsCopiedFromItsDeviceImageAsItWouldBeDrawn)
+{
+    // Painted at one physical pixel per logical one, the plate's bitmap is kept at render scale 2.
+    const struct
+    {
+        juce::Point<float> topLeft;
+        bool resampled;
+    } draws[] = { { { 3.0f, 4.0f }, true }, { { 3.0f, 4.0f }, false }, { { 3.5f, 4.0f }, true } };
+
+    const auto image = renderPlateImage (120, 80, 2.0f, 1, 0, { 36.0f, 6.4f }, 18.0f);
+    DeviceImageCache device;
+
+    for (const auto& d : draws)
+    {
+        const auto direct = testsupport::paintedImage (
+            400, 300, [&] (juce::Graphics& g) { drawImageSnapped (g, plate, image, d.topLeft, 2.0f); });
+        const auto* before = device.image.getPixelData();
+        const auto copied = testsupport::paintedImage (
+            400, 300, [&] (juce::Graphics& g) { drawImageSnapped (g, plate, image, d.topLeft, 2.0f, device); });
+        EXPECT_EQ (device.image.getPixelData() != before, d.resampled) << d.topLeft.toString();
+        EXPECT_EQ (testsupport::pixelsApart (direct, copied, 2), 0) << d.topLeft.toString();
+    }
+
+    // At the render scale itself the bitmap is drawn as it is and no copy is kept.
+    testsupport::paintedImage (400, 300,
+                               [&] (juce::Graphics& g)
+                               {
+                                   g.addTransform (juce::AffineTransform::scale (2.0f));
+                                   drawImageSnapped (g, plate, image, {}, 2.0f, device);
+                               });
+    EXPECT_FALSE (device.image.isValid());
 }
 
 } // namespace

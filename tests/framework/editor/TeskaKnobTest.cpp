@@ -29,6 +29,21 @@ juce::Image draw (const Dial& dial)
 
 using testsupport::samePixels;
 
+// The same dial drawn through a kept picture, returning whether the picture was re-rendered.
+bool drawCached (const Dial& dial, vorn::teska::TeskaKnobImage& cache, juce::Image& image)
+{
+    image =
+        juce::Image (juce::Image::ARGB, juce::roundToInt (120 * dial.scale), juce::roundToInt (120 * dial.scale), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff101014));
+    g.addTransform (juce::AffineTransform::scale (dial.scale));
+    const auto* before = cache.image.getPixelData();
+    const auto value = cache.value;
+    vorn::teska::drawTeskaKnobCached (g, cache, { 0, 0, 120, 120 }, dial.centre, dial.radius, dial.value, dial.ticks,
+                                      0.0f);
+    return cache.image.getPixelData() != before || cache.value != value;
+}
+
 float brightness (const juce::Image& image, juce::Point<float> at)
 {
     return image.getPixelAt (juce::roundToInt (at.x), juce::roundToInt (at.y)).getBrightness();
@@ -123,6 +138,39 @@ TEST (TeskaKnob, TheShadowIsRenderedOncePerSizeAndPlace)
     bigger.radius = 34.0f;
     draw (bigger);
     EXPECT_EQ (cache.size(), 2u);
+}
+
+TEST (TeskaKnob, TheKeptPictureMatchesTheDrawnKnobAndIsRenderedAgainOnlyOnAChange)
+{
+    const struct
+    {
+        float scale, value;
+        bool rendered;
+    } steps[] = { { 1.0f, 0.2f, true }, { 1.0f, 0.2f, false }, { 1.0f, 0.7f, true },
+                  { 2.0f, 0.7f, true }, { 2.0f, 0.7f, false }, { 1.0f, 0.7f, true } };
+
+    // Layered through a transparent bitmap, a pixel may round a few levels apart, never more.
+    vorn::teska::TeskaKnobImage cache;
+    for (const auto& step : steps)
+    {
+        Dial dial;
+        dial.scale = step.scale;
+        dial.value = step.value;
+        juce::Image cached;
+        EXPECT_EQ (drawCached (dial, cache, cached), step.rendered) << step.scale << " " << step.value;
+        EXPECT_EQ (testsupport::pixelsApart (draw (dial), cached, 3), 0) << step.scale << " " << step.value;
+    }
+}
+
+TEST (TeskaKnob, AtAFractionalScaleTheKnobIsDrawnWithoutAPicture)
+{
+    Dial dial;
+    dial.scale = 1.5f;
+    vorn::teska::TeskaKnobImage cache;
+    juce::Image cached;
+    drawCached (dial, cache, cached);
+    EXPECT_FALSE (cache.image.isValid());
+    EXPECT_TRUE (samePixels (draw (dial), cached));
 }
 
 } // namespace
