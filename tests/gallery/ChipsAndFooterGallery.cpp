@@ -5,6 +5,7 @@
 
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/Fonts.h"
+#include "framework/editor/HeaderIcons.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/IconButton.h"
 #include "framework/editor/Palette.h"
@@ -54,42 +55,6 @@ void settle (ToggleChip& chip)
     auto t = 1.0;
     for (int i = 0; i < 200; ++i, t += 1.0 / 60.0)
         chip.advanceFrame (t);
-}
-
-juce::Path chevron (bool left)
-{
-    juce::Path p;
-    p.startNewSubPath (left ? 14.5f : 9.5f, 6.0f);
-    p.lineTo (left ? 8.5f : 15.5f, 12.0f);
-    p.lineTo (left ? 14.5f : 9.5f, 18.0f);
-    return p;
-}
-
-juce::Path undoArrow()
-{
-    juce::Path p;
-    p.startNewSubPath (9.0f, 5.0f);
-    p.lineTo (4.5f, 9.5f);
-    p.lineTo (9.0f, 14.0f);
-    p.startNewSubPath (4.5f, 9.5f);
-    p.lineTo (14.0f, 9.5f);
-    p.cubicTo (17.5f, 9.5f, 19.5f, 12.0f, 19.5f, 14.75f);
-    p.cubicTo (19.5f, 17.5f, 17.5f, 20.0f, 14.0f, 20.0f);
-    p.lineTo (10.0f, 20.0f);
-    return p;
-}
-
-juce::Path gear()
-{
-    juce::Path p;
-    p.addEllipse (8.5f, 8.5f, 7.0f, 7.0f);
-    for (int i = 0; i < 8; ++i)
-    {
-        const auto a = juce::MathConstants<float>::twoPi * (float) i / 8.0f;
-        p.startNewSubPath (12.0f + 5.5f * std::sin (a), 12.0f - 5.5f * std::cos (a));
-        p.lineTo (12.0f + 8.5f * std::sin (a), 12.0f - 8.5f * std::cos (a));
-    }
-    return p;
 }
 
 /** One row per chip kind, one column per state: off, on, hovered (off), hovered (on), disabled (off and on). */
@@ -156,7 +121,7 @@ juce::Image renderIconButtons (Skin skin)
 {
     useSkin (skin);
     const char* states[] = { "rest", "hovered", "pressed", "inactive", "inactive hovered" };
-    const juce::Path icons[] = { chevron (true), chevron (false), undoArrow(), gear() };
+    const juce::Path icons[] = { makePreviousIcon(), makeNextIcon(), makeUndoIcon(), makeSettingsIcon() };
     const int cellWidth = 70, left = 10, top = 30;
 
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((left + 5 * cellWidth) * pictureScale),
