@@ -6,6 +6,7 @@
 #include "framework/editor/ProductTables.h"
 #include "framework/editor/TeskaFinish.h"
 #include "support/InkMeasures.h"
+#include "support/MenuOutline.h"
 #include "support/MouseEvents.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
@@ -331,13 +332,7 @@ TEST_F (HeaderBarTest, TheForcedSkinMenuHoldsHeaderSizesProductItemsAndDefaultIn
         vorn::teska::addFinishMenu (menu, processor->valueTreeState.state, nullptr);
     };
 
-    const auto menu = header->createSettingsMenu();
-    juce::StringArray items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        items.add (it.getItem().text + (it.getItem().isSectionHeader ? " [header]" : "")
-                   + (it.getItem().subMenu != nullptr ? " [submenu]" : ""));
-
-    EXPECT_EQ (items.joinIntoString (" | "),
+    EXPECT_EQ (testsupport::menuOutline (header->createSettingsMenu()),
                "Test  v0.9.1 [header] | Interface size [submenu] | Colour [submenu] | Load Default preset");
 }
 

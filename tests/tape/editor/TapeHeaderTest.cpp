@@ -1,6 +1,7 @@
 #include "tape/editor/TapeEditor.h"
 
 #include "framework/editor/Palette.h"
+#include "support/MenuOutline.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
@@ -23,14 +24,7 @@ protected:
 TEST_F (TapeHeaderTest, TheSettingsMenuNamesTheMachineAndItsVersionAndOffersTheColoursInsteadOfSkins)
 {
     ASSERT_TRUE (vorn::skinOverride().forced) << "the tape product keeps its own skin";
-    const auto menu = editor->getHeader().createSettingsMenu();
-
-    juce::StringArray items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        items.add (it.getItem().text + (it.getItem().isSectionHeader ? " [header]" : "")
-                   + (it.getItem().subMenu != nullptr ? " [submenu]" : ""));
-
-    EXPECT_EQ (items.joinIntoString (" | "),
+    EXPECT_EQ (testsupport::menuOutline (editor->getHeader().createSettingsMenu()),
                "Tape Machine  v1.0.12 [header] | Interface size [submenu] | Colour [submenu] | Load Default preset");
 }
 
