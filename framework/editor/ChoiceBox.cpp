@@ -239,11 +239,19 @@ std::unique_ptr<juce::AccessibilityHandler> ChoiceBox::createAccessibilityHandle
 void ChoiceBox::paint (juce::Graphics& g)
 {
     const auto& palette = currentPalette();
-    const auto skin = (Skin) palette.skin;
 
     if (! isEnabled())
         g.beginTransparencyLayer (0.4f);
 
+    paintContents (g, palette, paintBox (g, palette));
+
+    if (! isEnabled())
+        g.endTransparencyLayer();
+}
+
+juce::Rectangle<float> ChoiceBox::paintBox (juce::Graphics& g, const Palette& palette)
+{
+    const auto skin = (Skin) palette.skin;
     auto r = juce::Rectangle<float> (0.5f, 0.5f, juce::jmax ((float) getWidth() - 1.0f, 0.0f),
                                      juce::jmax ((float) getHeight() - 1.0f, 0.0f));
     const auto face = palette[hover ? Palette::hover : Palette::button];
@@ -266,9 +274,16 @@ void ChoiceBox::paint (juce::Graphics& g)
     if (hasKeyboardFocus (false))
         drawFocusRing (g, r, skin == Skin::instrument ? 4.0f : 5.0f);
 
+    return r;
+}
+
+void ChoiceBox::paintContents (juce::Graphics& g, const Palette& palette, juce::Rectangle<float> r)
+{
+    const auto skin = (Skin) palette.skin;
     auto left = r.getX() + 11.0f;
     auto cw = juce::jmax (r.getWidth() - 22.0f, 0.0f);
 
+    // The chevron at the right end, then the caption and the value in what is left.
     const auto s = juce::jmin (cw, 12.0f);
     const auto chevron = juce::Rectangle<float> (left + cw - s + (s - 12.0f) / 2.0f,
                                                  r.getY() + (r.getHeight() - 12.0f) / 2.0f + 0.5f, 12.0f, 12.0f);
@@ -297,9 +312,6 @@ void ChoiceBox::paint (juce::Graphics& g)
     drawFittedTextSnapped (g, choiceText (parameter.choices[index], skin),
                            juce::Rectangle<float> (left, r.getY(), cw, r.getHeight()).toNearestInt(),
                            juce::Justification::centredLeft, 1, 0.85f);
-
-    if (! isEnabled())
-        g.endTransparencyLayer();
 }
 
 } // namespace vorn

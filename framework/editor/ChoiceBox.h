@@ -5,6 +5,8 @@
 namespace vorn
 {
 
+struct Palette;
+
 /** The drop-down control of a choice parameter: a rounded box with an optional caption, the current choice
     and a chevron. A click or Return opens a menu of every choice; Up, Down and the mouse wheel step through
     them one at a time.
@@ -66,6 +68,9 @@ public:
 private:
     void parameterChanged (float realValue);
     void clearHover();
+    /** Draws the box's body and focus ring; returns the body's area. */
+    juce::Rectangle<float> paintBox (juce::Graphics& g, const Palette& palette);
+    void paintContents (juce::Graphics& g, const Palette& palette, juce::Rectangle<float> body);
     int numChoices() const noexcept { return parameter.choices.size(); }
 
     juce::AudioParameterChoice& parameter;

@@ -85,70 +85,106 @@ void paintGlows (juce::Graphics& g, float w, float h, const teska::FinishPalette
     }
 }
 
-void paintStrata (juce::Graphics& g, float w, float h, uint32_t& state)
+/** One band of the strata: its height and the two waves its edges follow. */
+struct StrataBand
 {
-    // The sample points run on a fixed 6-unit lattice, counted rather than accumulated so that wide faces keep it.
-    const int forwardSteps = (int) std::floor ((w + 14.0f) / 6.0f);  // x = -4 + 6 k while x <= w + 10
-    const int backwardSteps = (int) std::floor ((w + 20.0f) / 6.0f); // x = w + 10 - 6 k while x >= -10
+    float gap, f1, f2, a1, a2, phase;
 
-    float y = -0.5f * h;
-    for (int band = 0; y < 1.5f * h; ++band)
+    static StrataBand next (uint32_t& state)
     {
-        const float gap = 5.0f + nextTextureRandom (state) * 22.0f;
-        const float f1 = 0.003f + nextTextureRandom (state) * 0.003f;
-        const float f2 = 0.011f + nextTextureRandom (state) * 0.008f;
-        const float a1 = 10.0f + nextTextureRandom (state) * 16.0f;
-        const float a2 = 2.0f + nextTextureRandom (state) * 3.0f;
-        const float phase = nextTextureRandom (state) * 6.0f;
+        StrataBand band{};
+        band.gap = 5.0f + nextTextureRandom (state) * 22.0f;
+        band.f1 = 0.003f + nextTextureRandom (state) * 0.003f;
+        band.f2 = 0.011f + nextTextureRandom (state) * 0.008f;
+        band.a1 = 10.0f + nextTextureRandom (state) * 16.0f;
+        band.a2 = 2.0f + nextTextureRandom (state) * 3.0f;
+        band.phase = nextTextureRandom (state) * 6.0f;
+        return band;
+    }
 
-        auto curve = [=] (float x, float offset)
-        {
-            return offset + 0.22f * x + a1 * std::sin (f1 * x + phase) + a2 * std::sin (f2 * x + 2.0f * phase);
-        };
+    float curve (float x, float offset) const
+    {
+        return offset + 0.22f * x + a1 * std::sin (f1 * x + phase) + a2 * std::sin (f2 * x + 2.0f * phase);
+    }
+};
 
-        juce::Path strip;
-        strip.startNewSubPath (-10.0f, curve (-10.0f, y));
+// The sample points run on a fixed 6-unit lattice, counted rather than accumulated so that wide faces keep it.
+struct StrataLattice
+{
+    float w;
+    int forwardSteps;  // x = -4 + 6 k while x <= w + 10
+    int backwardSteps; // x = w + 10 - 6 k while x >= -10
+
+    explicit StrataLattice (float width)
+        : w (width)
+        , forwardSteps ((int) std::floor ((width + 14.0f) / 6.0f))
+        , backwardSteps ((int) std::floor ((width + 20.0f) / 6.0f))
+    {
+    }
+
+    /** The band's upper edge at offset, left to right, from the path's start. */
+    void addForward (juce::Path& path, const StrataBand& band, float offset) const
+    {
+        path.startNewSubPath (-10.0f, band.curve (-10.0f, offset));
+
         for (int k = 0; k <= forwardSteps; ++k)
         {
             const float x = -4.0f + 6.0f * (float) k;
-            strip.lineTo (x, curve (x, y));
+            path.lineTo (x, band.curve (x, offset));
         }
+    }
+
+    /** The band's lower edge at offset, right to left. */
+    void addBackward (juce::Path& path, const StrataBand& band, float offset) const
+    {
         for (int k = 0; k <= backwardSteps; ++k)
         {
             const float x = w + 10.0f - 6.0f * (float) k;
-            strip.lineTo (x, curve (x, y + gap));
+            path.lineTo (x, band.curve (x, offset));
         }
-        strip.closeSubPath();
+    }
+};
 
-        switch (band % 4)
-        {
-        case 0:
-            g.setColour (juce::Colour (170, 170, 178).withAlpha (0.07f));
-            break;
-        case 2:
-            g.setColour (juce::Colours::black.withAlpha (0.28f));
-            break;
-        default:
-            g.setColour (juce::Colour (120, 120, 128).withAlpha (0.035f));
-            break;
-        }
+juce::Colour strataColour (int band)
+{
+    switch (band % 4)
+    {
+    case 0:
+        return juce::Colour (170, 170, 178).withAlpha (0.07f);
+    case 2:
+        return juce::Colours::black.withAlpha (0.28f);
+    default:
+        return juce::Colour (120, 120, 128).withAlpha (0.035f);
+    }
+}
+
+void paintStrata (juce::Graphics& g, float w, float h, uint32_t& state)
+{
+    const StrataLattice lattice (w);
+
+    float y = -0.5f * h;
+    for (int bandIndex = 0; y < 1.5f * h; ++bandIndex)
+    {
+        const auto band = StrataBand::next (state);
+
+        juce::Path strip;
+        lattice.addForward (strip, band, y);
+        lattice.addBackward (strip, band, y + band.gap);
+        strip.closeSubPath();
+        g.setColour (strataColour (bandIndex));
         g.fillPath (strip);
 
+        // Now and then a fine bright line inside the band.
         if (nextTextureRandom (state) < 0.22f)
         {
-            const float d = nextTextureRandom (state) * gap;
+            const float d = nextTextureRandom (state) * band.gap;
             juce::Path line;
-            line.startNewSubPath (-10.0f, curve (-10.0f, y + d));
-            for (int k = 0; k <= forwardSteps; ++k)
-            {
-                const float x = -4.0f + 6.0f * (float) k;
-                line.lineTo (x, curve (x, y + d));
-            }
+            lattice.addForward (line, band, y + d);
             g.setColour (juce::Colour (225, 225, 232).withAlpha (0.08f + nextTextureRandom (state) * 0.1f));
             g.strokePath (line, juce::PathStrokeType (0.5f + nextTextureRandom (state) * 0.8f));
         }
 
-        y += gap;
+        y += band.gap;
     }
 }
 

@@ -86,6 +86,28 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
                                                                 &copyButton, &settingsButton })
         addAndMakeVisible (child);
 
+    connectControls();
+
+    processor.presetManager.addChangeListener (this);
+    startTimer (250);
+    processor.undoManager.addChangeListener (this);
+    processor.abCompare.addChangeListener (this);
+
+    changeListenerCallback (nullptr);
+}
+
+HeaderBar::~HeaderBar()
+{
+    presetBrowser.reset();
+    processor.abCompare.removeChangeListener (this);
+    processor.undoManager.removeChangeListener (this);
+    processor.presetManager.removeChangeListener (this);
+    logo = {};
+    prompt.reset();
+}
+
+void HeaderBar::connectControls()
+{
     presetField->onClick = [this]
     {
         showPresetBrowser ({});
@@ -129,23 +151,6 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
     {
         showSettingsMenu();
     };
-
-    processor.presetManager.addChangeListener (this);
-    startTimer (250);
-    processor.undoManager.addChangeListener (this);
-    processor.abCompare.addChangeListener (this);
-
-    changeListenerCallback (nullptr);
-}
-
-HeaderBar::~HeaderBar()
-{
-    presetBrowser.reset();
-    processor.abCompare.removeChangeListener (this);
-    processor.undoManager.removeChangeListener (this);
-    processor.presetManager.removeChangeListener (this);
-    logo = {};
-    prompt.reset();
 }
 
 void HeaderBar::setLogoData (const void* data, size_t size)

@@ -104,6 +104,8 @@ public:
     static constexpr float interfaceSizes[] = { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
 
 private:
+    /** Gives each control of the bar its action. */
+    void connectControls();
     void showSettingsMenu();
     void showSaveDialog();
     void promptRename (int index);
@@ -111,7 +113,12 @@ private:
                          std::function<void (const juce::String&)> onConfirm);
 
     void paintBrandBlock (juce::Graphics& g);
+    void paintBrandLogo (juce::Graphics& g, juce::Rectangle<float> brand, float slotWidth);
+    /** Returns the width the wordmark takes. */
+    float paintRisingWordmark (juce::Graphics& g, juce::Rectangle<float> brand, float x, float availableWidth);
+    void paintBrandNames (juce::Graphics& g, juce::Rectangle<float> brand, float x, float width);
     void paintStudio (juce::Graphics& g);
+    void paintStudioNames (juce::Graphics& g, juce::Rectangle<float> brand, float columnX, float columnWidth);
     void paintInstrument (juce::Graphics& g);
     /** The union of the preset field's, the previous and the save button's bounds, leaving out empty ones. */
     juce::Rectangle<int> presetGroupBounds() const;

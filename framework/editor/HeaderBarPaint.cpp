@@ -75,68 +75,23 @@ void HeaderBar::loadLogo()
 void HeaderBar::paintBrandBlock (juce::Graphics& g)
 {
     const auto& P = currentPalette();
-    const auto W = getWidth();
-    const auto H = getHeight();
     const auto brand = brandArea.toFloat();
-    const auto bx = brand.getX(), by = brand.getY(), bw = brand.getWidth(), bh = brand.getHeight();
 
     g.fillAll (teska::ink);
     g.setColour (P[Palette::line]);
-    g.drawHorizontalLine (H - 1, 0.0f, (float) W);
-
-    if (! logoLoaded)
-        loadLogo();
+    g.drawHorizontalLine (getHeight() - 1, 0.0f, (float) getWidth());
 
     // In a very small header the pieces of the brand block shrink to nothing rather than turn negative.
-    const auto lw = juce::jmax (0.0f, juce::jmin (bw, 46.0f));
+    const auto logoSlot = juce::jmax (0.0f, juce::jmin (brand.getWidth(), 46.0f));
+    paintBrandLogo (g, brand, logoSlot);
 
-    if (logo.isValid())
-    {
-        const auto lh = juce::jmax (0.0f, juce::jmin (42.0f, bh - 8.0f));
-        const auto logoWidth = (float) logo.getWidth() * lh / (float) logo.getHeight();
+    const auto logoGap = juce::jmax (0.0f, juce::jmin (brand.getWidth() - logoSlot, 8.0f));
+    const auto wordmarkX = brand.getX() + logoSlot + logoGap;
+    const auto rest = juce::jmax (0.0f, brand.getWidth() - logoSlot - logoGap);
+    const auto wordmarkWidth = paintRisingWordmark (g, brand, wordmarkX, rest);
 
-        if (lh > 0.0f && logoWidth > 0.0f)
-        {
-            g.setColour (juce::Colours::black);
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (logo, juce::Rectangle<float> (logoWidth, lh).withCentre ({ bx + lw / 2.0f, by + bh / 2.0f }),
-                         juce::RectanglePlacement::stretchToFit, false);
-        }
-    }
-
-    const auto g1 = juce::jmax (0.0f, juce::jmin (bw - lw, 8.0f));
-    const auto x0 = bx + lw + g1;
-    const auto R = juce::jmax (0.0f, bw - lw - g1);
-    const auto font = wordmarkFont (31.0f, true);
-    const auto ww = juce::jmin (R, ceilWidth (font, wordmark) + 8.0f);
-
-    if (ww > 0.0f)
-    {
-        // The word rises a little towards its right end.
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, wordmark, x0, by + bh / 2.0f + 0.36f * font.getAscent());
-        juce::Path path;
-        glyphs.createPath (path);
-        path.applyTransform (juce::AffineTransform::rotation (-0.0523599f, x0 + ww / 2.0f, by + bh / 2.0f));
-        g.setGradientFill (wordmarkGradient (path.getBounds(), 1.0f));
-        g.fillPath (path);
-    }
-
-    const auto g2 = juce::jmax (0.0f, juce::jmin (R - ww, 10.0f));
-    const auto x1 = x0 + ww + g2;
-    const auto R2 = R - ww - g2;
-
-    if (R2 > 0.0f && bh > 0.0f)
-    {
-        g.setFont (teskaBodyFont (14.0f, 3));
-        g.setColour (P[Palette::text]);
-        drawTextInArea (g, productDisplayName (productId), { x1, by, R2, 0.52f * bh }, juce::Justification::bottomLeft,
-                        true);
-
-        g.setFont (teskaBodyFont (11.0f, 2));
-        g.setColour (P[Palette::textFaint]);
-        drawTextInArea (g, makerName, { x1, by + 0.52f * bh, R2, 0.48f * bh }, juce::Justification::topLeft, true);
-    }
+    const auto namesGap = juce::jmax (0.0f, juce::jmin (rest - wordmarkWidth, 10.0f));
+    paintBrandNames (g, brand, wordmarkX + wordmarkWidth + namesGap, rest - wordmarkWidth - namesGap);
 
     const auto group = presetGroupBounds().toFloat();
 
@@ -148,34 +103,110 @@ void HeaderBar::paintBrandBlock (juce::Graphics& g)
     }
 }
 
+void HeaderBar::paintBrandLogo (juce::Graphics& g, juce::Rectangle<float> brand, float slotWidth)
+{
+    if (! logoLoaded)
+        loadLogo();
+
+    if (! logo.isValid())
+        return;
+
+    const auto logoHeight = juce::jmax (0.0f, juce::jmin (42.0f, brand.getHeight() - 8.0f));
+    const auto logoWidth = (float) logo.getWidth() * logoHeight / (float) logo.getHeight();
+
+    if (logoHeight > 0.0f && logoWidth > 0.0f)
+    {
+        const juce::Point<float> centre (brand.getX() + slotWidth / 2.0f, brand.getY() + brand.getHeight() / 2.0f);
+        g.setColour (juce::Colours::black);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (logo, juce::Rectangle<float> (logoWidth, logoHeight).withCentre (centre),
+                     juce::RectanglePlacement::stretchToFit, false);
+    }
+}
+
+float HeaderBar::paintRisingWordmark (juce::Graphics& g, juce::Rectangle<float> brand, float x, float availableWidth)
+{
+    const auto font = wordmarkFont (31.0f, true);
+    const auto width = juce::jmin (availableWidth, ceilWidth (font, wordmark) + 8.0f);
+
+    if (width > 0.0f)
+    {
+        // The word rises a little towards its right end.
+        const auto centreY = brand.getY() + brand.getHeight() / 2.0f;
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, wordmark, x, centreY + 0.36f * font.getAscent());
+        juce::Path path;
+        glyphs.createPath (path);
+        path.applyTransform (juce::AffineTransform::rotation (-0.0523599f, x + width / 2.0f, centreY));
+        g.setGradientFill (wordmarkGradient (path.getBounds(), 1.0f));
+        g.fillPath (path);
+    }
+
+    return width;
+}
+
+void HeaderBar::paintBrandNames (juce::Graphics& g, juce::Rectangle<float> brand, float x, float width)
+{
+    const auto by = brand.getY(), bh = brand.getHeight();
+
+    if (width <= 0.0f || bh <= 0.0f)
+        return;
+
+    const auto& P = currentPalette();
+    g.setFont (teskaBodyFont (14.0f, 3));
+    g.setColour (P[Palette::text]);
+    drawTextInArea (g, productDisplayName (productId), { x, by, width, 0.52f * bh }, juce::Justification::bottomLeft,
+                    true);
+
+    g.setFont (teskaBodyFont (11.0f, 2));
+    g.setColour (P[Palette::textFaint]);
+    drawTextInArea (g, makerName, { x, by + 0.52f * bh, width, 0.48f * bh }, juce::Justification::topLeft, true);
+}
+
 void HeaderBar::paintStudio (juce::Graphics& g)
 {
     const auto& P = currentPalette();
-    const auto W = getWidth();
     const auto H = getHeight();
     const auto brand = brandArea.toFloat();
-    const auto bx = brand.getX(), by = brand.getY(), bw = brand.getWidth(), bh = brand.getHeight();
 
     g.setGradientFill (juce::ColourGradient::vertical (P[Palette::panel].withMultipliedAlpha (0.9f), 0.0f,
                                                        P[Palette::window].withMultipliedAlpha (0.9f), (float) H));
     g.fillAll();
     g.setColour (P[Palette::line]);
-    g.drawHorizontalLine (H - 1, 0.0f, (float) W);
+    g.drawHorizontalLine (H - 1, 0.0f, (float) getWidth());
 
     // The product's tile.
-    const auto t = juce::jmin (bw, 34.0f);
-    const juce::Rectangle<float> tile (bx + (t - 32.0f) / 2.0f, by + (bh - 32.0f) / 2.0f, 32.0f, 32.0f);
+    const auto tileSlot = juce::jmin (brand.getWidth(), 34.0f);
+    const juce::Rectangle<float> tile (brand.getX() + (tileSlot - 32.0f) / 2.0f,
+                                       brand.getY() + (brand.getHeight() - 32.0f) / 2.0f, 32.0f, 32.0f);
     g.setGradientFill (P.accentGradient (tile.getTopLeft(), tile.getBottomRight(), 0.2f));
     g.fillRoundedRectangle (tile, 8.0f);
     drawIcon (g, makeProductGlyph (productId), { tile.getX() + 6.0f, tile.getY() + 6.0f, 20.0f, 20.0f },
               P.accent.primary, 2.0f);
 
-    const auto gap = juce::jmax (0.0f, juce::jmin (bw - t, 10.0f));
-    const auto columnX = bx + t + gap;
-    const auto columnWidth = bw - t - gap;
+    const auto gap = juce::jmax (0.0f, juce::jmin (brand.getWidth() - tileSlot, 10.0f));
+    const auto columnWidth = brand.getWidth() - tileSlot - gap;
 
-    if (columnWidth <= 0.0f || bh <= 0.0f)
+    if (columnWidth <= 0.0f || brand.getHeight() <= 0.0f)
         return;
+
+    paintStudioNames (g, brand, brand.getX() + tileSlot + gap, columnWidth);
+
+    const auto group = presetGroupBounds().toFloat();
+
+    if (! group.isEmpty())
+    {
+        g.setColour (P[Palette::inset].withMultipliedAlpha (0.55f));
+        g.fillRoundedRectangle (group, 8.0f);
+        g.setColour (P[Palette::line]);
+        g.drawRoundedRectangle (group.reduced (0.5f), 8.0f, 1.0f);
+    }
+}
+
+void HeaderBar::paintStudioNames (juce::Graphics& g, juce::Rectangle<float> brand, float columnX, float columnWidth)
+{
+    const auto& P = currentPalette();
+    const auto by = brand.getY(), bh = brand.getHeight();
 
     // Upper row: the maker's mark and name; lower row: the product.
     const auto upperHeight = 0.4f * bh;
@@ -199,16 +230,6 @@ void HeaderBar::paintStudio (juce::Graphics& g)
     g.setColour (P[Palette::text]);
     drawTextInArea (g, productDisplayName (productId), { columnX, by + upperHeight, columnWidth, bh - upperHeight },
                     juce::Justification::topLeft, true);
-
-    const auto group = presetGroupBounds().toFloat();
-
-    if (! group.isEmpty())
-    {
-        g.setColour (P[Palette::inset].withMultipliedAlpha (0.55f));
-        g.fillRoundedRectangle (group, 8.0f);
-        g.setColour (P[Palette::line]);
-        g.drawRoundedRectangle (group.reduced (0.5f), 8.0f, 1.0f);
-    }
 }
 
 void HeaderBar::paintInstrument (juce::Graphics& g)

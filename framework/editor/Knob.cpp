@@ -712,6 +712,9 @@ juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angl
     return centre.getPointOnCircumference (radius, angle);
 }
 
+// The studio dial's cap, as a share of the dial's radius.
+constexpr float studioCapRadius = 0.64f;
+
 } // namespace
 
 void Knob::paintStudioDial (juce::Graphics& g, const Palette& palette)
@@ -721,53 +724,78 @@ void Knob::paintStudioDial (juce::Graphics& g, const Palette& palette)
     if (e <= 0.0f)
         return;
 
-    const auto centre = dialArea.getCentre();
     const auto& accent = hasOwnAccent ? ownAccent : palette.accent;
+    const auto angle = valueAnimator.current * 4.712389f - 2.3561945f;
+    const auto trackRadius = 0.86f * e;
+    const auto trackWidth = juce::jmax (0.095f * e, 2.5f);
+
+    paintStudioShadow (g, e);
+    paintStudioArcs (g, accent, trackRadius, trackWidth, angle);
+    paintStudioCap (g, palette, e, angle);
+
+    // The value dot on the track.
+    const auto dot = onCircle (dialArea.getCentre(), trackRadius, angle);
+    g.setColour (accent.primary.withAlpha (0.25f + 0.25f * dragAnimator.current));
+    g.fillEllipse (juce::Rectangle<float> (2.48f * trackWidth, 2.48f * trackWidth).withCentre (dot));
+    g.setColour (juce::Colours::white.withAlpha (0.95f));
+    g.fillEllipse (juce::Rectangle<float> (1.24f * trackWidth, 1.24f * trackWidth).withCentre (dot));
+
+    if (hasKeyboardFocus (false))
+    {
+        const auto d = 2.0f * (studioCapRadius * e) + 8.0f;
+        g.setColour (accent.primary.withAlpha (0.8f));
+        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (dialArea.getCentre()), 1.5f);
+    }
+}
+
+void Knob::paintStudioShadow (juce::Graphics& g, float e)
+{
+    const auto centre = dialArea.getCentre();
+    const auto shadow = juce::Rectangle<float> (2.2f * e, 2.2f * e).withCentre (centre.translated (0.0f, 0.1f * e));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), shadow.getCentre(),
+                                             juce::Colours::transparentBlack,
+                                             shadow.getCentre().translated (shadow.getWidth() * 0.5f, 0.0f), true));
+    g.fillEllipse (shadow);
+}
+
+void Knob::paintStudioArcs (juce::Graphics& g, const Accent& accent, float trackRadius, float trackWidth, float angle)
+{
+    const auto centre = dialArea.getCentre();
     const auto hover = hoverAnimator.current;
     const auto drag = dragAnimator.current;
-    const auto angle = valueAnimator.current * 4.712389f - 2.3561945f;
     const auto startAngle = -2.3561945f;
-
-    // Soft shadow under the dial.
-    {
-        const auto shadow = juce::Rectangle<float> (2.2f * e, 2.2f * e).withCentre (centre.translated (0.0f, 0.1f * e));
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), shadow.getCentre(),
-                                                 juce::Colours::transparentBlack,
-                                                 shadow.getCentre().translated (shadow.getWidth() * 0.5f, 0.0f), true));
-        g.fillEllipse (shadow);
-    }
-
-    // Track and value arc.
-    const auto trackRadius = 0.86f * e;
-    const auto t = juce::jmax (0.095f * e, 2.5f);
-    const juce::PathStrokeType round (t, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType round (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     g.setColour (juce::Colours::white.withAlpha (0.06f + 0.03f * hover));
     g.strokePath (arc (centre, trackRadius, startAngle, -startAngle), round);
 
     const auto origin = style == bipolar ? 0.0f : startAngle;
 
-    if (std::abs (angle - origin) > 0.001f)
+    if (std::abs (angle - origin) <= 0.001f)
+        return;
+
+    const auto valueArc = arc (centre, trackRadius, juce::jmin (origin, angle), juce::jmax (origin, angle));
+    juce::ColourGradient gradient (accent.secondary, dialArea.getBottomLeft(), accent.primary, dialArea.getTopRight(),
+                                   false);
+    const auto glow = drag * 0.15f + hover * 0.1f + 0.1f;
+
+    for (int k = 3; k >= 1; --k)
     {
-        const auto valueArc = arc (centre, trackRadius, juce::jmin (origin, angle), juce::jmax (origin, angle));
-        juce::ColourGradient gradient (accent.secondary, dialArea.getBottomLeft(), accent.primary,
-                                       dialArea.getTopRight(), false);
-        const auto glow = drag * 0.15f + hover * 0.1f + 0.1f;
-
-        for (int k = 3; k >= 1; --k)
-        {
-            g.setGradientFill (gradient);
-            g.setOpacity (glow / (float) k);
-            g.strokePath (valueArc, juce::PathStrokeType ((0.9f * (float) k + 1.0f) * t, juce::PathStrokeType::curved,
-                                                          juce::PathStrokeType::rounded));
-        }
-
         g.setGradientFill (gradient);
-        g.setOpacity (1.0f);
-        g.strokePath (valueArc, round);
+        g.setOpacity (glow / (float) k);
+        g.strokePath (valueArc, juce::PathStrokeType ((0.9f * (float) k + 1.0f) * trackWidth,
+                                                      juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    // Cap, rim and pointer.
-    const auto capRadius = 0.64f * e;
+    g.setGradientFill (gradient);
+    g.setOpacity (1.0f);
+    g.strokePath (valueArc, round);
+}
+
+void Knob::paintStudioCap (juce::Graphics& g, const Palette& palette, float e, float angle)
+{
+    const auto centre = dialArea.getCentre();
+    const auto hover = hoverAnimator.current;
+    const auto capRadius = studioCapRadius * e;
     const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
     g.setGradientFill (juce::ColourGradient (palette[Palette::hover].brighter (hover * 0.1f + 0.05f), 0.0f, cap.getY(),
                                              palette[Palette::window], 0.0f, cap.getBottom(), false));
@@ -779,20 +807,6 @@ void Knob::paintStudioDial (juce::Graphics& g, const Palette& palette)
     g.setColour (palette[Palette::text].withAlpha (0.92f));
     g.drawLine ({ onCircle (centre, 0.38f * capRadius, angle), onCircle (centre, 0.82f * capRadius, angle) },
                 juce::jmax (0.07f * e, 2.0f));
-
-    // The value dot on the track.
-    const auto dot = onCircle (centre, trackRadius, angle);
-    g.setColour (accent.primary.withAlpha (0.25f + 0.25f * drag));
-    g.fillEllipse (juce::Rectangle<float> (2.48f * t, 2.48f * t).withCentre (dot));
-    g.setColour (juce::Colours::white.withAlpha (0.95f));
-    g.fillEllipse (juce::Rectangle<float> (1.24f * t, 1.24f * t).withCentre (dot));
-
-    if (hasKeyboardFocus (false))
-    {
-        const auto d = 2.0f * capRadius + 8.0f;
-        g.setColour (accent.primary.withAlpha (0.8f));
-        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (centre), 1.5f);
-    }
 }
 
 void Knob::paintInstrumentDial (juce::Graphics& g, const Palette& palette)
@@ -808,14 +822,16 @@ void Knob::paintInstrumentDial (juce::Graphics& g, const Palette& palette)
         accentPalette.accent = ownAccent;
 
     const auto accent = accentPalette.highlightAccent();
-    const auto centre = dialArea.getCentre();
-    const auto hover = hoverAnimator.current;
-    const auto drag = dragAnimator.current;
-    const auto lift = juce::jmax (hover, drag);
-    const auto value = valueAnimator.current;
-    const auto angle = value * 4.712389f - 2.3561945f;
+    paintInstrumentTicks (g, palette, accent, e);
+    paintInstrumentCap (g, palette, accent, e);
+}
 
+void Knob::paintInstrumentTicks (juce::Graphics& g, const Palette& palette, juce::Colour accent, float e)
+{
     // Eleven tick dots on the edge, lit between the origin and the value.
+    const auto centre = dialArea.getCentre();
+    const auto lift = juce::jmax (hoverAnimator.current, dragAnimator.current);
+    const auto value = valueAnimator.current;
     const auto origin = style == bipolar ? 0.5f : 0.0f;
     const auto lo = juce::jmin (origin, value);
     const auto hi = juce::jmax (origin, value);
@@ -833,8 +849,15 @@ void Knob::paintInstrumentDial (juce::Graphics& g, const Palette& palette)
         g.setColour (unlit.interpolatedWith (lit, amount));
         g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (at));
     }
+}
 
+void Knob::paintInstrumentCap (juce::Graphics& g, const Palette& palette, juce::Colour accent, float e)
+{
     // The cap, lifted by hover and pressed by a drag.
+    const auto centre = dialArea.getCentre();
+    const auto hover = hoverAnimator.current;
+    const auto drag = dragAnimator.current;
+    const auto angle = valueAnimator.current * 4.712389f - 2.3561945f;
     const auto capRadius = (sizeClass == 2 ? 0.7f : 0.75f) * e;
     const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
     auto face =

@@ -158,7 +158,12 @@ private:
     void paintTeskaDial (juce::Graphics& g);
     void paintTeskaTexts (juce::Graphics& g);
     void paintStudioDial (juce::Graphics& g, const Palette& palette);
+    void paintStudioShadow (juce::Graphics& g, float dialRadius);
+    void paintStudioArcs (juce::Graphics& g, const Accent& accent, float trackRadius, float trackWidth, float angle);
+    void paintStudioCap (juce::Graphics& g, const Palette& palette, float dialRadius, float angle);
     void paintInstrumentDial (juce::Graphics& g, const Palette& palette);
+    void paintInstrumentTicks (juce::Graphics& g, const Palette& palette, juce::Colour accent, float dialRadius);
+    void paintInstrumentCap (juce::Graphics& g, const Palette& palette, juce::Colour accent, float dialRadius);
     void paintKnobTexts (juce::Graphics& g, const Palette& palette, float labelSize, float valueSize);
 
     juce::RangedAudioParameter& parameter;

@@ -29,6 +29,28 @@ juce::Font tooltipFont()
 {
     return bodyFont (12.5f, 0);
 }
+
+/** The dot that marks a ticked menu item. */
+void drawMenuTick (juce::Graphics& g, const Palette& p, juce::Rectangle<float> dot)
+{
+    if (isSkin (Skin::instrument))
+        g.setColour (p.highlightAccent());
+    else
+        g.setGradientFill (p.accentGradient (dot.getTopLeft(), dot.getBottomRight(), 1.0f));
+
+    g.fillEllipse (dot);
+}
+
+/** The chevron of an item that opens a sub-menu, 6 by 8 from its top left. */
+void drawSubMenuArrow (juce::Graphics& g, const Palette& p, juce::Point<float> topLeft)
+{
+    juce::Path arrow;
+    arrow.startNewSubPath (topLeft);
+    arrow.lineTo (topLeft.x + 6.0f, topLeft.y + 4.0f);
+    arrow.lineTo (topLeft.x, topLeft.y + 8.0f);
+    g.setColour (p[Palette::textDim]);
+    g.strokePath (arrow, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
 } // namespace
 
 juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -150,15 +172,9 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     const float textStart = r.getX() + 10.0f + tickColumn;
 
     if (isTicked)
-    {
-        const juce::Rectangle<float> dot ((tickColumn - 6.0f) / 2.0f + r.getX() + 10.0f,
-                                          (r.getHeight() - 6.0f) / 2.0f + r.getY(), 6.0f, 6.0f);
-        if (isSkin (Skin::instrument))
-            g.setColour (p.highlightAccent());
-        else
-            g.setGradientFill (p.accentGradient (dot.getTopLeft(), dot.getBottomRight(), 1.0f));
-        g.fillEllipse (dot);
-    }
+        drawMenuTick (
+            g, p,
+            { (tickColumn - 6.0f) / 2.0f + r.getX() + 10.0f, (r.getHeight() - 6.0f) / 2.0f + r.getY(), 6.0f, 6.0f });
 
     const juce::Rectangle<float> textArea (textStart, r.getY(), textWidth, r.getHeight());
     g.setColour (isActive ? p[Palette::text] : p[Palette::textFaint]);
@@ -170,15 +186,10 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
 
     if (hasSubMenu)
     {
-        const float a = juce::jmin (textWidth, 10.0f);
-        const float x0 = textStart + textWidth - a + (a - 6.0f) / 2.0f;
-        const float y0 = r.getY() + (r.getHeight() - 8.0f) / 2.0f;
-        juce::Path arrow;
-        arrow.startNewSubPath (x0, y0);
-        arrow.lineTo (x0 + 6.0f, y0 + 4.0f);
-        arrow.lineTo (x0, y0 + 8.0f);
-        g.setColour (p[Palette::textDim]);
-        g.strokePath (arrow, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        const float arrowSlot = juce::jmin (textWidth, 10.0f);
+        drawSubMenuArrow (g, p,
+                          { textStart + textWidth - arrowSlot + (arrowSlot - 6.0f) / 2.0f,
+                            r.getY() + (r.getHeight() - 8.0f) / 2.0f });
     }
     else if (shortcutKeyText.isNotEmpty())
     {

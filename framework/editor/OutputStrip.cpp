@@ -375,7 +375,15 @@ void OutputStrip::paintBackground (juce::Graphics& g, Finish finish)
         return;
 
     drawWell (g, meterArea, finish);
+    paintMeterScale (g);
+    paintMeterTracks (g);
 
+    drawLabel (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
+    drawLabel (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
+}
+
+void OutputStrip::paintMeterScale (juce::Graphics& g)
+{
     const auto fullHeight = meterArea.getHeight() / 0.8f;
     const auto marks = fullHeight > 300.0f   ? std::vector<int>{ 0, 3, 6, 9, 12, 18, 24, 36, 48, 60 }
                        : fullHeight > 260.0f ? std::vector<int>{ 0, 3, 6, 12, 18, 24, 36, 60 }
@@ -395,7 +403,10 @@ void OutputStrip::paintBackground (juce::Graphics& g, Finish finish)
         g.setColour (markColour.withAlpha (0.35f));
         g.fillRect (juce::Rectangle<float> (meterArea.getX() - 3.5f, y - 0.4f, 2.5f, 0.8f));
     }
+}
 
+void OutputStrip::paintMeterTracks (juce::Graphics& g)
+{
     const auto p = pixelScale (g);
     const auto top = snapTo (meterArea.getY() + meterInset, p);
     const auto bottom = snapTo (meterArea.getY() + meterInset + meterArea.getHeight() - 2.0f * meterInset, p);
@@ -413,9 +424,6 @@ void OutputStrip::paintBackground (juce::Graphics& g, Finish finish)
             g.fillRect (track);
         }
     }
-
-    drawLabel (g, "L", lampX[0], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
-    drawLabel (g, "R", lampX[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 }
 
 } // namespace vorn::teska

@@ -68,6 +68,9 @@ public:
 
 private:
     void paintBackground (juce::Graphics& g, Finish finish);
+    /** The decibel marks beside the meter, and the meter's empty tracks. */
+    void paintMeterScale (juce::Graphics& g);
+    void paintMeterTracks (juce::Graphics& g);
     void paintBars (juce::Graphics& g);
     /** The bars' colours from -60 dB to 0 dB, their alpha multiplied by alphaFactor. */
     juce::ColourGradient meterGradient (float alphaFactor) const;

@@ -37,15 +37,10 @@ void drawChamferFaces (juce::Graphics& g, float w, float h, float c, const Finis
     g.fillPath (quad (w, h - c, w - c, h, w - c - 2.5f, h - 2.5f, w - 2.5f, h - c - 2.5f));
 }
 
-void drawFace (juce::Graphics& g, float w, float h, float s, float c, int finish, int style, juce::Point<float> light,
-               const FinishPalette& p)
+/** The finish texture over the face, and again, offset, under the margin's bevel. */
+void drawFaceTexture (juce::Graphics& g, juce::Rectangle<float> face, float s, int finish, int style)
 {
-    const float iw = std::max (w - 6.0f, 0.0f), ih = std::max (h - 6.0f, 0.0f);
-    const juce::Rectangle<float> face (3.0f, 3.0f, iw, ih);
-
-    juce::Graphics::ScopedSaveState faceState (g);
-    g.reduceClipRegion (chamferedRect (face, c - 1.0f));
-
+    const float iw = face.getWidth(), ih = face.getHeight();
     juce::Image texture (juce::Image::RGB, std::max (1, juce::roundToInt (iw * s)),
                          std::max (1, juce::roundToInt (ih * s)), false);
     uint32_t state = 1234567u - static_cast<uint32_t> (style) * 1640531535u;
@@ -54,7 +49,12 @@ void drawFace (juce::Graphics& g, float w, float h, float s, float c, int finish
     g.drawImage (texture, face);
     const float t = std::round (43.0f * s) / s - margin;
     g.drawImageTransformed (texture, juce::AffineTransform::scale (1.0f / s).translated (t, t));
+}
 
+/** The sheen, the top light, the black finish's glint and the shade towards the bottom. */
+void drawFaceLighting (juce::Graphics& g, juce::Rectangle<float> face, int finish, const FinishPalette& p)
+{
+    const float iw = face.getWidth(), ih = face.getHeight();
     juce::ColourGradient sheen (p.highlight.withAlpha (0.1f), 3.0f, 3.0f, juce::Colours::transparentBlack,
                                 3.0f + 0.55f * iw, 3.0f + ih, false);
     sheen.addColour (0.3, p.highlight.withAlpha (0.02f));
@@ -83,18 +83,34 @@ void drawFace (juce::Graphics& g, float w, float h, float s, float c, int finish
     shade.addColour (0.6, juce::Colours::black.withAlpha (0.05f));
     g.setGradientFill (shade);
     g.fillRect (face);
+}
 
-    {
-        const float lx = light.x / designUnit, ly = light.y / designUnit;
-        juce::Graphics::ScopedSaveState spotState (g);
-        g.addTransform (juce::AffineTransform::scale (1.0f, 0.6f, lx, ly));
-        juce::ColourGradient spot (juce::Colours::white.withAlpha (0.17f), lx, ly,
-                                   juce::Colours::white.withAlpha (0.0f), lx + 250.0f, ly, true);
-        spot.addColour (0.35, juce::Colours::white.withAlpha (0.085f));
-        spot.addColour (0.7, juce::Colours::white.withAlpha (0.015f));
-        g.setGradientFill (spot);
-        g.fillEllipse (lx - 250.0f, ly - 250.0f, 500.0f, 500.0f);
-    }
+/** The soft spot of the light, an ellipse flattened around it. */
+void drawLightSpot (juce::Graphics& g, juce::Point<float> light)
+{
+    const float lx = light.x / designUnit, ly = light.y / designUnit;
+    juce::Graphics::ScopedSaveState spotState (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f, 0.6f, lx, ly));
+    juce::ColourGradient spot (juce::Colours::white.withAlpha (0.17f), lx, ly, juce::Colours::white.withAlpha (0.0f),
+                               lx + 250.0f, ly, true);
+    spot.addColour (0.35, juce::Colours::white.withAlpha (0.085f));
+    spot.addColour (0.7, juce::Colours::white.withAlpha (0.015f));
+    g.setGradientFill (spot);
+    g.fillEllipse (lx - 250.0f, ly - 250.0f, 500.0f, 500.0f);
+}
+
+void drawFace (juce::Graphics& g, float w, float h, float s, float c, int finish, int style, juce::Point<float> light,
+               const FinishPalette& p)
+{
+    const float iw = std::max (w - 6.0f, 0.0f), ih = std::max (h - 6.0f, 0.0f);
+    const juce::Rectangle<float> face (3.0f, 3.0f, iw, ih);
+
+    juce::Graphics::ScopedSaveState faceState (g);
+    g.reduceClipRegion (chamferedRect (face, c - 1.0f));
+
+    drawFaceTexture (g, face, s, finish, style);
+    drawFaceLighting (g, face, finish, p);
+    drawLightSpot (g, light);
 
     g.setColour (juce::Colours::black.withAlpha (0.7f));
     g.strokePath (chamferedRect ({ 3.5f, 3.5f, std::max (iw - 1.0f, 0.0f), std::max (ih - 1.0f, 0.0f) }, c - 1.0f),

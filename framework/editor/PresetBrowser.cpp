@@ -153,6 +153,29 @@ PresetBrowser::PresetBrowser (VornProcessor& processorToUse, juce::Component& an
     , anchor (anchorComponent)
     , searchBox (std::make_unique<SearchBox>())
 {
+    setUpSearchBox();
+    setUpList();
+    setTitle ("Preset browser");
+    setControlHelp (*this, browserHelp);
+    setUpKeys();
+
+    presets().rescan();
+    presets().addChangeListener (this);
+    juce::Desktop::getInstance().addGlobalMouseListener (this);
+    selectedIndex = presets().getCurrentIndex();
+    changeListenerCallback (nullptr);
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    presets().removeChangeListener (this);
+    list.removeMouseListener (this);
+    list.setModel (nullptr);
+}
+
+void PresetBrowser::setUpSearchBox()
+{
     searchBox->setFont (bodyFont (14.0f, regular));
     searchBox->setTextToShowWhenEmpty ("Search presets...", currentPalette()[Palette::textFaint]);
     searchBox->setTitle ("Search presets");
@@ -174,7 +197,10 @@ PresetBrowser::PresetBrowser (VornProcessor& processorToUse, juce::Component& an
             onClose();
     };
     addAndMakeVisible (*searchBox);
+}
 
+void PresetBrowser::setUpList()
+{
     list.setModel (this);
     list.setRowHeight (rowHeight);
     list.setOutlineThickness (0);
@@ -184,10 +210,10 @@ PresetBrowser::PresetBrowser (VornProcessor& processorToUse, juce::Component& an
     list.setWantsKeyboardFocus (false);
     list.addMouseListener (this, true);
     addAndMakeVisible (list);
+}
 
-    setTitle ("Preset browser");
-    setControlHelp (*this, browserHelp);
-
+void PresetBrowser::setUpKeys()
+{
     for (size_t i = 0; i < keys.size(); ++i)
     {
         keys[i] = std::make_unique<Key> (keySpecs[i].label, keySpecs[i].help);
@@ -214,20 +240,6 @@ PresetBrowser::PresetBrowser (VornProcessor& processorToUse, juce::Component& an
     {
         showActionsMenu();
     };
-
-    presets().rescan();
-    presets().addChangeListener (this);
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
-    selectedIndex = presets().getCurrentIndex();
-    changeListenerCallback (nullptr);
-}
-
-PresetBrowser::~PresetBrowser()
-{
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
-    presets().removeChangeListener (this);
-    list.removeMouseListener (this);
-    list.setModel (nullptr);
 }
 
 //==============================================================================

@@ -147,6 +147,9 @@ public:
     static constexpr int starClickWidth = 30;
 
 private:
+    void setUpSearchBox();
+    void setUpList();
+    void setUpKeys();
     PresetManager& presets() const noexcept { return processor.presetManager; }
     bool isPresetRow (int row) const;
     int firstRowShowing (int index) const;

@@ -25,42 +25,51 @@ int ABCompare::getActive() const
 void ABCompare::setActive (int index)
 {
     index = juce::jlimit (0, 1, index);
-    juce::ValueTree target;
-    std::uint64_t restoresBefore = 0;
+    const auto pending = prepareSwitch (index);
 
-    {
-        const juce::ScopedLock sl (lock);
-
-        if (index == active)
-            return;
-
-        slots[active] = captureSnapshot (*valueTreeState, rules);
-
-        if (! slots[index].isValid())
-            slots[index] = slots[active].createCopy();
-
-        target = slots[index];
-        restoresBefore = restoreCount;
-    }
+    if (! pending.has_value())
+        return;
 
     undoManager.beginNewTransaction ("A/B switch");
 
+    // A state the host restored while the slots were being prepared stands: the switch writes nothing.
+    if (! restoreLandedSince (pending->restoresBefore))
     {
-        const juce::ScopedLock sl (lock);
-
-        // The host restored a state while the slots were being prepared: its values stand.
-        if (restoreCount != restoresBefore)
-        {
-            sendChangeMessage();
-            return;
-        }
+        auto* lastWritten = applyUnlessRestored (*pending);
+        finishSwitch (index, pending->restoresBefore, lastWritten);
     }
 
+    sendChangeMessage();
+}
+
+std::optional<ABCompare::PendingSwitch> ABCompare::prepareSwitch (int index)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (index == active)
+        return std::nullopt;
+
+    slots[active] = captureSnapshot (*valueTreeState, rules);
+
+    if (! slots[index].isValid())
+        slots[index] = slots[active].createCopy();
+
+    return PendingSwitch{ slots[index], restoreCount };
+}
+
+bool ABCompare::restoreLandedSince (std::uint64_t restoresBefore) const
+{
+    const juce::ScopedLock sl (lock);
+    return restoreCount != restoresBefore;
+}
+
+juce::RangedAudioParameter* ABCompare::applyUnlessRestored (const PendingSwitch& pending)
+{
     // Each write is a host callback, made outside the lock; before each one the switch makes sure that no
     // restore has begun since it started.
     juce::RangedAudioParameter* lastWritten = nullptr;
-    applySnapshot (*valueTreeState, target, rules,
-                   [this, restoresBefore, &lastWritten] (juce::RangedAudioParameter& parameter)
+    applySnapshot (*valueTreeState, pending.target, rules,
+                   [this, restoresBefore = pending.restoresBefore, &lastWritten] (juce::RangedAudioParameter& parameter)
                    {
                        const juce::ScopedLock sl (lock);
 
@@ -70,7 +79,11 @@ void ABCompare::setActive (int index)
                        lastWritten = &parameter;
                        return true;
                    });
+    return lastWritten;
+}
 
+void ABCompare::finishSwitch (int index, std::uint64_t restoresBefore, juce::RangedAudioParameter* lastWritten)
+{
     std::optional<float> restoredValue;
 
     {
@@ -90,8 +103,6 @@ void ABCompare::setActive (int index)
 
     if (restoredValue.has_value())
         writeWithGesture (*lastWritten, *restoredValue);
-
-    sendChangeMessage();
 }
 
 void ABCompare::copyToOther()

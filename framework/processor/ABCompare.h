@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace vorn
 {
@@ -51,6 +52,21 @@ public:
     juce::ValueTree createStateTree() const;
 
 private:
+    /** A switch whose slots are ready: the setting to apply, and the restore count it was prepared under. */
+    struct PendingSwitch
+    {
+        juce::ValueTree target;
+        std::uint64_t restoresBefore = 0;
+    };
+
+    /** Stores the slot being left and fills an empty target; nothing for the active slot. */
+    std::optional<PendingSwitch> prepareSwitch (int index);
+    bool restoreLandedSince (std::uint64_t restoresBefore) const;
+    /** Applies the target until a restore begins; returns the parameter written last, if any. */
+    juce::RangedAudioParameter* applyUnlessRestored (const PendingSwitch& pending);
+    /** Makes the slot active, or, when a restore landed meanwhile, gives back its value to the last write. */
+    void finishSwitch (int index, std::uint64_t restoresBefore, juce::RangedAudioParameter* lastWritten);
+
     juce::AudioProcessorValueTreeState* valueTreeState;
     juce::UndoManager& undoManager;
     const ParameterRules rules;

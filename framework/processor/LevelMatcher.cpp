@@ -104,33 +104,16 @@ void LevelMatcher::closeBlock() noexcept
 void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet, int numChannels,
                             int numSamples, bool enabled) noexcept
 {
-    const int k = juce::jmin (numChannels, 2, dry.getNumChannels(), wet.getNumChannels());
+    const int channels = juce::jmin (numChannels, 2, dry.getNumChannels(), wet.getNumChannels());
     numSamples = juce::jmin (numSamples, dry.getNumSamples(), wet.getNumSamples());
 
-    if (enabled)
-    {
-        if (! wasEnabled)
-            reset();
-
-        wasEnabled = true;
-    }
-    else
-    {
-        wasEnabled = false;
-        targetGain = 1.0;
-
-        if (std::abs (gain - 1.0) < 1.0e-5)
-        {
-            gain = 1.0;
-            levelMatchGainDb.exchange (0.0f);
-            return;
-        }
-    }
+    if (! followEnabled (enabled))
+        return;
 
     const float* dryData[2]{};
     float* wetData[2]{};
 
-    for (int c = 0; c < k; ++c)
+    for (int c = 0; c < channels; ++c)
     {
         dryData[c] = dry.getReadPointer (c);
         wetData[c] = wet.getWritePointer (c);
@@ -139,33 +122,62 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry, juce::AudioBuff
     for (int i = 0; i < numSamples; ++i)
     {
         if (enabled)
-        {
-            double sd = 0.0, sw = 0.0;
-
-            for (int c = 0; c < k; ++c)
-            {
-                const double d = dryFilter.processSample (c, (double) dryData[c][i]);
-                const double w = wetFilter.processSample (c, (double) wetData[c][i]);
-                sd += d * d;
-                sw += w * w;
-            }
-
-            ++blockCount;
-            dryBlockSum += sd;
-            wetBlockSum += sw;
-
-            if (blockCount >= blockLength)
-                closeBlock();
-        }
+            measureSample (dryData, wetData, channels, i);
 
         gain += (targetGain - gain) * smoothing;
-        const auto g = (float) gain;
+        const auto sampleGain = (float) gain;
 
-        for (int c = 0; c < k; ++c)
-            wetData[c][i] *= g;
+        for (int c = 0; c < channels; ++c)
+            wetData[c][i] *= sampleGain;
     }
 
     levelMatchGainDb.exchange (20.0f * std::log10 ((float) gain));
+}
+
+bool LevelMatcher::followEnabled (bool enabled) noexcept
+{
+    if (enabled)
+    {
+        if (! wasEnabled)
+            reset();
+
+        wasEnabled = true;
+        return true;
+    }
+
+    // Switched off, the gain glides back to unity; once there the wet signal is left untouched.
+    wasEnabled = false;
+    targetGain = 1.0;
+
+    if (std::abs (gain - 1.0) < 1.0e-5)
+    {
+        gain = 1.0;
+        levelMatchGainDb.exchange (0.0f);
+        return false;
+    }
+
+    return true;
+}
+
+void LevelMatcher::measureSample (const float* const* dryData, const float* const* wetData, int channels,
+                                  int index) noexcept
+{
+    double drySquares = 0.0, wetSquares = 0.0;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const double d = dryFilter.processSample (c, (double) dryData[c][index]);
+        const double w = wetFilter.processSample (c, (double) wetData[c][index]);
+        drySquares += d * d;
+        wetSquares += w * w;
+    }
+
+    ++blockCount;
+    dryBlockSum += drySquares;
+    wetBlockSum += wetSquares;
+
+    if (blockCount >= blockLength)
+        closeBlock();
 }
 
 } // namespace vorn

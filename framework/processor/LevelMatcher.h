@@ -72,6 +72,10 @@ public:
     std::atomic<float> levelMatchGainDb{ 0.0f };
 
 private:
+    /** Follows the switch; false when the matcher is off and back at unity, so the block is left as it is. */
+    bool followEnabled (bool enabled) noexcept;
+    /** Feeds one sample of each signal, before the gain, to the loudness measure. */
+    void measureSample (const float* const* dryData, const float* const* wetData, int channels, int index) noexcept;
     void closeBlock() noexcept;
 
     KWeightingFilter dryFilter, wetFilter;

@@ -276,7 +276,12 @@ void TapeDeck::renderReelImage (Reel& reel, float scale)
     g.addTransform (juce::AffineTransform::scale ((float) n / (2.0f * half)));
 
     const juce::Point<float> c (half, half);
+    paintReelFlange (g, c, r);
+    paintReelHub (g, c, r);
+}
 
+void TapeDeck::paintReelFlange (juce::Graphics& g, juce::Point<float> c, float r) const
+{
     const auto& flange = flangeOutline;
     const auto windows = reelWindowsPath (c, r, 0.0f);
 
@@ -300,6 +305,7 @@ void TapeDeck::renderReelImage (Reel& reel, float scale)
     g.setColour (grey (70, 60, 110, 0.45f));
     g.strokePath (windows, juce::PathStrokeType (1.0f));
 
+    // Faint machining arcs across the flange.
     juce::Path arcs;
     for (int i = 0; i < 18; ++i)
     {
@@ -308,7 +314,10 @@ void TapeDeck::renderReelImage (Reel& reel, float scale)
     }
     g.setColour (grey (240, 240, 244, 0.06f));
     g.strokePath (arcs, juce::PathStrokeType (1.0f));
+}
 
+void TapeDeck::paintReelHub (juce::Graphics& g, juce::Point<float> c, float r)
+{
     const float hubRadius = 0.22f * r;
     const juce::Point<float> hubLight (c.x - 0.08f * r, c.y - 0.1f * r);
     juce::ColourGradient hub (juce::Colours::white, hubLight, juce::Colour (0xff8c84ab),
@@ -317,6 +326,7 @@ void TapeDeck::renderReelImage (Reel& reel, float scale)
     g.setGradientFill (hub);
     fillDisc (g, c, hubRadius);
 
+    // The spindle and its three keys.
     g.setColour (juce::Colour (0xff121214));
     fillDisc (g, c, 0.09f * r);
     for (int k = 0; k < 3; ++k)

@@ -78,6 +78,9 @@ public:
 private:
     void renderDeckImage (float scale);
     void renderReelImage (Reel& reel, float scale);
+    /** The flange with its windows, centred on c; the hub over it. */
+    void paintReelFlange (juce::Graphics& g, juce::Point<float> c, float r) const;
+    static void paintReelHub (juce::Graphics& g, juce::Point<float> c, float r);
     void drawReel (juce::Graphics& g, const Reel& reel, float angle) const;
     void drawTapePack (juce::Graphics& g, juce::Point<float> centre, float radius, float packRadius) const;
     static void drawGuide (juce::Graphics& g, juce::Point<float> centre, float radius);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace testsupport
 {
 
@@ -33,13 +35,14 @@ private:
 [[maybe_unused]] auto* const isolatedDocuments = ::testing::AddGlobalTestEnvironment (new IsolatedDocumentsEnvironment);
 } // namespace
 
-TemporaryPresetPlatform::TemporaryPresetPlatform()
+TemporaryPresetPlatform::TemporaryPresetPlatform (juce::String word)
     : root (makeUniqueFolder())
     , documents (root.getChildFile ("Documents"))
     , trashFolder (root.getChildFile ("share/Trash"))
     , opener (std::make_shared<RecordingFolderOpener>())
     , platform{ std::make_shared<vorn::FixedDocumentsFolder> (documents),
                 std::make_shared<vorn::FreedesktopTrash> (trashFolder), opener }
+    , productWord (std::move (word))
     , previous (vorn::PresetPlatform::getDefault())
 {
     vorn::PresetPlatform::setDefault (platform);
@@ -53,7 +56,7 @@ TemporaryPresetPlatform::~TemporaryPresetPlatform()
 
 juce::File TemporaryPresetPlatform::productFolder() const
 {
-    return documents.getChildFile ("Corvane Engineering").getChildFile ("Tape");
+    return documents.getChildFile ("Corvane Engineering").getChildFile (productWord);
 }
 
 juce::File TemporaryPresetPlatform::presetsFolder() const

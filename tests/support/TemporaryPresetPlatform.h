@@ -22,11 +22,12 @@ public:
 
 /** A fresh temporary folder standing in for the user's documents and trash. While it lives it is the
     platform that new preset managers (and so new processors) get; the one before comes back and the
-    folder is removed when it goes. */
+    folder is removed when it goes. The product word names the product's folder under the maker's: the
+    tape product's unless a test says otherwise. */
 class TemporaryPresetPlatform
 {
 public:
-    TemporaryPresetPlatform();
+    explicit TemporaryPresetPlatform (juce::String productWord = "Tape");
     ~TemporaryPresetPlatform();
 
     juce::File root;
@@ -35,11 +36,12 @@ public:
     std::shared_ptr<RecordingFolderOpener> opener;
     vorn::PresetPlatform platform;
 
-    /** Documents / "Corvane Engineering" / "Tape". */
+    /** Documents / "Corvane Engineering" / the product word. */
     juce::File productFolder() const;
     juce::File presetsFolder() const;
 
 private:
+    juce::String productWord;
     vorn::PresetPlatform previous;
 };
 

@@ -6,7 +6,7 @@
 #include "support/ParameterProbe.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +25,12 @@ juce::MouseWheelDetails wheelTurn (float deltaX, float deltaY)
     return wheel;
 }
 
-juce::AudioParameterChoice& choiceParameter (tape::TapeProcessor& processor, const juce::String& id)
+juce::AudioParameterChoice& choiceParameter (vorn::VornProcessor& processor, const juce::String& id)
 {
     return *dynamic_cast<juce::AudioParameterChoice*> (processor.valueTreeState.getParameter (id));
 }
 
-/** A box on the tape processor's Quality choice ("Off", "2x", "4x", "8x", "16x"), with its undo history. */
+/** A box on the test product's Quality choice ("Draft", "Low", "Normal", "High", "Best"), with its undo history. */
 class ChoiceBoxTest : public ::testing::Test
 {
 protected:
@@ -40,16 +40,13 @@ protected:
         processor.undoManager.clearUndoHistory();
     }
 
-    int quality() { return (int) testing_support::realValue (processor.valueTreeState, "oversampling"); }
-    void setQuality (int index)
-    {
-        testing_support::setRealValue (processor.valueTreeState, "oversampling", (float) index);
-    }
+    int quality() { return (int) testing_support::realValue (processor.valueTreeState, "quality"); }
+    void setQuality (int index) { testing_support::setRealValue (processor.valueTreeState, "quality", (float) index); }
 
-    testsupport::TemporaryPresetPlatform platform;
-    tape::TapeProcessor processor;
+    testsupport::TemporaryPresetPlatform platform{ testing_support::TestProduct::productWord };
+    testing_support::TestProduct processor;
     testing_support::GestureCounter gestures{ processor };
-    vorn::ChoiceBox box{ choiceParameter (processor, "oversampling"), &processor.undoManager, {} };
+    vorn::ChoiceBox box{ choiceParameter (processor, "quality"), &processor.undoManager, {} };
 };
 
 TEST_F (ChoiceBoxTest, FollowsTheParameterAndTakesItsNameAsTitle)
@@ -144,7 +141,7 @@ TEST_F (ChoiceBoxTest, EveryEditIsOneGestureAndOneUndoStep)
         { "accessibility",
           [&value]
           {
-              value.setValueAsString ("16X");
+              value.setValueAsString ("bEST");
           } },
     };
 
@@ -188,7 +185,7 @@ TEST_F (ChoiceBoxTest, TheMenuListsEveryChoiceAndPickingTheCurrentOneWritesNothi
         texts.add (item.text);
     }
 
-    EXPECT_EQ (texts, (juce::StringArray{ "Off", "2x", "4x", "8x", "16x" }));
+    EXPECT_EQ (texts, (juce::StringArray{ "Draft", "Low", "Normal", "High", "Best" }));
     EXPECT_EQ (ticked, 4);
 
     const auto before = gestures.total();
@@ -214,17 +211,17 @@ TEST_F (ChoiceBoxTest, AccessibilityReadsTheChoiceAndSetsItByNameInAnyCase)
     auto* value = handler->getValueInterface();
     ASSERT_NE (value, nullptr);
     EXPECT_FALSE (value->isReadOnly());
-    EXPECT_EQ (value->getCurrentValueAsString(), "Modern");
+    EXPECT_EQ (value->getCurrentValueAsString(), "Warm");
 
     const auto before = gestures.total();
-    value->setValueAsString ("vINTAGE");
-    EXPECT_EQ (mode.getIndex(), 1);
-    EXPECT_EQ (value->getCurrentValueAsString(), "Vintage");
+    value->setValueAsString ("hOT");
+    EXPECT_EQ (mode.getIndex(), 2);
+    EXPECT_EQ (value->getCurrentValueAsString(), "Hot");
     EXPECT_EQ (gestures.total(), before + 1);
 
     value->setValueAsString ("Classic");
     value->setValueAsString ("");
-    EXPECT_EQ (mode.getIndex(), 1);
+    EXPECT_EQ (mode.getIndex(), 2);
     EXPECT_EQ (gestures.total(), before + 1);
 }
 
@@ -313,8 +310,8 @@ TEST_F (ChoiceBoxTest, TheFaceLightsUpWhileHovered)
 TEST (ChoiceBoxWidth, IdealWidthIsTheWidestChoicePlusRoomForChevronAndCaption)
 {
     testsupport::ScopedSkinState skinState;
-    testsupport::TemporaryPresetPlatform platform;
-    tape::TapeProcessor processor;
+    testsupport::TemporaryPresetPlatform platform{ testing_support::TestProduct::productWord };
+    testing_support::TestProduct processor;
 
     const struct
     {
@@ -331,10 +328,10 @@ TEST (ChoiceBoxWidth, IdealWidthIsTheWidestChoicePlusRoomForChevronAndCaption)
         vorn::Accent accent;
         vorn::applySkin (s.skin, accent);
 
-        for (const juce::String label : { "", "Tape Speed" })
+        for (const juce::String label : { "", "Drive Mode" })
         {
             SCOPED_TRACE (testing::Message() << "skin " << (int) s.skin << " label '" << label << "'");
-            vorn::ChoiceBox box (choiceParameter (processor, "speed"), nullptr, label);
+            vorn::ChoiceBox box (choiceParameter (processor, "mode"), nullptr, label);
 
             float widest = 0.0f;
             for (const auto& choice : box.getParameter().choices)

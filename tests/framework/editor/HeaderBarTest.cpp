@@ -6,10 +6,11 @@
 #include "framework/editor/ProductTables.h"
 #include "framework/editor/TeskaFinish.h"
 #include "support/InkMeasures.h"
+#include "support/MenuOutline.h"
 #include "support/MouseEvents.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,20 @@ namespace
 {
 using Header = vorn::HeaderBar;
 
-/** A tape processor over temporary preset folders and its header, in the teska skin the product forces.
-    Change messages are delivered by hand (deliver), so a test sees exactly what each one does. */
+using testing_support::TestProduct;
+
+/** The test product over temporary preset folders and its header, in the teska skin, forced as a product of
+    the family may force it. Change messages are delivered by hand (deliver), so a test sees exactly what
+    each one does. */
 class HeaderBarTest : public ::testing::Test
 {
 protected:
     HeaderBarTest()
     {
+        vorn::skinOverride() = { (int) vorn::Skin::teska, true };
         vorn::Accent accent;
         vorn::applySkin (vorn::Skin::teska, accent);
-        header = std::make_unique<Header> (*processor, "Tape");
+        header = std::make_unique<Header> (*processor, TestProduct::productWord);
         header->setBounds (0, 0, 820, 52);
     }
 
@@ -81,8 +86,8 @@ protected:
     }
 
     testsupport::ScopedSkinState skinState;
-    testsupport::TemporaryPresetPlatform platform;
-    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+    testsupport::TemporaryPresetPlatform platform{ TestProduct::productWord };
+    std::unique_ptr<TestProduct> processor = std::make_unique<TestProduct>();
     std::unique_ptr<Header> header;
 };
 
@@ -213,12 +218,12 @@ TEST_F (HeaderBarTest, TheEditedMarkFollowsAChangeThatSendsNoMessageWithinOnePol
     ASSERT_FALSE (header->getPresetField().edited);
 
     // No gesture, no change message: only the poll can see it.
-    parameter ("hiss").setValueNotifyingHost (0.9f);
+    parameter ("noise").setValueNotifyingHost (0.9f);
     EXPECT_FALSE (header->getPresetField().edited);
     header->timerCallback();
     EXPECT_TRUE (header->getPresetField().edited);
 
-    parameter ("hiss").setValueNotifyingHost (parameter ("hiss").getDefaultValue());
+    parameter ("noise").setValueNotifyingHost (parameter ("noise").getDefaultValue());
     header->timerCallback();
     EXPECT_FALSE (header->getPresetField().edited);
 }
@@ -327,14 +332,8 @@ TEST_F (HeaderBarTest, TheForcedSkinMenuHoldsHeaderSizesProductItemsAndDefaultIn
         vorn::teska::addFinishMenu (menu, processor->valueTreeState.state, nullptr);
     };
 
-    const auto menu = header->createSettingsMenu();
-    juce::StringArray items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        items.add (it.getItem().text + (it.getItem().isSectionHeader ? " [header]" : "")
-                   + (it.getItem().subMenu != nullptr ? " [submenu]" : ""));
-
-    EXPECT_EQ (items.joinIntoString (" | "),
-               "Tape Machine  v1.0.12 [header] | Interface size [submenu] | Colour [submenu] | Load Default preset");
+    EXPECT_EQ (testsupport::menuOutline (header->createSettingsMenu()),
+               "Test  v0.9.1 [header] | Interface size [submenu] | Colour [submenu] | Load Default preset");
 }
 
 struct SkinTickCase
@@ -368,7 +367,7 @@ TEST_P (SkinMenuTicks, TickTheActiveSkinWhenTheSkinIsNotForced)
             skins = it.getItem().subMenu.get();
     }
 
-    EXPECT_EQ (top.joinIntoString (" | "), "Tape Machine  v1.0.12 | Interface size | Skin | Load Default preset");
+    EXPECT_EQ (top.joinIntoString (" | "), "Test  v0.9.1 | Interface size | Skin | Load Default preset");
     ASSERT_NE (skins, nullptr);
     for (juce::PopupMenu::MenuItemIterator it (*skins); it.next();)
     {
@@ -384,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P (Skins, SkinMenuTicks,
 
 TEST_F (HeaderBarTest, LoadDefaultPresetLoadsItAndIgnoresAGoneHeader)
 {
-    parameter ("hiss").setValueNotifyingHost (0.9f);
+    parameter ("noise").setValueNotifyingHost (0.9f);
     auto menu = header->createSettingsMenu();
 
     juce::PopupMenu::Item loadDefault;
@@ -394,12 +393,12 @@ TEST_F (HeaderBarTest, LoadDefaultPresetLoadsItAndIgnoresAGoneHeader)
 
     ASSERT_NE (loadDefault.action, nullptr);
     loadDefault.action();
-    EXPECT_NEAR (parameter ("hiss").getValue(), parameter ("hiss").getDefaultValue(), 1e-6);
+    EXPECT_NEAR (parameter ("noise").getValue(), parameter ("noise").getDefaultValue(), 1e-6);
 
-    parameter ("hiss").setValueNotifyingHost (0.9f);
+    parameter ("noise").setValueNotifyingHost (0.9f);
     header.reset();
     loadDefault.action();
-    EXPECT_FLOAT_EQ (parameter ("hiss").getValue(), 0.9f);
+    EXPECT_FLOAT_EQ (parameter ("noise").getValue(), 0.9f);
 }
 
 //==============================================================================
@@ -573,8 +572,8 @@ TEST_P (SavePromptAnswers, SaveOnlyATrimmedNonBlankNameOnReturn)
 }
 
 INSTANTIATE_TEST_SUITE_P (Answers, SavePromptAnswers,
-                          ::testing::Values (PromptCase{ "  Warm tape  ", juce::KeyPress::returnKey, "Warm tape" },
-                                             PromptCase{ "Warm tape", juce::KeyPress::escapeKey, "" },
+                          ::testing::Values (PromptCase{ "  Warm pad  ", juce::KeyPress::returnKey, "Warm pad" },
+                                             PromptCase{ "Warm pad", juce::KeyPress::escapeKey, "" },
                                              PromptCase{ "   ", juce::KeyPress::returnKey, "" },
                                              PromptCase{ "", juce::KeyPress::returnKey, "" }));
 
@@ -675,7 +674,7 @@ TEST_F (HeaderBarTest, ALogoThatFailsToDecodeLeavesItsEmptyBox)
     EXPECT_EQ (header->getLogo().getWidth(), 90);
     EXPECT_EQ (header->getLogo().getHeight(), 240);
 
-    Header broken (*processor, "Tape");
+    Header broken (*processor, TestProduct::productWord);
     broken.setBounds (0, 0, 820, 52);
     broken.setLogoData (garbage, sizeof (garbage));
     withoutLogo = broken.createComponentSnapshot (broken.getLocalBounds(), true, 1.0f);

@@ -6,7 +6,7 @@
 #include "support/ParameterHost.h"
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -715,11 +715,12 @@ TEST_F (KnobText, ReturnKeyAndDoubleClickOpenTheEditor)
 }
 
 //==============================================================================
-/** The real tape processor: each edit reaches the host as one gesture and the undo history as one step. */
-class KnobOnTapeProcessor : public ::testing::Test
+/** A knob on a product's dB parameter: each edit reaches the host as one gesture and the undo history as one
+    step. */
+class KnobOnProcessor : public ::testing::Test
 {
 protected:
-    KnobOnTapeProcessor()
+    KnobOnProcessor()
     {
         knob.setBounds (0, 0, 80, 110);
         processor.undoManager.clearUndoHistory();
@@ -727,14 +728,14 @@ protected:
 
     float inputDb() { return testing_support::realValue (processor.valueTreeState, "input"); }
 
-    testsupport::TemporaryPresetPlatform platform;
-    tape::TapeProcessor processor;
+    testsupport::TemporaryPresetPlatform platform{ testing_support::TestProduct::productWord };
+    testing_support::TestProduct processor;
     testing_support::GestureCounter gestures{ processor };
     vorn::Knob knob{ *processor.valueTreeState.getParameter ("input"), &processor.undoManager, "Input",
                      vorn::Knob::unipolar };
 };
 
-TEST_F (KnobOnTapeProcessor, EachEditIsOneGestureAndOneUndoStep)
+TEST_F (KnobOnProcessor, EachEditIsOneGestureAndOneUndoStep)
 {
     const std::pair<const char*, std::function<void()>> edits[] = {
         { "drag",

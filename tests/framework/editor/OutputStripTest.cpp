@@ -1,8 +1,10 @@
 #include "framework/editor/OutputStrip.h"
 
+#include "framework/processor/ParameterMakers.h"
 #include "support/MouseEvents.h"
+#include "support/ParameterHost.h"
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -261,7 +263,7 @@ TEST_F (OutputStripTest, TheMeterScaleHasZeroAtTheTopAndSixtyAtTheBottom)
 }
 
 //==============================================================================
-/** Strips with tape output knobs, for the layout. */
+/** Strips with four output knobs, for the layout. */
 class OutputStripLayout : public ::testing::Test
 {
 protected:
@@ -275,15 +277,17 @@ protected:
         return list;
     }
 
-    testsupport::TemporaryPresetPlatform platform;
-    tape::TapeProcessor processor;
+    testsupport::ParameterHost host{ vorn::params::decibels ("output", "Output", -24.0f, 24.0f, 0.0f, 0.0f),
+                                     vorn::params::percent ("mix", "Mix", 0.0f, 100.0f, 100.0f),
+                                     vorn::params::percent ("noise", "Noise", 0.0f, 100.0f, 0.0f),
+                                     vorn::params::percent ("tone", "Tone", 0.0f, 100.0f, 50.0f) };
     vorn::LevelMeterSource meter;
     std::vector<std::unique_ptr<vorn::Knob>> knobs = [this]
     {
         std::vector<std::unique_ptr<vorn::Knob>> list;
-        for (const auto* id : { "output", "mix", "hiss", "emphasis" })
-            list.push_back (std::make_unique<vorn::Knob> (*processor.valueTreeState.getParameter (id), nullptr, id,
-                                                          vorn::Knob::unipolar));
+        for (int i = 0; i < 4; ++i)
+            list.push_back (
+                std::make_unique<vorn::Knob> (host.at (i), nullptr, host.at (i).getName (20), vorn::Knob::unipolar));
         return list;
     }();
     juce::Component switchComponent;
@@ -460,10 +464,10 @@ TEST_F (OutputStripPaint, AStripTooShortForItsMeterDrawsNone)
 }
 
 //==============================================================================
-TEST (OutputStripOnTapeProcessor, TheProcessorsOutputMeterDrivesTheBars)
+TEST (OutputStripOnProcessor, TheProcessorsOutputMeterDrivesTheBars)
 {
-    testsupport::TemporaryPresetPlatform platform;
-    tape::TapeProcessor processor;
+    testsupport::TemporaryPresetPlatform platform{ testing_support::TestProduct::productWord };
+    testing_support::TestProduct processor;
     processor.prepareToPlay (48000.0, 256);
     OutputStrip strip (processor.outputMeter, {}, "Output");
     strip.setSize (96, 600);

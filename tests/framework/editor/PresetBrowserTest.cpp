@@ -5,7 +5,7 @@
 #include "support/InkMeasures.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 namespace
 {
 using Browser = vorn::PresetBrowser;
+using testing_support::TestProduct;
 
 int entryIndexOf (const vorn::PresetManager& presets, const juce::String& name)
 {
@@ -40,7 +41,7 @@ std::vector<int> rowsShowing (const Browser& browser, int index)
     return found;
 }
 
-/** A tape processor over temporary preset folders and a browser in a window of its own, with the
+/** The test product over temporary preset folders and a browser in a window of its own, with the
     header's preset field (the anchor) and another component beside it. Clicks go through the window's
     peer, as the X server's would; keys go to the search box. The owner's onClose only counts. */
 class PresetBrowserTest : public ::testing::Test
@@ -72,7 +73,7 @@ protected:
 
     int entryIndex (const juce::String& name) const { return entryIndexOf (processor->presetManager, name); }
 
-    void open()
+    void open (int height = 420)
     {
         browser = std::make_unique<Browser> (*processor, anchor);
         browser->onClose = [this]
@@ -88,7 +89,7 @@ protected:
             renamed.push_back (index);
         };
         window.addAndMakeVisible (*browser);
-        browser->setBounds (0, 30, 320, 420);
+        browser->setBounds (0, 30, 320, height);
         settle();
     }
 
@@ -154,8 +155,8 @@ protected:
         return list.getLocalBounds().contains (list.getRowPosition (row, true));
     }
 
-    testsupport::TemporaryPresetPlatform temporary;
-    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+    testsupport::TemporaryPresetPlatform temporary{ TestProduct::productWord };
+    std::unique_ptr<TestProduct> processor = std::make_unique<TestProduct>();
     juce::Component window, anchor, outside;
     std::unique_ptr<Browser> browser;
     int closes = 0, saves = 0;
@@ -165,10 +166,11 @@ protected:
 
 TEST_F (PresetBrowserTest, OpensOnTheCurrentPresetScrolledIntoView)
 {
-    presets().loadPreset (entryIndex ("Worn Reel"));
-    open();
+    // A browser too short for every row, open on the last one.
+    presets().loadPreset (entryIndex ("Warm Keys"));
+    open (240);
 
-    EXPECT_EQ (browser->getSelectedIndex(), entryIndex ("Worn Reel"));
+    EXPECT_EQ (browser->getSelectedIndex(), entryIndex ("Warm Keys"));
     const auto row = browser->getSelectedRow();
     ASSERT_EQ (row, static_cast<int> (browser->getRows().size()) - 1);
     EXPECT_GT (browser->getList().getViewport()->getViewPositionY(), 0);
@@ -188,40 +190,40 @@ TEST_F (PresetBrowserTest, OpensOnTheFirstPresetRowWithoutACurrentPreset)
 
 TEST_F (PresetBrowserTest, AQueryThatHidesTheSelectionFallsBackToTheCurrentThenTheFirstHit)
 {
-    const auto crunch = entryIndex ("Parallel Tape Crunch");
-    const auto drums = entryIndex ("70s Drums");
-    presets().loadPreset (crunch);
+    const auto radio = entryIndex ("Thin Radio");
+    const auto bus = entryIndex ("Bright Bus");
+    presets().loadPreset (radio);
     open();
 
     press (juce::KeyPress::upKey);
-    ASSERT_EQ (browser->getSelectedIndex(), entryIndex ("Bass Weight"));
+    ASSERT_EQ (browser->getSelectedIndex(), entryIndex ("Night Drive"));
 
-    // "tape" is in the current preset's name and in the drums preset's description.
-    type ("tape");
-    ASSERT_EQ (rowsShowing (crunch).size(), 1u);
-    ASSERT_EQ (rowsShowing (drums).size(), 1u);
-    EXPECT_LT (rowsShowing (drums)[0], rowsShowing (crunch)[0]);
-    EXPECT_EQ (browser->getSelectedIndex(), crunch);
+    // "bright" is in the bus preset's name and in the current preset's description.
+    type ("bright");
+    ASSERT_EQ (rowsShowing (radio).size(), 1u);
+    ASSERT_EQ (rowsShowing (bus).size(), 1u);
+    EXPECT_LT (rowsShowing (bus)[0], rowsShowing (radio)[0]);
+    EXPECT_EQ (browser->getSelectedIndex(), radio);
 
     clearSearch();
-    type ("drum");
+    type ("bus");
     EXPECT_EQ (browser->getRows().size(), 2u);
-    EXPECT_EQ (browser->getSelectedIndex(), drums);
+    EXPECT_EQ (browser->getSelectedIndex(), bus);
 
     clearSearch();
     EXPECT_GT (browser->getRows().size(), 2u);
-    EXPECT_EQ (browser->getSelectedIndex(), drums);
-    EXPECT_EQ (presets().getCurrentIndex(), crunch);
+    EXPECT_EQ (browser->getSelectedIndex(), bus);
+    EXPECT_EQ (presets().getCurrentIndex(), radio);
 }
 
 TEST_F (PresetBrowserTest, DownWalksPastAFavouritesSecondRowToTheEndWithoutLooping)
 {
-    const auto warmBus = entryIndex ("Warm Bus");
-    presets().setFavourite (warmBus, true);
-    presets().loadPreset (warmBus);
+    const auto brightBus = entryIndex ("Bright Bus");
+    presets().setFavourite (brightBus, true);
+    presets().loadPreset (brightBus);
     open();
 
-    const auto shown = rowsShowing (warmBus);
+    const auto shown = rowsShowing (brightBus);
     ASSERT_EQ (shown.size(), 2u);
     EXPECT_EQ (browser->getRows().front().text, "Favourites");
 
@@ -248,25 +250,25 @@ TEST_F (PresetBrowserTest, DownWalksPastAFavouritesSecondRowToTheEndWithoutLoopi
     press (juce::KeyPress::pageUpKey);
     press (juce::KeyPress::pageUpKey);
     EXPECT_EQ (browser->getSelectedRow(), shown[0]);
-    EXPECT_EQ (browser->getSelectedIndex(), warmBus);
-    EXPECT_EQ (presets().getCurrentIndex(), warmBus) << "moving the selection loads nothing";
+    EXPECT_EQ (browser->getSelectedIndex(), brightBus);
+    EXPECT_EQ (presets().getCurrentIndex(), brightBus) << "moving the selection loads nothing";
 }
 
 TEST_F (PresetBrowserTest, DownStartsFromTheClickedRowOfAFavourite)
 {
-    const auto warmBus = entryIndex ("Warm Bus");
-    presets().setFavourite (warmBus, true);
+    const auto brightBus = entryIndex ("Bright Bus");
+    presets().setFavourite (brightBus, true);
     open();
 
-    const auto shown = rowsShowing (warmBus);
+    const auto shown = rowsShowing (brightBus);
     ASSERT_EQ (shown.size(), 2u);
     clickRow (shown[1], false);
-    EXPECT_EQ (presets().getCurrentIndex(), warmBus);
+    EXPECT_EQ (presets().getCurrentIndex(), brightBus);
     settle();
 
     press (juce::KeyPress::downKey);
     EXPECT_EQ (browser->getSelectedRow(), shown[1] + 2) << "the next preset row after the category header";
-    EXPECT_EQ (browser->getSelectedIndex(), entryIndex ("Master Polish"));
+    EXPECT_EQ (browser->getSelectedIndex(), entryIndex ("Loud Master"));
 }
 
 TEST_F (PresetBrowserTest, ReturnLoadsTheSelectionAndCloses)
@@ -285,7 +287,7 @@ TEST_F (PresetBrowserTest, ReturnLoadsTheSelectionAndCloses)
 
 TEST_F (PresetBrowserTest, ReturnWithNoRowsClosesWithoutLoading)
 {
-    presets().loadPreset (entryIndex ("Warm Bus"));
+    presets().loadPreset (entryIndex ("Bright Bus"));
     processor->valueTreeState.getParameter ("input")->setValueNotifyingHost (0.9f);
     open();
 
@@ -299,45 +301,45 @@ TEST_F (PresetBrowserTest, ReturnWithNoRowsClosesWithoutLoading)
 
     press (juce::KeyPress::returnKey);
     EXPECT_EQ (closes, 1);
-    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Warm Bus"));
+    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Bright Bus"));
     EXPECT_FLOAT_EQ (processor->valueTreeState.getParameter ("input")->getValue(), 0.9f);
 }
 
 TEST_F (PresetBrowserTest, TheStarTogglesTheFavouriteWithoutLoading)
 {
-    const auto glue = entryIndex ("Subtle Glue");
-    presets().loadPreset (entryIndex ("Bass Weight"));
+    const auto lift = entryIndex ("Gentle Lift");
+    presets().loadPreset (entryIndex ("Loud Master"));
     open();
     ASSERT_NE (browser->getRows().front().text, "Favourites");
 
-    clickRow (rowsShowing (glue)[0], true);
-    EXPECT_TRUE (presets().isFavourite (glue));
-    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Bass Weight"));
-    EXPECT_EQ (presets().getCurrentPresetName(), "Bass Weight");
-    EXPECT_EQ (browser->getSelectedIndex(), glue);
+    clickRow (rowsShowing (lift)[0], true);
+    EXPECT_TRUE (presets().isFavourite (lift));
+    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Loud Master"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Loud Master");
+    EXPECT_EQ (browser->getSelectedIndex(), lift);
 
     settle();
     EXPECT_EQ (browser->getRows().front().text, "Favourites");
-    ASSERT_EQ (rowsShowing (glue).size(), 2u);
+    ASSERT_EQ (rowsShowing (lift).size(), 2u);
 
     // The star in the favourite's row under "Favourites" takes it away again.
-    clickRow (rowsShowing (glue)[0], true);
-    EXPECT_FALSE (presets().isFavourite (glue));
+    clickRow (rowsShowing (lift)[0], true);
+    EXPECT_FALSE (presets().isFavourite (lift));
     settle();
     EXPECT_NE (browser->getRows().front().text, "Favourites");
-    EXPECT_EQ (rowsShowing (glue).size(), 1u);
-    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Bass Weight"));
+    EXPECT_EQ (rowsShowing (lift).size(), 1u);
+    EXPECT_EQ (presets().getCurrentIndex(), entryIndex ("Loud Master"));
 
     // Left of the star, a click loads.
-    clickRow (rowsShowing (glue)[0], false);
-    EXPECT_EQ (presets().getCurrentIndex(), glue);
-    EXPECT_FALSE (presets().isFavourite (glue));
+    clickRow (rowsShowing (lift)[0], false);
+    EXPECT_EQ (presets().getCurrentIndex(), lift);
+    EXPECT_FALSE (presets().isFavourite (lift));
     EXPECT_EQ (closes, 0);
 }
 
 TEST_F (PresetBrowserTest, HoverFollowsThePointerOverPresetRowsOnly)
 {
-    presets().setFavourite (entryIndex ("Subtle Glue"), true);
+    presets().setFavourite (entryIndex ("Gentle Lift"), true);
     open();
     auto& list = browser->getList();
     auto* peer = window.getPeer();
@@ -356,11 +358,11 @@ TEST_F (PresetBrowserTest, HoverFollowsThePointerOverPresetRowsOnly)
 
     // Both rows of the favourite count as one entry; a header is no preset.
     moveTo (list, rowCentre (1));
-    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Subtle Glue"));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Gentle Lift"));
     moveTo (list, rowCentre (3));
-    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Subtle Glue"));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Gentle Lift"));
     moveTo (list, rowCentre (4));
-    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Warm Bus"));
+    EXPECT_EQ (browser->getHoveredIndex(), entryIndex ("Bright Bus"));
     moveTo (list, rowCentre (2));
     EXPECT_EQ (browser->getHoveredIndex(), -1);
 
@@ -388,7 +390,7 @@ TEST_F (PresetBrowserTest, OutsideClicksCloseButNotOnTheAnchorOrInside)
 
 TEST_F (PresetBrowserTest, NoClickClosesWhileTheActionsMenuIsOpen)
 {
-    presets().loadPreset (entryIndex ("Warm Bus"));
+    presets().loadPreset (entryIndex ("Bright Bus"));
     open();
 
     clickKey (Browser::moreKey);
@@ -403,7 +405,7 @@ TEST_F (PresetBrowserTest, NoClickClosesWhileTheActionsMenuIsOpen)
 
     ASSERT_FALSE (browser->isMenuOpen());
     EXPECT_EQ (closes, 0);
-    EXPECT_FALSE (presets().isFavourite (entryIndex ("Warm Bus"))) << "a dismissed menu does nothing";
+    EXPECT_FALSE (presets().isFavourite (entryIndex ("Bright Bus"))) << "a dismissed menu does nothing";
 
     click (outside, { 10, 10 });
     EXPECT_EQ (closes, 1);
@@ -411,7 +413,7 @@ TEST_F (PresetBrowserTest, NoClickClosesWhileTheActionsMenuIsOpen)
 
 TEST_F (PresetBrowserTest, RevertFollowsTheEditedMarkAtTheNextRefresh)
 {
-    presets().loadPreset (entryIndex ("Warm Bus"));
+    presets().loadPreset (entryIndex ("Bright Bus"));
     open();
     auto& revert = browser->getKey (Browser::revertKey);
     EXPECT_FALSE (revert.isKeyEnabled());
@@ -446,7 +448,7 @@ TEST_F (PresetBrowserTest, RevertFollowsTheEditedMarkAtTheNextRefresh)
 
 TEST_F (PresetBrowserTest, KeysLoadDefaultAndInitAndSaveClosesFirst)
 {
-    presets().loadPreset (entryIndex ("Warm Bus"));
+    presets().loadPreset (entryIndex ("Bright Bus"));
     open();
 
     clickKey (Browser::initKey);
@@ -482,21 +484,21 @@ std::vector<int> idsOf (const std::vector<Browser::MenuItem>& items)
 
 TEST_F (PresetBrowserTest, AFactoryPresetsMenuHoldsTheFavouriteDefaultAndFolderItems)
 {
-    const auto warmBus = entryIndex ("Warm Bus");
-    presets().loadPreset (warmBus);
+    const auto brightBus = entryIndex ("Bright Bus");
+    presets().loadPreset (brightBus);
     open();
 
     auto items = browser->getActionsMenuItems (presets().getCurrentIndex());
     EXPECT_EQ (idsOf (items), (std::vector<int>{ 1, 0, 4, 6 }));
-    EXPECT_EQ (items[0].text, "Add \"Warm Bus\" to favourites");
+    EXPECT_EQ (items[0].text, "Add \"Bright Bus\" to favourites");
     EXPECT_EQ (items[2].text, "Use current settings as Default");
     EXPECT_EQ (items[3].text, "Show presets folder");
 
-    browser->performAction (Browser::toggleFavouriteAction, warmBus);
-    EXPECT_TRUE (presets().isFavourite (warmBus));
-    EXPECT_EQ (browser->getActionsMenuItems (warmBus)[0].text, "Remove \"Warm Bus\" from favourites");
+    browser->performAction (Browser::toggleFavouriteAction, brightBus);
+    EXPECT_TRUE (presets().isFavourite (brightBus));
+    EXPECT_EQ (browser->getActionsMenuItems (brightBus)[0].text, "Remove \"Bright Bus\" from favourites");
 
-    browser->performAction (Browser::useAsDefaultAction, warmBus);
+    browser->performAction (Browser::useAsDefaultAction, brightBus);
     EXPECT_TRUE (presets().hasDefaultPreset());
     EXPECT_EQ (presets().getCurrentPresetName(), "Default");
     EXPECT_EQ (idsOf (browser->getActionsMenuItems (presets().getCurrentIndex())), (std::vector<int>{ 4, 5, 6 }))
@@ -515,17 +517,17 @@ TEST_F (PresetBrowserTest, AFactoryPresetsMenuHoldsTheFavouriteDefaultAndFolderI
 
 TEST_F (PresetBrowserTest, AUserPresetsMenuRenamesAndDeletesToTheTrash)
 {
-    ASSERT_TRUE (presets().saveUserPreset ("My Tape", {}));
-    const auto mine = entryIndex ("My Tape");
+    ASSERT_TRUE (presets().saveUserPreset ("My Sound", {}));
+    const auto mine = entryIndex ("My Sound");
     presets().setFavourite (mine, true);
     open();
     ASSERT_EQ (presets().getCurrentIndex(), mine);
 
     const auto items = browser->getActionsMenuItems (mine);
     EXPECT_EQ (idsOf (items), (std::vector<int>{ 1, 2, 3, 0, 4, 6 }));
-    EXPECT_EQ (items[0].text, "Remove \"My Tape\" from favourites");
-    EXPECT_EQ (items[1].text, "Rename \"My Tape\"...");
-    EXPECT_EQ (items[2].text, "Delete \"My Tape\" (to Recycle Bin)");
+    EXPECT_EQ (items[0].text, "Remove \"My Sound\" from favourites");
+    EXPECT_EQ (items[1].text, "Rename \"My Sound\"...");
+    EXPECT_EQ (items[2].text, "Delete \"My Sound\" (to Recycle Bin)");
 
     std::vector<juce::String> order;
     browser->onClose = [&]
@@ -539,16 +541,16 @@ TEST_F (PresetBrowserTest, AUserPresetsMenuRenamesAndDeletesToTheTrash)
     browser->performAction (Browser::renameAction, mine);
     EXPECT_EQ (order, (std::vector<juce::String>{ "close", "rename " + juce::String (mine) }));
 
-    const auto file = temporary.presetsFolder().getChildFile ("My Tape.vornpreset");
+    const auto file = temporary.presetsFolder().getChildFile ("My Sound.vornpreset");
     ASSERT_TRUE (file.existsAsFile());
     browser->performAction (Browser::deleteAction, mine);
     EXPECT_FALSE (file.exists());
-    EXPECT_TRUE (temporary.trashFolder.getChildFile ("files/My Tape.vornpreset").existsAsFile());
-    EXPECT_FALSE (presets().getFavourites().contains ("U:My Tape"));
+    EXPECT_TRUE (temporary.trashFolder.getChildFile ("files/My Sound.vornpreset").existsAsFile());
+    EXPECT_FALSE (presets().getFavourites().contains ("U:My Sound"));
 
     settle();
     for (const auto& row : browser->getRows())
-        EXPECT_NE (row.text, "My Tape");
+        EXPECT_NE (row.text, "My Sound");
 }
 
 } // namespace
@@ -596,17 +598,17 @@ protected:
     }
 
     testsupport::ScopedSkinState skinState;
-    testsupport::TemporaryPresetPlatform temporary;
-    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+    testsupport::TemporaryPresetPlatform temporary{ TestProduct::productWord };
+    std::unique_ptr<TestProduct> processor = std::make_unique<TestProduct>();
     juce::Component anchor;
     std::unique_ptr<Browser> browser;
 };
 
 TEST_F (PresetBrowserPaintTest, PanelRowsAndStarsTakeThePalettesColours)
 {
-    const auto warmBus = entryIndex ("Warm Bus");
-    processor->presetManager.setFavourite (warmBus, true);
-    processor->presetManager.loadPreset (warmBus);
+    const auto brightBus = entryIndex ("Bright Bus");
+    processor->presetManager.setFavourite (brightBus, true);
+    processor->presetManager.loadPreset (brightBus);
     open();
 
     const auto& palette = vorn::currentPalette();
@@ -622,7 +624,7 @@ TEST_F (PresetBrowserPaintTest, PanelRowsAndStarsTakeThePalettesColours)
     // The current favourite is selected in both of its rows: accent bar, tinted box, filled star.
     for (auto row : { 1, 4 })
     {
-        ASSERT_EQ (browser->getRows()[(size_t) row].presetIndex, warmBus);
+        ASSERT_EQ (browser->getRows()[(size_t) row].presetIndex, brightBus);
         const auto area = rowArea (row);
         EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (area.getX() + 5, area.getCentreY()), accent, 3)) << row;
         EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (area.getX() + 10, area.getCentreY()),
@@ -633,7 +635,7 @@ TEST_F (PresetBrowserPaintTest, PanelRowsAndStarsTakeThePalettesColours)
     }
 
     // Any other row: the panel's colour behind it, and only the outline of its star.
-    const auto other = rowArea (firstRowOf (entryIndex ("Master Polish")));
+    const auto other = rowArea (firstRowOf (entryIndex ("Loud Master")));
     EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (other.getX() + 10, other.getCentreY()), popup, 3));
     EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (other.getRight() - 24, other.getCentreY()), popup, 3));
     EXPECT_GT (countOtherThan (image, other.withTrimmedLeft (other.getWidth() - 34).withWidth (20), popup), 10);
@@ -643,8 +645,8 @@ TEST_F (PresetBrowserPaintTest, CategoriesShowOnlyWhileSearching)
 {
     open();
 
-    const auto drums = entryIndex ("70s Drums");
-    const auto row = firstRowOf (drums);
+    const auto radio = entryIndex ("Thin Radio");
+    const auto row = firstRowOf (radio);
     const auto popup = vorn::currentPalette()[vorn::Palette::popup];
     // Right of a short name, left of the star strip.
     const auto categoryArea = [&] (int r)
@@ -655,11 +657,11 @@ TEST_F (PresetBrowserPaintTest, CategoriesShowOnlyWhileSearching)
 
     EXPECT_EQ (countOtherThan (snapshot(), categoryArea (row), popup), 0);
 
-    browser->getSearchBox().setText ("bus", false);
+    browser->getSearchBox().setText ("noisy", false);
     browser->changeListenerCallback (nullptr);
-    const auto hit = firstRowOf (drums);
+    const auto hit = firstRowOf (radio);
     ASSERT_GT (hit, 0);
-    ASSERT_NE (browser->getSelectedIndex(), drums);
+    ASSERT_NE (browser->getSelectedIndex(), radio);
     EXPECT_GT (countOtherThan (snapshot(), categoryArea (hit), popup), 10);
 }
 

@@ -3,7 +3,7 @@
 #include "support/MouseEvents.h"
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST (SwitchAttachmentRules, MapOnAndOffToTheSegments)
             << c.segments << " segments, index " << c.index;
 }
 
-/** Switches bound to the tape processor's Auto Gain (on by default), with its undo history. */
+/** Switches bound to the test product's Auto Gain (on by default), with its undo history. */
 class SwitchAttachmentTest : public ::testing::Test
 {
 protected:
@@ -57,8 +57,8 @@ protected:
 
     static void click (SegmentSwitch& s, float x) { s.mouseDown (testsupport::mouseEventOn (s, { x, 10.0f })); }
 
-    testsupport::TemporaryPresetPlatform platform;
-    tape::TapeProcessor processor;
+    testsupport::TemporaryPresetPlatform platform{ testing_support::TestProduct::productWord };
+    testing_support::TestProduct processor;
     testing_support::GestureCounter gestures{ processor };
 };
 

@@ -4,8 +4,7 @@
 #include "support/ParameterProbe.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeParameters.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -199,20 +198,20 @@ TEST_F (ToggleChipInput, SettersKeepTitleAndIcon)
 }
 
 //==============================================================================
-/** Chips on the real tape processor's parameters, with its undo history. */
-class ToggleChipOnTapeProcessor : public ::testing::Test
+/** Chips on a product's parameters, with its undo history. */
+class ToggleChipOnProcessor : public ::testing::Test
 {
 protected:
-    ToggleChipOnTapeProcessor() { processor.undoManager.clearUndoHistory(); }
+    ToggleChipOnProcessor() { processor.undoManager.clearUndoHistory(); }
 
-    juce::RangedAudioParameter& autoGain() { return *processor.valueTreeState.getParameter (tape::ParamIDs::autoGain); }
+    juce::RangedAudioParameter& autoGain() { return *processor.valueTreeState.getParameter ("autoGain"); }
 
-    testsupport::TemporaryPresetPlatform platform;
-    tape::TapeProcessor processor;
+    testsupport::TemporaryPresetPlatform platform{ testing_support::TestProduct::productWord };
+    testing_support::TestProduct processor;
     testing_support::GestureCounter gestures{ processor };
 };
 
-TEST_F (ToggleChipOnTapeProcessor, ClickIsOneGestureAndOneUndoStep)
+TEST_F (ToggleChipOnProcessor, ClickIsOneGestureAndOneUndoStep)
 {
     ASSERT_GE (autoGain().getValue(), 0.5f) << "Auto Gain starts on";
     vorn::ToggleChip chip ("Auto Gain", &autoGain(), &processor.undoManager);
@@ -245,7 +244,7 @@ TEST_F (ToggleChipOnTapeProcessor, ClickIsOneGestureAndOneUndoStep)
     EXPECT_EQ (seen.size(), 2u) << "undo is not a toggle";
 }
 
-TEST_F (ToggleChipOnTapeProcessor, FollowsHostAutomationAndSetOnLeavesTheParameterAlone)
+TEST_F (ToggleChipOnProcessor, FollowsHostAutomationAndSetOnLeavesTheParameterAlone)
 {
     vorn::ToggleChip chip ("Auto Gain", &autoGain(), &processor.undoManager);
     int toggles = 0;
@@ -266,7 +265,7 @@ TEST_F (ToggleChipOnTapeProcessor, FollowsHostAutomationAndSetOnLeavesTheParamet
     EXPECT_EQ (toggles, 0);
 }
 
-TEST_F (ToggleChipOnTapeProcessor, ChipOnAnOnParameterOpensFullyLit)
+TEST_F (ToggleChipOnProcessor, ChipOnAnOnParameterOpensFullyLit)
 {
     vorn::ToggleChip lit ("Auto Gain", &autoGain(), &processor.undoManager);
     EXPECT_TRUE (lit.isOn());
@@ -280,7 +279,7 @@ TEST_F (ToggleChipOnTapeProcessor, ChipOnAnOnParameterOpensFullyLit)
     EXPECT_EQ (gestures.total(), 0) << "construction writes nothing";
 }
 
-TEST_F (ToggleChipOnTapeProcessor, BypassChipWritesTheBypassParameter)
+TEST_F (ToggleChipOnProcessor, BypassChipWritesTheBypassParameter)
 {
     auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter());
     ASSERT_NE (bypass, nullptr);
@@ -334,14 +333,13 @@ protected:
     }
 
     testsupport::ScopedSkinState skinState;
-    testsupport::TemporaryPresetPlatform platform;
+    testsupport::TemporaryPresetPlatform platform{ testing_support::TestProduct::productWord };
 };
 
 TEST_F (ToggleChipPaint, ChipOnAnOnParameterPaintsFullyLitAtOnce)
 {
-    tape::TapeProcessor processor;
-    vorn::ToggleChip chip ("Auto Gain", processor.valueTreeState.getParameter (tape::ParamIDs::autoGain),
-                           &processor.undoManager);
+    testing_support::TestProduct processor;
+    vorn::ToggleChip chip ("Auto Gain", processor.valueTreeState.getParameter ("autoGain"), &processor.undoManager);
     expectNear (fillAt (snapshot (chip)), litFill (palette().highlightAccent()));
 }
 

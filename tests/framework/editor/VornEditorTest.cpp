@@ -5,7 +5,7 @@
 #include "framework/processor/VornProcessor.h"
 #include "support/InkMeasures.h"
 #include "support/ScopedSkinState.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class FrameEditor : public vorn::VornEditor
 {
 public:
     explicit FrameEditor (vorn::VornProcessor& p, vorn::Accent accentToUse = {})
-        : vorn::VornEditor (p, "Tape", accentToUse, 820, 620)
+        : vorn::VornEditor (p, testing_support::TestProduct::productWord, accentToUse, 820, 620)
     {
         finishSetup();
         setMouseButtons (buttons);
@@ -80,10 +80,13 @@ struct ResizeCounter : juce::ComponentListener
     std::vector<juce::Point<int>> sizes;
 };
 
+/** The frame on the test product, in the teska skin, forced as a product of the family may force it. */
 struct VornEditorTest : ::testing::Test
 {
+    VornEditorTest() { vorn::skinOverride() = { (int) vorn::Skin::teska, true }; }
+
     testsupport::ScopedSkinState skinState;
-    tape::TapeProcessor processor;
+    testing_support::TestProduct processor;
 };
 
 juce::Point<int> sizeOf (const juce::Component& c)
@@ -552,9 +555,9 @@ TEST_F (VornEditorTest, TheStudioBackgroundRunsFromWindowToInsetWithGrain)
     EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (600, 1), palette[vorn::Palette::window], 8));
     EXPECT_TRUE (testsupport::closeRgb (image.getPixelAt (300, 618), palette[vorn::Palette::inset], 8));
 
-    // The primary glow brightens the top left towards the accent.
-    const auto glow = image.getPixelAt (148, 31);
-    const auto plain = image.getPixelAt (700, 31);
+    // The primary glow brightens the top left towards the accent: below the header, which covers its centre.
+    const auto glow = image.getPixelAt (148, 80);
+    const auto plain = image.getPixelAt (700, 80);
     EXPECT_GT (glow.getRed(), plain.getRed() + 10);
 
     // The grain: neighbouring pixels of one row differ.

@@ -2,7 +2,7 @@
 #include "framework/processor/Snapshot.h"
 
 #include "support/ParameterProbe.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 using testing_support::GestureCounter;
 using testing_support::realValue;
 using testing_support::setRealValue;
+using testing_support::TestProduct;
 
 namespace
 {
@@ -32,7 +33,7 @@ struct ChangeCounter : juce::ChangeListener
 
 struct ABCompareTest : ::testing::Test
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     juce::AudioProcessorValueTreeState& state = processor.valueTreeState;
     vorn::ABCompare& ab = processor.abCompare;
 
@@ -47,7 +48,7 @@ struct ABCompareTest : ::testing::Test
 TEST_F (ABCompareTest, FirstSwitchToBChangesNothingAndFillsBothSlotsWithTheSameSetting)
 {
     set ("input", 9.0f);
-    set ("hiss", 20.0f);
+    set ("noise", 20.0f);
     const auto before = vorn::captureSnapshot (state, processor.getProduct().rules);
 
     GestureCounter gestures (processor);
@@ -66,22 +67,22 @@ TEST_F (ABCompareTest, FirstSwitchToBChangesNothingAndFillsBothSlotsWithTheSameS
 
 TEST_F (ABCompareTest, EditsOnBSurviveARoundTripThroughA)
 {
-    set ("wow", 5.0f);
+    set ("tone", 5.0f);
     set ("mode", 0.0f);
     ab.setActive (1);
-    set ("wow", 40.0f);
-    set ("mode", 1.0f);
+    set ("tone", 40.0f);
+    set ("mode", 2.0f);
 
     GestureCounter gestures (processor);
     ab.setActive (0);
-    EXPECT_FLOAT_EQ (value ("wow"), 5.0f);
+    EXPECT_FLOAT_EQ (value ("tone"), 5.0f);
     EXPECT_FLOAT_EQ (value ("mode"), 0.0f);
     EXPECT_EQ (gestures.total(), 2);
     EXPECT_EQ (gestures.ends, gestures.begins);
 
     ab.setActive (1);
-    EXPECT_FLOAT_EQ (value ("wow"), 40.0f);
-    EXPECT_FLOAT_EQ (value ("mode"), 1.0f);
+    EXPECT_FLOAT_EQ (value ("tone"), 40.0f);
+    EXPECT_FLOAT_EQ (value ("mode"), 2.0f);
 }
 
 TEST_F (ABCompareTest, SwitchingToTheActiveSlotDoesNothing)
@@ -113,7 +114,7 @@ TEST_F (ABCompareTest, IndicesAreClamped)
 
 TEST_F (ABCompareTest, CopyThenSwitchKeepsTheParameters)
 {
-    set ("drift", 33.0f);
+    set ("drive", 33.0f);
     ChangeCounter changes (ab);
     GestureCounter gestures (processor);
 
@@ -123,19 +124,19 @@ TEST_F (ABCompareTest, CopyThenSwitchKeepsTheParameters)
     EXPECT_TRUE (inactiveSlot().isEquivalentTo (vorn::captureSnapshot (state, processor.getProduct().rules)));
 
     ab.setActive (1);
-    EXPECT_FLOAT_EQ (value ("drift"), 33.0f);
+    EXPECT_FLOAT_EQ (value ("drive"), 33.0f);
     EXPECT_EQ (gestures.total(), 0);
 }
 
 TEST_F (ABCompareTest, CopyOverwritesAnEditedOtherSlot)
 {
     ab.setActive (1);
-    set ("spread", 70.0f);
-    ab.setActive (0); // B now holds spread 70
+    set ("drive", 70.0f);
+    ab.setActive (0); // B now holds drive 70
     ab.copyToOther(); // ... and now A's setting again
 
     ab.setActive (1);
-    EXPECT_FLOAT_EQ (value ("spread"), 30.0f);
+    EXPECT_FLOAT_EQ (value ("drive"), 30.0f);
 }
 
 TEST_F (ABCompareTest, ASwitchNeverChangesBypass)
@@ -147,7 +148,7 @@ TEST_F (ABCompareTest, ASwitchNeverChangesBypass)
 
     ab.setActive (0);
     EXPECT_FLOAT_EQ (value ("bypass"), 0.0f);
-    EXPECT_FLOAT_EQ (value ("input"), 4.0f);
+    EXPECT_FLOAT_EQ (value ("input"), 2.0f);
 
     set ("bypass", 1.0f);
     ab.setActive (1);
@@ -157,9 +158,9 @@ TEST_F (ABCompareTest, ASwitchNeverChangesBypass)
 
 TEST_F (ABCompareTest, ARestoredBMakesSwitchingToAApplyTheStoredSnapshot)
 {
-    set ("hfLoss", 60.0f);
+    set ("tone", 60.0f);
     auto stored = vorn::captureSnapshot (state, processor.getProduct().rules);
-    stored.getChildWithProperty ("id", "hfLoss").setProperty ("value", 10.0, nullptr);
+    stored.getChildWithProperty ("id", "tone").setProperty ("value", 10.0, nullptr);
 
     juce::ValueTree tree ("AB_COMPARE");
     tree.setProperty ("active", 1, nullptr);
@@ -172,10 +173,10 @@ TEST_F (ABCompareTest, ARestoredBMakesSwitchingToAApplyTheStoredSnapshot)
     EXPECT_TRUE (inactiveSlot().isEquivalentTo (stored));
 
     ab.setActive (0);
-    EXPECT_FLOAT_EQ (value ("hfLoss"), 10.0f);
+    EXPECT_FLOAT_EQ (value ("tone"), 10.0f);
 
     ab.setActive (1);
-    EXPECT_FLOAT_EQ (value ("hfLoss"), 60.0f);
+    EXPECT_FLOAT_EQ (value ("tone"), 60.0f);
 }
 
 TEST_F (ABCompareTest, RestoreReadsTheActiveIndexLeniently)
@@ -242,17 +243,17 @@ struct RestoreDuringSwitch : juce::AudioProcessorListener
 
 TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsSlotsAndActiveIndex)
 {
-    // The host's state: B active, with A holding emphasis 80.
-    tape::TapeProcessor source;
-    setRealValue (source.valueTreeState, "emphasis", 80.0f);
+    // The host's state: B active, with A holding drive 80.
+    TestProduct source;
+    setRealValue (source.valueTreeState, "drive", 80.0f);
     source.abCompare.setActive (1);
-    setRealValue (source.valueTreeState, "emphasis", 10.0f);
+    setRealValue (source.valueTreeState, "drive", 10.0f);
     juce::MemoryBlock block;
     source.getStateInformation (block);
 
-    // Here: B holds wow 50 and A is to be switched to.
+    // Here: B holds noise 50 and A is to be switched to.
     ab.setActive (1);
-    set ("wow", 50.0f);
+    set ("noise", 50.0f);
 
     {
         RestoreDuringSwitch restore (processor, block);
@@ -262,23 +263,23 @@ TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsSlotsAndActiveIndex)
 
     EXPECT_EQ (ab.getActive(), 1);
     ASSERT_TRUE (inactiveSlot().isValid());
-    EXPECT_FLOAT_EQ ((float) inactiveSlot().getChildWithProperty ("id", "emphasis")["value"], 80.0f);
+    EXPECT_FLOAT_EQ ((float) inactiveSlot().getChildWithProperty ("id", "drive")["value"], 80.0f);
 }
 
 TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsValues)
 {
-    tape::TapeProcessor source;
-    setRealValue (source.valueTreeState, "emphasis", 10.0f);
-    setRealValue (source.valueTreeState, "wow", 20.0f);
-    setRealValue (source.valueTreeState, "hiss", 40.0f);
+    TestProduct source;
+    setRealValue (source.valueTreeState, "drive", 10.0f);
+    setRealValue (source.valueTreeState, "tone", 20.0f);
+    setRealValue (source.valueTreeState, "noise", 40.0f);
     juce::MemoryBlock block;
     source.getStateInformation (block);
 
     // Switching back to A writes several parameters; the restore lands on the first of them.
     ab.setActive (1);
-    set ("wow", 50.0f);
-    set ("hiss", 30.0f);
-    set ("flutter", 25.0f);
+    set ("tone", 70.0f);
+    set ("noise", 30.0f);
+    set ("mix", 25.0f);
 
     {
         RestoreDuringSwitch restore (processor, block);
@@ -286,6 +287,6 @@ TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsValues)
         EXPECT_FALSE (restore.armed);
     }
 
-    for (const auto* id : { "emphasis", "wow", "hiss", "flutter" })
+    for (const auto* id : { "drive", "tone", "noise", "mix" })
         EXPECT_NEAR (value (id), realValue (source.valueTreeState, id), 1.0e-3f) << id;
 }

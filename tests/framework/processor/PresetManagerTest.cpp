@@ -1,7 +1,7 @@
 #include "framework/processor/PresetManager.h"
 
 #include "support/TemporaryPresetPlatform.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,18 @@
 
 #include <sys/stat.h>
 
+using testing_support::TestProduct;
+
 namespace
 {
 using Values = std::vector<std::pair<juce::String, double>>;
 
-/** A tape processor whose preset manager works in a temporary documents folder. */
+/** A product whose preset manager works in a temporary documents folder. */
 class PresetManagerTest : public ::testing::Test
 {
 protected:
-    testsupport::TemporaryPresetPlatform temporary;
-    std::unique_ptr<tape::TapeProcessor> processor = std::make_unique<tape::TapeProcessor>();
+    testsupport::TemporaryPresetPlatform temporary{ TestProduct::productWord };
+    std::unique_ptr<TestProduct> processor = std::make_unique<TestProduct>();
 
     vorn::PresetManager& presets() { return processor->presetManager; }
 
@@ -43,7 +45,7 @@ protected:
     static juce::String presetText (const Values& values, const juce::String& description = {})
     {
         juce::XmlElement root ("SNAPSHOT");
-        root.setAttribute ("plugin", "Tape");
+        root.setAttribute ("plugin", TestProduct::productWord);
         root.setAttribute ("formatVersion", 1);
 
         if (description.isNotEmpty())
@@ -118,9 +120,9 @@ TEST_F (PresetManagerTest, ListsUserFilesByPathIgnoringCaseAfterTheFactoryPreset
     presets().rescan();
 
     EXPECT_EQ (userNames(), (std::vector<juce::String>{ "a", "B", "c" }));
-    EXPECT_EQ (presets().getEntries().size(), 12u);
+    EXPECT_EQ (presets().getEntries().size(), 9u);
 
-    const auto& first = presets().getEntries()[9];
+    const auto& first = presets().getEntries()[6];
     EXPECT_EQ (first.category, "User");
     EXPECT_EQ (first.factoryIndex, -1);
     EXPECT_EQ (first.file, temporary.presetsFolder().getChildFile ("a.vornpreset"));
@@ -131,24 +133,23 @@ TEST_F (PresetManagerTest, WithoutAUserFolderGroupsTheFactoryCategoriesInFirstOc
     ASSERT_FALSE (temporary.presetsFolder().exists());
 
     EXPECT_EQ (rowTexts ({}),
-               (std::vector<juce::String>{ "# Mix", "Subtle Glue", "Warm Bus", "# Mastering", "Master Polish",
-                                           "# Drums", "70s Drums", "# Vocals", "Vocal Warmth", "# Bass", "Bass Weight",
-                                           "# Creative", "Parallel Tape Crunch", "Lo-Fi Cassette", "Worn Reel" }));
+               (std::vector<juce::String>{ "# Mix", "Gentle Lift", "Bright Bus", "# Mastering", "Loud Master",
+                                           "# Creative", "Night Drive", "Thin Radio", "# Keys", "Warm Keys" }));
     EXPECT_EQ (rowTexts ("   "), rowTexts ({}));
 }
 
 TEST_F (PresetManagerTest, ListsAUserPresetNamedLikeAFactoryPresetAndMakesItCurrent)
 {
-    writeUserPreset ("Warm Bus", presetText ({ { "hiss", 40.0 } }));
-    processor->valueTreeState.state.setProperty ("presetName", "Warm Bus", nullptr);
+    writeUserPreset ("Bright Bus", presetText ({ { "noise", 40.0 } }));
+    processor->valueTreeState.state.setProperty ("presetName", "Bright Bus", nullptr);
     presets().rescan();
 
-    const auto factory = indexOf ("Warm Bus", true);
-    const auto user = indexOf ("Warm Bus", false);
+    const auto factory = indexOf ("Bright Bus", true);
+    const auto user = indexOf ("Bright Bus", false);
     ASSERT_GE (factory, 0);
     ASSERT_GE (user, 0);
-    EXPECT_EQ (presets().favouriteKey (factory), "F:Warm Bus");
-    EXPECT_EQ (presets().favouriteKey (user), "U:Warm Bus");
+    EXPECT_EQ (presets().favouriteKey (factory), "F:Bright Bus");
+    EXPECT_EQ (presets().favouriteKey (user), "U:Bright Bus");
     EXPECT_EQ (presets().getCurrentIndex(), user);
 }
 
@@ -167,15 +168,15 @@ TEST_F (PresetManagerTest, UndoAndRedoOfALoadGiveExactlyTheSettingsBeforeAndAfte
         return values.joinIntoString (" ");
     };
 
-    writeUserPreset ("Loud", presetText ({ { "autoGain", 1.0 }, { "hiss", 40.0 }, { "input", 6.0 } }));
+    writeUserPreset ("Loud", presetText ({ { "autoGain", 1.0 }, { "noise", 40.0 }, { "input", 6.0 } }));
     presets().rescan();
 
-    for (const auto& name : { juce::String ("Warm Bus"), juce::String ("Loud") })
+    for (const auto& name : { juce::String ("Gentle Lift"), juce::String ("Loud") })
     {
         SCOPED_TRACE (name);
         auto& undo = processor->undoManager;
         setReal ("autoGain", 0.0f);
-        setReal ("hiss", 5.0f);
+        setReal ("noise", 5.0f);
         undo.clearUndoHistory();
         const auto before = settings();
 
@@ -205,11 +206,11 @@ TEST_F (PresetManagerTest, WritesTheFavouritesFileWithCrLfLineEnds)
     writeUserPreset ("a", presetText ({}));
     presets().rescan();
 
-    presets().setFavourite (indexOf ("Warm Bus", true), true);
+    presets().setFavourite (indexOf ("Bright Bus", true), true);
     presets().setFavourite (indexOf ("a", false), true);
-    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Warm Bus\r\nU:a\r\n"));
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Bright Bus\r\nU:a\r\n"));
 
-    presets().setFavourite (indexOf ("Warm Bus", true), false);
+    presets().setFavourite (indexOf ("Bright Bus", true), false);
     presets().setFavourite (indexOf ("a", false), false);
     EXPECT_EQ (favouritesBytes(), bytesOf ("\r\n"));
 
@@ -224,7 +225,7 @@ TEST_F (PresetManagerTest, FavouritesOfTwoOpenInstancesBothSurvive)
     presets().rescan();
 
     // A second instance, opened before the first one's changes, reads the file once at its start.
-    tape::TapeProcessor other;
+    TestProduct other;
     auto& otherPresets = other.presetManager;
     auto otherIndexOf = [&otherPresets] (const juce::String& name)
     {
@@ -237,16 +238,16 @@ TEST_F (PresetManagerTest, FavouritesOfTwoOpenInstancesBothSurvive)
         return -1;
     };
 
-    presets().setFavourite (indexOf ("Warm Bus", true), true);
-    otherPresets.setFavourite (otherIndexOf ("Worn Reel"), true);
-    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Warm Bus\r\nF:Worn Reel\r\n"));
+    presets().setFavourite (indexOf ("Bright Bus", true), true);
+    otherPresets.setFavourite (otherIndexOf ("Thin Radio"), true);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Bright Bus\r\nF:Thin Radio\r\n"));
 
     presets().setFavourite (indexOf ("a", false), true);
-    otherPresets.setFavourite (otherIndexOf ("Warm Bus"), false);
-    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Worn Reel\r\nU:a\r\n"));
+    otherPresets.setFavourite (otherIndexOf ("Bright Bus"), false);
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Thin Radio\r\nU:a\r\n"));
 
     ASSERT_TRUE (otherPresets.renameUserPreset (otherIndexOf ("a"), "b"));
-    presets().setFavourite (indexOf ("Worn Reel", true), false);
+    presets().setFavourite (indexOf ("Thin Radio", true), false);
     EXPECT_EQ (favouritesBytes(), bytesOf ("U:b\r\n"));
 
     // Nothing is left beside the file from the writes.
@@ -275,19 +276,19 @@ TEST_P (FavouritesFileReading, SplitsAtAnyLineEndDropsBlankLinesAndTrimsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Contents, FavouritesFileReading,
-                          ::testing::Values (FavouritesFileCase{ "F:Warm Bus\nU:a", { "F:Warm Bus", "U:a" } },
-                                             FavouritesFileCase{ "F:Warm Bus\rU:a\r", { "F:Warm Bus", "U:a" } },
-                                             FavouritesFileCase{ "F:Warm Bus\r\nU:a\r\n", { "F:Warm Bus", "U:a" } },
+                          ::testing::Values (FavouritesFileCase{ "F:Bright Bus\nU:a", { "F:Bright Bus", "U:a" } },
+                                             FavouritesFileCase{ "F:Bright Bus\rU:a\r", { "F:Bright Bus", "U:a" } },
+                                             FavouritesFileCase{ "F:Bright Bus\r\nU:a\r\n", { "F:Bright Bus", "U:a" } },
                                              FavouritesFileCase{ "\r\n\n \t \r\nU: a \n\r\r", { "U: a " } },
                                              FavouritesFileCase{ "\r\n", {} }, FavouritesFileCase{ "", {} }));
 
 TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
 {
     ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
-    ASSERT_TRUE (presets().getFavouritesFile().replaceWithText ("F:warm bus\r\n"));
+    ASSERT_TRUE (presets().getFavouritesFile().replaceWithText ("F:bright bus\r\n"));
     presets().loadFavourites();
 
-    EXPECT_FALSE (presets().isFavourite (indexOf ("Warm Bus", true)));
+    EXPECT_FALSE (presets().isFavourite (indexOf ("Bright Bus", true)));
 }
 
 TEST_F (PresetManagerTest, ANameWithALineBreakNeverReachesTheFavouritesFile)
@@ -316,60 +317,60 @@ class PresetSearch : public PresetManagerTest, public ::testing::WithParamInterf
 
 TEST_P (PresetSearch, MatchesEveryTokenInNameCategoryAndDescriptionWithFavouritesFirst)
 {
-    writeUserPreset ("Quoted", presetText ({}, "sounds like a warm bus tape"));
+    writeUserPreset ("Quoted", presetText ({}, "sounds like a bright bus on the radio"));
     presets().rescan();
-    presets().setFavourite (indexOf ("Worn Reel", true), true);
+    presets().setFavourite (indexOf ("Thin Radio", true), true);
 
     EXPECT_EQ (rowTexts (GetParam().query), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Queries, PresetSearch,
-    ::testing::Values (SearchCase{ "warm", { "# 3 presets", "Warm Bus", "Vocal Warmth", "Quoted" } },
-                       SearchCase{ "BUS warm", { "# 2 presets", "Warm Bus", "Quoted" } },
-                       SearchCase{ "\"warm bus\"", { "# 2 presets", "Warm Bus", "Quoted" } },
-                       SearchCase{ "\"bus warm\"", { "# No presets match" } },
-                       SearchCase{ "\"like a\" tape", { "# 1 preset", "Quoted" } },
-                       SearchCase{ "  mastering ", { "# 1 preset", "Master Polish" } },
-                       SearchCase{ "creative",
-                                   { "# 3 presets", "Worn Reel", "Parallel Tape Crunch", "Lo-Fi Cassette" } },
-                       SearchCase{ "drums  multi-miked", { "# 1 preset", "70s Drums" } },
-                       SearchCase{ "zzz", { "# No presets match" } }));
+INSTANTIATE_TEST_SUITE_P (Queries, PresetSearch,
+                          ::testing::Values (SearchCase{ "bright",
+                                                         { "# 3 presets", "Thin Radio", "Bright Bus", "Quoted" } },
+                                             SearchCase{ "BUS bright", { "# 2 presets", "Bright Bus", "Quoted" } },
+                                             SearchCase{ "\"bright bus\"", { "# 2 presets", "Bright Bus", "Quoted" } },
+                                             SearchCase{ "\"bus bright\"", { "# No presets match" } },
+                                             SearchCase{ "\"like a\" radio", { "# 1 preset", "Quoted" } },
+                                             SearchCase{ "  mastering ", { "# 1 preset", "Loud Master" } },
+                                             SearchCase{ "creative", { "# 2 presets", "Thin Radio", "Night Drive" } },
+                                             SearchCase{ "keys  tone-wheel", { "# 1 preset", "Warm Keys" } },
+                                             SearchCase{ "zzz", { "# No presets match" } }));
 
 TEST_F (PresetManagerTest, AnEmptyQueryFindsNothingAndListsFavouritesTwice)
 {
-    presets().setFavourite (indexOf ("Worn Reel", true), true);
-    presets().setFavourite (indexOf ("Subtle Glue", true), true);
+    presets().setFavourite (indexOf ("Warm Keys", true), true);
+    presets().setFavourite (indexOf ("Gentle Lift", true), true);
 
     EXPECT_TRUE (presets().search (" ").empty());
 
     const auto rows = rowTexts ({});
     ASSERT_GE (rows.size(), 4u);
     EXPECT_EQ ((std::vector<juce::String> (rows.begin(), rows.begin() + 4)),
-               (std::vector<juce::String>{ "# Favourites", "Subtle Glue", "Worn Reel", "# Mix" }));
-    EXPECT_EQ (rows.back(), "Worn Reel");
+               (std::vector<juce::String>{ "# Favourites", "Gentle Lift", "Warm Keys", "# Mix" }));
+    EXPECT_EQ (rows.back(), "Warm Keys");
 }
 
 //==============================================================================
 TEST_F (PresetManagerTest, LoadingAFactoryPresetSendsUnlistedParametersToTheirDefaults)
 {
-    setReal ("hiss", 55.0f);
-    setReal ("emphasis", 40.0f);
+    setReal ("noise", 55.0f);
+    setReal ("drive", 60.0f);
     setReal ("mix", 20.0f);
+    setReal ("mode", 2.0f);
     setReal ("bypass", 1.0f);
     setReal ("autoGain", 0.0f);
 
-    presets().loadPreset (indexOf ("Warm Bus", true));
+    presets().loadPreset (indexOf ("Loud Master", true));
 
-    for (const auto* id : { "hiss", "emphasis", "mix", "rate", "tapeType" })
+    for (const auto* id : { "noise", "drive", "mix", "tone", "mode" })
         EXPECT_FLOAT_EQ (real (id), defaultOf (id)) << id;
 
     EXPECT_FLOAT_EQ (real ("input"), 6.0f);
-    EXPECT_FLOAT_EQ (real ("headBump"), 45.0f);
+    EXPECT_FLOAT_EQ (real ("output"), -2.0f);
     EXPECT_FLOAT_EQ (real ("bypass"), 1.0f);
     EXPECT_FLOAT_EQ (real ("autoGain"), 0.0f);
-    EXPECT_EQ (presets().getCurrentPresetName(), "Warm Bus");
-    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Loud Master");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Loud Master", true));
 }
 
 struct EditedAfterLoadCase
@@ -386,12 +387,12 @@ class EditedMarkAfterLoad : public PresetManagerTest, public ::testing::WithPara
 TEST_P (EditedMarkAfterLoad, IsOffUnlessAutoGainDiffersFromThePreset)
 {
     const auto& c = GetParam();
-    writeUserPreset ("Mine", presetText ({ { "hiss", 30.0 }, { "autoGain", 1.0 } }));
+    writeUserPreset ("Mine", presetText ({ { "noise", 30.0 }, { "autoGain", 1.0 } }));
     presets().rescan();
 
     setReal ("autoGain", c.autoGainBefore ? 1.0f : 0.0f);
-    setReal ("wow", 77.0f);
-    presets().loadPreset (c.userPreset ? indexOf ("Mine", false) : indexOf ("Lo-Fi Cassette", true));
+    setReal ("tone", 77.0f);
+    presets().loadPreset (c.userPreset ? indexOf ("Mine", false) : indexOf ("Night Drive", true));
 
     EXPECT_EQ (presets().isEdited(), c.expectedEdited);
 }
@@ -404,13 +405,13 @@ INSTANTIATE_TEST_SUITE_P (Cases, EditedMarkAfterLoad,
 
 TEST_F (PresetManagerTest, TheEditedMarkIgnoresMovesBelowItsTolerance)
 {
-    presets().loadPreset (indexOf ("Subtle Glue", true));
-    auto& hiss = parameter ("hiss");
+    presets().loadPreset (indexOf ("Gentle Lift", true));
+    auto& noise = parameter ("noise");
 
-    hiss.setValueNotifyingHost (hiss.getValue() + 4.0e-4f);
+    noise.setValueNotifyingHost (noise.getValue() + 4.0e-4f);
     EXPECT_FALSE (presets().isEdited());
 
-    hiss.setValueNotifyingHost (hiss.getValue() + 2.0e-3f);
+    noise.setValueNotifyingHost (noise.getValue() + 2.0e-3f);
     EXPECT_TRUE (presets().isEdited());
 
     presets().reloadCurrent();
@@ -452,31 +453,31 @@ TEST_P (PresetStep, WrapsBothWaysAndStartsFromEitherEndWithoutACurrentPreset)
 INSTANTIATE_TEST_SUITE_P (Steps, PresetStep,
                           ::testing::Values (StepCase{ -1, 1, 0 }, StepCase{ -1, -1, 99 }, StepCase{ -1, 0, 99 },
                                              StepCase{ 99, 1, 0 }, StepCase{ 0, -1, 99 }, StepCase{ 3, 1, 4 },
-                                             StepCase{ 3, -1, 2 }, StepCase{ 3, 10, 4 }));
+                                             StepCase{ 3, -1, 2 }, StepCase{ 3, 10, 1 }));
 
 //==============================================================================
 TEST_F (PresetManagerTest, SavingTrimsTheNameAndMakesTheNewPresetCurrent)
 {
-    setReal ("hiss", 33.0f);
+    setReal ("noise", 33.0f);
 
-    ASSERT_TRUE (presets().saveUserPreset ("  My Tape \t", {}));
+    ASSERT_TRUE (presets().saveUserPreset ("  My Sound \t", {}));
 
-    const auto file = temporary.presetsFolder().getChildFile ("My Tape.vornpreset");
+    const auto file = temporary.presetsFolder().getChildFile ("My Sound.vornpreset");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (presets().getCurrentPresetName(), "My Tape");
-    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("My Tape", false));
+    EXPECT_EQ (presets().getCurrentPresetName(), "My Sound");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("My Sound", false));
     EXPECT_FALSE (presets().isEdited());
 
     const auto document = juce::parseXML (file);
     ASSERT_NE (document, nullptr);
     EXPECT_EQ (document->getTagName(), "SNAPSHOT");
-    EXPECT_EQ (document->getStringAttribute ("plugin"), "Tape");
+    EXPECT_EQ (document->getStringAttribute ("plugin"), TestProduct::productWord);
     EXPECT_EQ (document->getIntAttribute ("formatVersion"), 1);
     EXPECT_FALSE (document->hasAttribute ("description"));
-    EXPECT_EQ (document->getStringAttribute ("savedBy"), "1.0.12");
-    EXPECT_EQ (document->getNumChildElements(), 18);
+    EXPECT_EQ (document->getStringAttribute ("savedBy"), "0.9.1");
+    EXPECT_EQ (document->getNumChildElements(), 9);
     EXPECT_EQ (document->getChildByAttribute ("id", "bypass"), nullptr);
-    EXPECT_NEAR (document->getChildByAttribute ("id", "hiss")->getDoubleAttribute ("value"), 33.0, 1.0e-4);
+    EXPECT_NEAR (document->getChildByAttribute ("id", "noise")->getDoubleAttribute ("value"), 33.0, 1.0e-4);
 }
 
 struct RefusedNameCase
@@ -503,26 +504,26 @@ INSTANTIATE_TEST_SUITE_P (Names, RefusedPresetName,
 
 TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
 {
-    setReal ("hiss", 10.0f);
+    setReal ("noise", 10.0f);
     ASSERT_TRUE (presets().saveUserPreset ("Same", {}));
-    setReal ("hiss", 20.0f);
+    setReal ("noise", 20.0f);
     ASSERT_TRUE (presets().saveUserPreset ("Same", {}));
 
     EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Same" }));
 
-    setReal ("hiss", 0.0f);
+    setReal ("noise", 0.0f);
     presets().loadPreset (indexOf ("Same", false));
-    EXPECT_NEAR (real ("hiss"), 20.0f, 1.0e-3f);
+    EXPECT_NEAR (real ("noise"), 20.0f, 1.0e-3f);
 }
 
 TEST_F (PresetManagerTest, ANameThatMapsOntoAnotherPresetsFileReplacesNothing)
 {
-    setReal ("hiss", 10.0f);
+    setReal ("noise", 10.0f);
     ASSERT_TRUE (presets().saveUserPreset ("Bass", {}));
     const auto file = temporary.presetsFolder().getChildFile ("Bass.vornpreset");
     const auto before = file.loadFileAsString();
 
-    setReal ("hiss", 20.0f);
+    setReal ("noise", 20.0f);
 
     for (const auto* other : { "Bass?", "Ba/ss", "Ba\tss", "\"Bass\"" })
     {
@@ -574,13 +575,13 @@ TEST_F (PresetManagerTest, RenamingKeepsAFavouriteInItsPlace)
 
     presets().rescan();
     presets().setFavourite (indexOf ("a", false), true);
-    presets().setFavourite (indexOf ("Warm Bus", true), true);
+    presets().setFavourite (indexOf ("Bright Bus", true), true);
     presets().setFavourite (indexOf ("b", false), true);
     presets().loadPreset (indexOf ("a", false));
 
     ASSERT_TRUE (presets().renameUserPreset (indexOf ("a", false), " z "));
 
-    EXPECT_EQ (favouritesBytes(), bytesOf ("U:z\r\nF:Warm Bus\r\nU:b\r\n"));
+    EXPECT_EQ (favouritesBytes(), bytesOf ("U:z\r\nF:Bright Bus\r\nU:b\r\n"));
     EXPECT_EQ (userNames(), (std::vector<juce::String>{ "b", "z" }));
     EXPECT_EQ (presets().getCurrentPresetName(), "z");
     EXPECT_EQ (presets().getCurrentIndex(), indexOf ("z", false));
@@ -598,7 +599,7 @@ TEST_F (PresetManagerTest, RefusesRenamesOntoTakenOrEmptyNamesAndOfFactoryPreset
     EXPECT_FALSE (presets().renameUserPreset (a, "a"));
     EXPECT_FALSE (presets().renameUserPreset (a, "b"));
     EXPECT_FALSE (presets().renameUserPreset (a, " ?* "));
-    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Warm Bus", true), "c"));
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Bright Bus", true), "c"));
     EXPECT_FALSE (presets().renameUserPreset (-1, "c"));
     EXPECT_EQ (userNames(), (std::vector<juce::String>{ "a", "b" }));
 }
@@ -606,7 +607,7 @@ TEST_F (PresetManagerTest, RefusesRenamesOntoTakenOrEmptyNamesAndOfFactoryPreset
 //==============================================================================
 TEST_F (PresetManagerTest, ADeletedPresetGoesToTheTrashWithItsInfoRecord)
 {
-    const auto file = writeUserPreset ("Gone", presetText ({ { "hiss", 12.0 } }));
+    const auto file = writeUserPreset ("Gone", presetText ({ { "noise", 12.0 } }));
     presets().rescan();
     presets().setFavourite (indexOf ("Gone", false), true);
     presets().loadPreset (indexOf ("Gone", false));
@@ -627,12 +628,12 @@ TEST_F (PresetManagerTest, ADeletedPresetGoesToTheTrashWithItsInfoRecord)
     EXPECT_EQ (presets().getCurrentIndex(), -1);
     EXPECT_FALSE (presets().isEdited());
 
-    setReal ("hiss", 60.0f);
+    setReal ("noise", 60.0f);
     presets().reloadCurrent();
     EXPECT_EQ (presets().getCurrentPresetName(), "Default");
-    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_FLOAT_EQ (real ("noise"), defaultOf ("noise"));
 
-    EXPECT_FALSE (presets().deleteUserPreset (indexOf ("Warm Bus", true)));
+    EXPECT_FALSE (presets().deleteUserPreset (indexOf ("Bright Bus", true)));
 }
 
 //==============================================================================
@@ -663,10 +664,10 @@ TEST_P (MaliciousPresetFile, LoadsNothingFromOutside)
     ASSERT_GE (index, 0);
     EXPECT_FALSE (presets().getEntries()[(size_t) index].description.contains ("secret"));
 
-    setReal ("hiss", 5.0f);
+    setReal ("noise", 5.0f);
     presets().loadPreset (index);
 
-    EXPECT_FLOAT_EQ (real ("hiss"), 5.0f);
+    EXPECT_FLOAT_EQ (real ("noise"), 5.0f);
     EXPECT_EQ (presets().getCurrentPresetName(), "Evil");
     EXPECT_FALSE (presets().isEdited());
     EXPECT_TRUE (presets().search ("secret").empty());
@@ -676,14 +677,14 @@ INSTANTIATE_TEST_SUITE_P (
     Files, MaliciousPresetFile,
     ::testing::Values (
         MaliciousFileCase{ "ExternalEntity", "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT [<!ENTITY leak SYSTEM "
-                                             "\"SECRET\">]><SNAPSHOT description=\"&leak;\"><PARAM id=\"hiss\" "
+                                             "\"SECRET\">]><SNAPSHOT description=\"&leak;\"><PARAM id=\"noise\" "
                                              "value=\"77\"/></SNAPSHOT>" },
         MaliciousFileCase{ "ExternalDtd", "<?xml version=\"1.0\"?><!DOCTYPE SNAPSHOT SYSTEM \"DTD\"><SNAPSHOT "
-                                          "description=\"&leak;\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" },
+                                          "description=\"&leak;\"><PARAM id=\"noise\" value=\"77\"/></SNAPSHOT>" },
         MaliciousFileCase{ "SelfNamingEntity", "<!DOCTYPE S [<!ENTITY a \"&xa;\">]><SNAPSHOT description=\"&a;\">"
-                                               "<PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" },
+                                               "<PARAM id=\"noise\" value=\"77\"/></SNAPSHOT>" },
         MaliciousFileCase{ "NotXml", "this is no preset" },
-        MaliciousFileCase{ "Truncated", "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\"" }),
+        MaliciousFileCase{ "Truncated", "<SNAPSHOT><PARAM id=\"noise\" value=\"77\"" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 struct HostileFileCase
@@ -707,10 +708,10 @@ TEST_P (HostilePresetFile, ANewInstanceStartsWithItAndLoadsNothingFromIt)
     ASSERT_TRUE (target.replaceWithData (file.text, std::strlen (file.text)));
 
     // A fresh instance reads every file's description and applies the default preset.
-    processor = std::make_unique<tape::TapeProcessor>();
-    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    processor = std::make_unique<TestProduct>();
+    EXPECT_FLOAT_EQ (real ("noise"), defaultOf ("noise"));
 
-    setReal ("hiss", 5.0f);
+    setReal ("noise", 5.0f);
 
     if (asDefault)
     {
@@ -724,7 +725,7 @@ TEST_P (HostilePresetFile, ANewInstanceStartsWithItAndLoadsNothingFromIt)
         presets().loadPreset (index);
     }
 
-    EXPECT_FLOAT_EQ (real ("hiss"), asDefault ? defaultOf ("hiss") : 5.0f);
+    EXPECT_FLOAT_EQ (real ("noise"), asDefault ? defaultOf ("noise") : 5.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -734,9 +735,9 @@ INSTANTIATE_TEST_SUITE_P (
                             HostileFileCase{ "InstructionThenText", "<SNAPSHOT><?x?>y</SNAPSHOT>" },
                             HostileFileCase{ "OnlyAByteOrderMark", "\xef\xbb\xbf" },
                             HostileFileCase{ "DuplicatedValue",
-                                             "<SNAPSHOT description=\"d\"><PARAM id=\"hiss\" value=\"30\" "
+                                             "<SNAPSHOT description=\"d\"><PARAM id=\"noise\" value=\"30\" "
                                              "value=\"40\"/></SNAPSHOT>" },
-                            HostileFileCase{ "HugeExponent", "<SNAPSHOT description=\"d\"><PARAM id=\"hiss\" "
+                            HostileFileCase{ "HugeExponent", "<SNAPSHOT description=\"d\"><PARAM id=\"noise\" "
                                                              "value=\"1e99999999999\"/></SNAPSHOT>" }),
                         ::testing::Bool()),
     [] (const auto& testInfo)
@@ -748,17 +749,17 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (PresetManagerTest, ADeeplyNestedFileIsListedAndLoadsNothing)
 {
     juce::MemoryOutputStream text;
-    text << "<SNAPSHOT><PARAM id=\"hiss\" value=\"77\"/>";
+    text << "<SNAPSHOT><PARAM id=\"noise\" value=\"77\"/>";
 
     for (int i = 0; i < 100000; ++i)
         text << "<a>";
 
     writeUserPreset ("Deep", text.toString());
     presets().rescan();
-    setReal ("hiss", 5.0f);
+    setReal ("noise", 5.0f);
     presets().loadPreset (indexOf ("Deep", false));
 
-    EXPECT_FLOAT_EQ (real ("hiss"), 5.0f);
+    EXPECT_FLOAT_EQ (real ("noise"), 5.0f);
 }
 
 TEST_F (PresetManagerTest, APipeOrAHugeFileInThePresetsFolderIsListedAndLoadsNothing)
@@ -769,28 +770,28 @@ TEST_F (PresetManagerTest, APipeOrAHugeFileInThePresetsFolderIsListedAndLoadsNot
 
     juce::String padding;
     padding = padding.paddedRight (' ', static_cast<int> (vorn::PresetManager::maxPresetFileBytes));
-    writeUserPreset ("Huge", "<SNAPSHOT description=\"big\"><PARAM id=\"hiss\" value=\"77\"/></SNAPSHOT>" + padding);
+    writeUserPreset ("Huge", "<SNAPSHOT description=\"big\"><PARAM id=\"noise\" value=\"77\"/></SNAPSHOT>" + padding);
 
     presets().rescan();
     EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Huge", "Pipe" }));
 
-    setReal ("hiss", 5.0f);
+    setReal ("noise", 5.0f);
     presets().loadPreset (indexOf ("Pipe", false));
     presets().loadPreset (indexOf ("Huge", false));
-    EXPECT_FLOAT_EQ (real ("hiss"), 5.0f);
+    EXPECT_FLOAT_EQ (real ("noise"), 5.0f);
     EXPECT_EQ (presets().getEntries()[(size_t) indexOf ("Huge", false)].description, "");
 }
 
 TEST_F (PresetManagerTest, AUserFileLoadsOnlyTheParametersItNamesOverDefaults)
 {
-    writeUserPreset ("Partial", presetText ({ { "hiss", 25.0 }, { "bypass", 1.0 }, { "unknown", 3.0 } }, "mine"));
+    writeUserPreset ("Partial", presetText ({ { "noise", 25.0 }, { "bypass", 1.0 }, { "unknown", 3.0 } }, "mine"));
     presets().rescan();
-    setReal ("wow", 50.0f);
+    setReal ("drive", 50.0f);
 
     presets().loadPreset (indexOf ("Partial", false));
 
-    EXPECT_FLOAT_EQ (real ("hiss"), 25.0f);
-    EXPECT_FLOAT_EQ (real ("wow"), defaultOf ("wow"));
+    EXPECT_FLOAT_EQ (real ("noise"), 25.0f);
+    EXPECT_FLOAT_EQ (real ("drive"), defaultOf ("drive"));
     EXPECT_FLOAT_EQ (real ("bypass"), 0.0f);
     EXPECT_EQ (presets().getEntries()[(size_t) indexOf ("Partial", false)].description, "mine");
 }
@@ -798,19 +799,19 @@ TEST_F (PresetManagerTest, AUserFileLoadsOnlyTheParametersItNamesOverDefaults)
 //==============================================================================
 TEST_F (PresetManagerTest, UsingTheCurrentSettingsAsDefaultBringsThemBackAfterInit)
 {
-    setReal ("hiss", 44.0f);
+    setReal ("noise", 44.0f);
     ASSERT_TRUE (presets().saveDefaultPreset());
     EXPECT_TRUE (presets().hasDefaultPreset());
     presets().loadDefault();
     EXPECT_FALSE (presets().isEdited());
 
     presets().loadInit();
-    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_FLOAT_EQ (real ("noise"), defaultOf ("noise"));
     EXPECT_EQ (presets().getCurrentPresetName(), "Init");
     EXPECT_FALSE (presets().isEdited());
 
     presets().loadDefault();
-    EXPECT_NEAR (real ("hiss"), 44.0f, 1.0e-3f);
+    EXPECT_NEAR (real ("noise"), 44.0f, 1.0e-3f);
     EXPECT_EQ (presets().getCurrentPresetName(), "Default");
 
     ASSERT_TRUE (presets().deleteDefaultPreset());
@@ -819,7 +820,7 @@ TEST_F (PresetManagerTest, UsingTheCurrentSettingsAsDefaultBringsThemBackAfterIn
     EXPECT_TRUE (presets().isEdited());
 
     presets().loadDefault();
-    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_FLOAT_EQ (real ("noise"), defaultOf ("noise"));
 }
 
 TEST_F (PresetManagerTest, ANewInstanceStartsWithTheDefaultPresetAndNothingToUndo)
@@ -827,12 +828,12 @@ TEST_F (PresetManagerTest, ANewInstanceStartsWithTheDefaultPresetAndNothingToUnd
     ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
     ASSERT_TRUE (temporary.productFolder()
                      .getChildFile ("Default.vornpreset")
-                     .replaceWithText (presetText ({ { "hiss", 21.0 }, { "speed", 2.0 } })));
+                     .replaceWithText (presetText ({ { "noise", 21.0 }, { "quality", 4.0 } })));
 
-    processor = std::make_unique<tape::TapeProcessor>();
+    processor = std::make_unique<TestProduct>();
 
-    EXPECT_FLOAT_EQ (real ("hiss"), 21.0f);
-    EXPECT_FLOAT_EQ (real ("speed"), 2.0f);
+    EXPECT_FLOAT_EQ (real ("noise"), 21.0f);
+    EXPECT_FLOAT_EQ (real ("quality"), 4.0f);
     EXPECT_FALSE (processor->undoManager.canUndo());
     EXPECT_FALSE (processor->valueTreeState.state.hasProperty ("presetName"));
     EXPECT_EQ (presets().getCurrentPresetName(), "Default");
@@ -841,9 +842,9 @@ TEST_F (PresetManagerTest, ANewInstanceStartsWithTheDefaultPresetAndNothingToUnd
 
 TEST_F (PresetManagerTest, AFactoryLoadCanBeUndone)
 {
-    setReal ("hiss", 30.0f);
-    presets().loadPreset (indexOf ("Warm Bus", true));
-    ASSERT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    setReal ("noise", 30.0f);
+    presets().loadPreset (indexOf ("Gentle Lift", true));
+    ASSERT_FLOAT_EQ (real ("noise"), defaultOf ("noise"));
 
     while (processor->undoManager.canUndo())
         processor->undoManager.undo();
@@ -872,29 +873,29 @@ protected:
 TEST_P (UserPresetWithASpecialName, DoesNotConfuseRevertOrTheEditedMark)
 {
     const juce::String name (GetParam().name);
-    setReal ("hiss", 50.0f);
+    setReal ("noise", 50.0f);
     ASSERT_TRUE (presets().saveUserPreset (name, {}));
     EXPECT_EQ (presets().getCurrentIndex(), indexOf (name, false));
     EXPECT_FALSE (presets().isEdited());
 
     // The user's preset of that name: edits show, and Revert brings its own values back.
-    setReal ("hiss", 60.0f);
+    setReal ("noise", 60.0f);
     EXPECT_TRUE (presets().isEdited());
     presets().reloadCurrent();
-    EXPECT_NEAR (real ("hiss"), 50.0f, 1.0e-3f);
+    EXPECT_NEAR (real ("noise"), 50.0f, 1.0e-3f);
     EXPECT_EQ (presets().getCurrentIndex(), indexOf (name, false));
 
     // The special entry of that name: it stays itself across a rescan, and Revert loads it.
     loadSpecial();
     presets().rescan();
     EXPECT_EQ (presets().getCurrentIndex(), -1);
-    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_FLOAT_EQ (real ("noise"), defaultOf ("noise"));
     EXPECT_FALSE (presets().isEdited());
 
-    setReal ("hiss", 70.0f);
+    setReal ("noise", 70.0f);
     EXPECT_TRUE (presets().isEdited());
     presets().reloadCurrent();
-    EXPECT_FLOAT_EQ (real ("hiss"), defaultOf ("hiss"));
+    EXPECT_FLOAT_EQ (real ("noise"), defaultOf ("noise"));
     EXPECT_EQ (presets().getCurrentPresetName(), name);
 }
 
@@ -903,8 +904,8 @@ INSTANTIATE_TEST_SUITE_P (Names, UserPresetWithASpecialName,
 
 TEST_F (PresetManagerTest, AUserPresetNamedDefaultIsNotCurrentAtStartUp)
 {
-    writeUserPreset ("Default", presetText ({ { "hiss", 90.0 } }));
-    processor = std::make_unique<tape::TapeProcessor>();
+    writeUserPreset ("Default", presetText ({ { "noise", 90.0 } }));
+    processor = std::make_unique<TestProduct>();
 
     EXPECT_EQ (presets().getCurrentIndex(), -1);
     EXPECT_FALSE (presets().isEdited());
@@ -912,40 +913,40 @@ TEST_F (PresetManagerTest, AUserPresetNamedDefaultIsNotCurrentAtStartUp)
 
 TEST_F (PresetManagerTest, RevertOnAUserPresetNamedLikeAFactoryPresetLoadsTheUserOne)
 {
-    writeUserPreset ("Warm Bus", presetText ({ { "hiss", 40.0 } }));
+    writeUserPreset ("Bright Bus", presetText ({ { "noise", 40.0 } }));
     presets().rescan();
 
-    presets().loadPreset (indexOf ("Warm Bus", false));
+    presets().loadPreset (indexOf ("Bright Bus", false));
     EXPECT_FALSE (presets().isEdited());
-    setReal ("hiss", 10.0f);
+    setReal ("noise", 10.0f);
     presets().reloadCurrent();
-    EXPECT_NEAR (real ("hiss"), 40.0f, 1.0e-3f);
+    EXPECT_NEAR (real ("noise"), 40.0f, 1.0e-3f);
 
     // Loading the factory one makes it current until the browser rescans: then the user one of that name is.
-    presets().loadPreset (indexOf ("Warm Bus", true));
-    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
+    presets().loadPreset (indexOf ("Bright Bus", true));
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", true));
     presets().rescan();
-    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", false));
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", false));
 }
 
 TEST_F (PresetManagerTest, RenamingMovesTheShownNameOnlyWithTheShownPreset)
 {
-    writeUserPreset ("Warm Bus", presetText ({ { "hiss", 40.0 } }));
+    writeUserPreset ("Bright Bus", presetText ({ { "noise", 40.0 } }));
     presets().rescan();
 
     // The factory preset is the one shown: renaming the user one of that name leaves the name alone.
-    presets().loadPreset (indexOf ("Warm Bus", true));
-    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Warm Bus", false), "Warm Tape"));
-    EXPECT_EQ (presets().getCurrentPresetName(), "Warm Bus");
-    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Bus", true));
+    presets().loadPreset (indexOf ("Bright Bus", true));
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Bright Bus", false), "Bright Room"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Bright Bus");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", true));
 
     // After a rescan the user one of the shown name is the one shown, and its new name follows it.
-    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Warm Tape", false), "Warm Bus"));
-    presets().loadPreset (indexOf ("Warm Bus", true));
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Bright Room", false), "Bright Bus"));
+    presets().loadPreset (indexOf ("Bright Bus", true));
     presets().rescan();
-    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Warm Bus", false), "Warm Tape"));
-    EXPECT_EQ (presets().getCurrentPresetName(), "Warm Tape");
-    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Warm Tape", false));
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Bright Bus", false), "Bright Room"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Bright Room");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Room", false));
 }
 
 //==============================================================================
@@ -978,8 +979,8 @@ namespace
 
 TEST_F (PresetManagerTest, RenamingTheShownPresetAfterAHostRestoreRenamesTheShownName)
 {
-    writeUserPreset ("Bar", presetText ({ { "hiss", 20.0f } }));
-    writeUserPreset ("Foo", presetText ({ { "hiss", 30.0f } }));
+    writeUserPreset ("Bar", presetText ({ { "noise", 20.0f } }));
+    writeUserPreset ("Foo", presetText ({ { "noise", 30.0f } }));
     presets().rescan();
 
     // The host's state names "Foo" while this instance had loaded "Bar" before.

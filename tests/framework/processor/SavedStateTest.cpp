@@ -3,7 +3,7 @@
 
 #include "support/ParameterProbe.h"
 #include "support/StateBlocks.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 using testing_support::realValue;
 using testing_support::saveState;
 using testing_support::setRealValue;
+using testing_support::TestProduct;
 using testing_support::xmlOf;
 
 namespace
@@ -42,19 +43,19 @@ void expectNoSavedOnlyKeys (const juce::ValueTree& live)
     EXPECT_FALSE (live.getChildWithName ("AB_COMPARE").isValid());
 }
 
-/** A tape processor with a setting in every field the state carries, B active and A stored. */
-void giveEveryField (tape::TapeProcessor& p)
+/** A product with a setting in every field the state carries, B active and A stored. */
+void giveEveryField (TestProduct& p)
 {
     auto& state = p.valueTreeState;
     setRealValue (state, "input", -7.25f);
-    setRealValue (state, "hiss", 12.0f);
-    setRealValue (state, "tapeType", 2.0f);
+    setRealValue (state, "noise", 12.0f);
+    setRealValue (state, "mode", 2.0f);
     p.abCompare.setActive (1);
     setRealValue (state, "input", 15.5f);
-    setRealValue (state, "speed", 1.0f);
+    setRealValue (state, "quality", 1.0f);
     setRealValue (state, "autoGain", 0.0f);
     setRealValue (state, "bypass", 1.0f);
-    state.state.setProperty ("presetName", "Warm Bus", nullptr);
+    state.state.setProperty ("presetName", "Gentle Lift", nullptr);
     p.setUiScale (1.5f);
     state.state.setProperty ("teskaFinish", 0, nullptr);
 }
@@ -62,7 +63,7 @@ void giveEveryField (tape::TapeProcessor& p)
 
 TEST (SavedState, AFreshInstanceWritesVersionParametersAndAnEmptyABPart)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     const auto block = saveState (processor);
 
     ASSERT_GT (block.getSize(), 8u);
@@ -75,10 +76,10 @@ TEST (SavedState, AFreshInstanceWritesVersionParametersAndAnEmptyABPart)
     EXPECT_EQ (xml->getAttributeName (0), "stateVersion");
     EXPECT_EQ (xml->getAttributeValue (0), "1");
     EXPECT_EQ (xml->getAttributeName (1), "savedBy");
-    EXPECT_EQ (xml->getAttributeValue (1), "1.0.12");
+    EXPECT_EQ (xml->getAttributeValue (1), "0.9.1");
 
-    ASSERT_EQ (xml->getNumChildElements(), 20);
-    for (int i = 0; i < 19; ++i)
+    ASSERT_EQ (xml->getNumChildElements(), 11);
+    for (int i = 0; i < 10; ++i)
         EXPECT_EQ (xml->getChildElement (i)->getTagName(), "PARAM");
 
     for (auto* each : processor.getParameters())
@@ -90,7 +91,7 @@ TEST (SavedState, AFreshInstanceWritesVersionParametersAndAnEmptyABPart)
                          parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
 
-    auto* ab = xml->getChildElement (19);
+    auto* ab = xml->getChildElement (10);
     EXPECT_EQ (ab->getTagName(), "AB_COMPARE");
     EXPECT_EQ (ab->getIntAttribute ("active", -1), 0);
     EXPECT_EQ (ab->getNumChildElements(), 0);
@@ -99,12 +100,12 @@ TEST (SavedState, AFreshInstanceWritesVersionParametersAndAnEmptyABPart)
 
 TEST (SavedState, ARoundTripKeepsEveryFieldAndTheInactiveSlot)
 {
-    tape::TapeProcessor original;
+    TestProduct original;
     giveEveryField (original);
     const auto block = saveState (original);
     expectNoSavedOnlyKeys (original.valueTreeState.state);
 
-    tape::TapeProcessor restored;
+    TestProduct restored;
     restore (restored, block);
     auto& state = restored.valueTreeState;
     expectNoSavedOnlyKeys (state.state);
@@ -117,7 +118,7 @@ TEST (SavedState, ARoundTripKeepsEveryFieldAndTheInactiveSlot)
             << parameter->getParameterID();
     }
 
-    EXPECT_EQ (state.state["presetName"].toString(), "Warm Bus");
+    EXPECT_EQ (state.state["presetName"].toString(), "Gentle Lift");
     EXPECT_FLOAT_EQ (restored.getUiScale(), 1.5f);
     EXPECT_EQ ((int) state.state["teskaFinish"], 0);
     EXPECT_TRUE (state.state.hasType ("VORN_STATE"));
@@ -129,15 +130,15 @@ TEST (SavedState, ARoundTripKeepsEveryFieldAndTheInactiveSlot)
     // The inactive slot came along: A's setting returns on a switch.
     restored.abCompare.setActive (0);
     EXPECT_FLOAT_EQ (realValue (state, "input"), -7.25f);
-    EXPECT_FLOAT_EQ (realValue (state, "hiss"), 12.0f);
-    EXPECT_FLOAT_EQ (realValue (state, "speed"), 0.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "noise"), 12.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "quality"), 2.0f);
     EXPECT_FLOAT_EQ (realValue (state, "autoGain"), 1.0f);
     EXPECT_FLOAT_EQ (realValue (state, "bypass"), 1.0f);
 }
 
 TEST (SavedState, ARestoreClearsTheUndoHistory)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     auto* input = processor.valueTreeState.getParameter ("input");
     input->beginChangeGesture();
     input->setValueNotifyingHost (0.9f);
@@ -150,17 +151,17 @@ TEST (SavedState, ARestoreClearsTheUndoHistory)
 
 TEST (SavedState, AMissingParamTakesItsDefaultNotTheCurrentValue)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     auto xml = xmlOf (saveState (source));
     xml->removeChildElement (paramElement (*xml, "input"), true);
     xml->removeChildElement (paramElement (*xml, "bypass"), true);
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     setRealValue (processor.valueTreeState, "input", -10.0f);
     setRealValue (processor.valueTreeState, "bypass", 1.0f);
     restore (processor, blockOf (*xml));
 
-    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "input"), 4.0f);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "input"), 2.0f);
     EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "bypass"), 0.0f);
     EXPECT_TRUE (processor.valueTreeState.state.getChildWithProperty ("id", "input").isValid());
 }
@@ -172,19 +173,19 @@ TEST (SavedState, AValueThatIsNoFiniteNumberTakesTheDefault)
         const char* id;
         const char* stored;
         float expected;
-    } cases[] = { { "hiss", "nan", 0.0f },
+    } cases[] = { { "noise", "nan", 0.0f },
                   { "mix", "inf", 100.0f },
-                  { "input", "-inf", 4.0f },
-                  { "tapeType", "NaN", 1.0f },
+                  { "input", "-inf", 2.0f },
+                  { "mode", "NaN", 1.0f },
                   { "output", "1e999", 0.0f } };
 
     for (auto& c : cases)
     {
-        tape::TapeProcessor source;
+        TestProduct source;
         auto xml = xmlOf (saveState (source));
         paramElement (*xml, c.id)->setAttribute ("value", c.stored);
 
-        tape::TapeProcessor processor;
+        TestProduct processor;
         setRealValue (processor.valueTreeState, c.id, 0.5f * (realValue (processor.valueTreeState, c.id) + 1.0f));
         restore (processor, blockOf (*xml));
         EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, c.id), c.expected) << c.id << " " << c.stored;
@@ -193,42 +194,42 @@ TEST (SavedState, AValueThatIsNoFiniteNumberTakesTheDefault)
 
 TEST (SavedState, AnOutOfRangeValueLandsOnTheNearestEnd)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     auto xml = xmlOf (saveState (source));
     paramElement (*xml, "input")->setAttribute ("value", 1000.0);
-    paramElement (*xml, "speed")->setAttribute ("value", -4.0);
+    paramElement (*xml, "quality")->setAttribute ("value", -4.0);
 
-    tape::TapeProcessor processor;
-    setRealValue (processor.valueTreeState, "speed", 2.0f);
+    TestProduct processor;
+    setRealValue (processor.valueTreeState, "quality", 4.0f);
     restore (processor, blockOf (*xml));
     EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "input"), 24.0f);
-    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "speed"), 0.0f);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "quality"), 0.0f);
 }
 
 TEST (SavedState, ALowerCaseRootTagIsAccepted)
 {
-    tape::TapeProcessor source;
-    setRealValue (source.valueTreeState, "flutter", 44.0f);
+    TestProduct source;
+    setRealValue (source.valueTreeState, "tone", 44.0f);
     auto xml = xmlOf (saveState (source));
     xml->setTagName ("vorn_state");
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     restore (processor, blockOf (*xml));
-    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "flutter"), 44.0f);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "tone"), 44.0f);
     EXPECT_TRUE (processor.valueTreeState.state.hasType ("VORN_STATE"));
     EXPECT_EQ (xmlOf (saveState (processor))->getTagName(), "VORN_STATE");
 }
 
 TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     giveEveryField (processor);
     auto* input = processor.valueTreeState.getParameter ("input");
     input->beginChangeGesture();
     input->setValueNotifyingHost (0.25f);
     input->endChangeGesture();
 
-    tape::TapeProcessor other;
+    TestProduct other;
     setRealValue (other.valueTreeState, "input", -12.0f);
     const auto good = saveState (other);
 
@@ -318,7 +319,7 @@ TEST (SavedState, RefusedBlocksLeaveEverythingAsItWas)
 
 namespace
 {
-struct MigratingTape : tape::TapeProcessor
+struct MigratingProduct : TestProduct
 {
     void migrateState (juce::ValueTree& state, int fromVersion) override
     {
@@ -340,7 +341,7 @@ TEST (SavedState, TheMigrationHookRunsOnlyForOlderBlocks)
                   { "1e300", {} },           { "99999999999", {} }, { "-5", { 0 } },      { "-1e300", { 0 } },
                   { "-99999999999", { 0 } }, { "nan", { 0 } },      { "garbage", { 0 } }, { "0.5", { 0 } } };
 
-    tape::TapeProcessor source;
+    TestProduct source;
     const auto block = saveState (source);
 
     for (auto& c : cases)
@@ -352,7 +353,7 @@ TEST (SavedState, TheMigrationHookRunsOnlyForOlderBlocks)
         else
             xml->setAttribute ("stateVersion", c.stored);
 
-        MigratingTape processor;
+        MigratingProduct processor;
         restore (processor, blockOf (*xml));
         EXPECT_EQ (processor.calls, c.calls) << (c.stored == nullptr ? "absent" : c.stored);
     }
@@ -360,30 +361,30 @@ TEST (SavedState, TheMigrationHookRunsOnlyForOlderBlocks)
 
 TEST (SavedState, ActiveBAndASnapshotMakeBActiveWithTheSnapshotInA)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     auto xml = xmlOf (saveState (source));
     auto* ab = xml->getChildByName ("AB_COMPARE");
     ab->setAttribute ("active", 1);
     auto snapshot = vorn::captureSnapshot (source.valueTreeState, source.getProduct().rules);
-    snapshot.getChildWithProperty ("id", "rate").setProperty ("value", 90.0, nullptr);
+    snapshot.getChildWithProperty ("id", "tone").setProperty ("value", 90.0, nullptr);
     ab->addChildElement (snapshot.createXml().release());
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     restore (processor, blockOf (*xml));
     EXPECT_EQ (processor.abCompare.getActive(), 1);
-    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "rate"), 50.0f);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "tone"), 50.0f);
 
     processor.abCompare.setActive (0);
-    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "rate"), 90.0f);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "tone"), 90.0f);
 }
 
 TEST (SavedState, WithoutAnABPartBothSlotsAreEmptied)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     auto xml = xmlOf (saveState (source));
     xml->removeChildElement (xml->getChildByName ("AB_COMPARE"), true);
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     processor.abCompare.setActive (1);
     restore (processor, blockOf (*xml));
 
@@ -393,7 +394,7 @@ TEST (SavedState, WithoutAnABPartBothSlotsAreEmptied)
 
 TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     auto xml = xmlOf (saveState (source));
     xml->setAttribute ("futureSetting", "kept");
     auto* extra = xml->createNewChildElement ("FUTURE");
@@ -404,7 +405,7 @@ TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
     auto* staleAB = xml->createNewChildElement ("AB_COMPARE");
     staleAB->setAttribute ("active", 1);
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     restore (processor, blockOf (*xml));
     const auto& live = processor.valueTreeState.state;
     expectNoSavedOnlyKeys (live);
@@ -429,44 +430,44 @@ namespace
 
 TEST (SavedState, ANonFiniteValueOnAChildOfAnotherTypeNeverReachesItsParameter)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     auto tree = source.valueTreeState.copyState();
     juce::ValueTree extra ("EXTRA");
-    extra.setProperty ("id", "hiss", nullptr);
+    extra.setProperty ("id", "noise", nullptr);
     extra.setProperty ("value", "nan", nullptr);
     tree.appendChild (extra, nullptr);
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    const auto* hiss = processor.valueTreeState.getParameter ("hiss");
-    EXPECT_TRUE (std::isfinite (hiss->getValue()));
-    EXPECT_FLOAT_EQ (hiss->getValue(), hiss->getDefaultValue());
+    const auto* noise = processor.valueTreeState.getParameter ("noise");
+    EXPECT_TRUE (std::isfinite (noise->getValue()));
+    EXPECT_FLOAT_EQ (noise->getValue(), noise->getDefaultValue());
 }
 
 TEST (SavedState, AParameterStoredOnlyInAChildOfAnotherTypeKeepsItsValue)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     auto xml = xmlOf (saveState (source));
-    xml->removeChildElement (paramElement (*xml, "hiss"), true);
+    xml->removeChildElement (paramElement (*xml, "noise"), true);
     auto* other = xml->createNewChildElement ("PARAMETER");
-    other->setAttribute ("id", "hiss");
+    other->setAttribute ("id", "noise");
     other->setAttribute ("value", 40.0);
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     restore (processor, blockOf (*xml));
-    EXPECT_NEAR (realValue (processor.valueTreeState, "hiss"), 40.0f, 1.0e-3f);
+    EXPECT_NEAR (realValue (processor.valueTreeState, "noise"), 40.0f, 1.0e-3f);
 
     // Saved again, the parameter has its "PARAM" child, and the other child travels on.
-    setRealValue (processor.valueTreeState, "hiss", 55.0f);
+    setRealValue (processor.valueTreeState, "noise", 55.0f);
     const auto saved = xmlOf (saveState (processor));
-    ASSERT_NE (paramElement (*saved, "hiss"), nullptr);
+    ASSERT_NE (paramElement (*saved, "noise"), nullptr);
     EXPECT_NE (saved->getChildByName ("PARAMETER"), nullptr);
 
-    tape::TapeProcessor again;
+    TestProduct again;
     restore (again, saveState (processor));
-    EXPECT_NEAR (realValue (again.valueTreeState, "hiss"), 55.0f, 1.0e-3f);
+    EXPECT_NEAR (realValue (again.valueTreeState, "noise"), 55.0f, 1.0e-3f);
 }
 
 TEST (SavedState, AScaleThatIsNoUsableNumberReadsAsOne)
@@ -474,11 +475,11 @@ TEST (SavedState, AScaleThatIsNoUsableNumberReadsAsOne)
     for (const auto* stored : { "nan", "inf", "-inf", "0", "-2", "abc" })
     {
         SCOPED_TRACE (stored);
-        tape::TapeProcessor source;
+        TestProduct source;
         auto xml = xmlOf (saveState (source));
         xml->setAttribute ("uiScale", stored);
 
-        tape::TapeProcessor processor;
+        TestProduct processor;
         processor.setUiScale (1.5f);
         restore (processor, blockOf (*xml));
         EXPECT_FLOAT_EQ (processor.getUiScale(), 1.0f);

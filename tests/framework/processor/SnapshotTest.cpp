@@ -1,7 +1,7 @@
 #include "framework/processor/Snapshot.h"
 
 #include "support/ParameterProbe.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 using testing_support::GestureCounter;
 using testing_support::realValue;
 using testing_support::setRealValue;
+using testing_support::TestProduct;
 
 namespace
 {
@@ -32,18 +33,18 @@ juce::ValueTree snapshotOf (std::initializer_list<std::pair<const char*, juce::v
 }
 } // namespace
 
-TEST (Snapshot, CaptureHoldsEveryTapeParameterButBypassInRealUnits)
+TEST (Snapshot, CaptureHoldsEveryParameterButBypassInRealUnits)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     auto& state = processor.valueTreeState;
     setRealValue (state, "input", -6.5f);
-    setRealValue (state, "speed", 2.0f);
+    setRealValue (state, "quality", 4.0f);
 
     const auto snapshot = vorn::captureSnapshot (state, processor.getProduct().rules);
 
     EXPECT_TRUE (snapshot.hasType ("SNAPSHOT"));
     EXPECT_EQ (snapshot.getNumProperties(), 0);
-    ASSERT_EQ (snapshot.getNumChildren(), 18);
+    ASSERT_EQ (snapshot.getNumChildren(), 9);
     EXPECT_FALSE (snapshot.getChildWithProperty ("id", "bypass").isValid());
 
     for (int i = 0; i < snapshot.getNumChildren(); ++i)
@@ -59,7 +60,7 @@ TEST (Snapshot, CaptureHoldsEveryTapeParameterButBypassInRealUnits)
     }
 
     EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "input")["value"], -6.5);
-    EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "speed")["value"], 2.0);
+    EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "quality")["value"], 4.0);
     EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "mix")["value"], 100.0);
 }
 
@@ -80,7 +81,7 @@ class SnapshotApply : public ::testing::TestWithParam<ApplyCase>
 TEST_P (SnapshotApply, WritesOneGesturePerChangedParameter)
 {
     const auto& c = GetParam();
-    tape::TapeProcessor processor;
+    TestProduct processor;
     auto& state = processor.valueTreeState;
     setRealValue (state, c.id, c.before);
 
@@ -97,49 +98,49 @@ constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr auto infinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P (Cases, SnapshotApply,
-                          ::testing::Values (ApplyCase{ "InRange", "input", 4.0f, 10.5, 10.5f, 1 },
+                          ::testing::Values (ApplyCase{ "InRange", "input", 2.0f, 10.5, 10.5f, 1 },
                                              ApplyCase{ "Unchanged", "input", 10.5f, 10.5, 10.5f, 0 },
-                                             ApplyCase{ "BelowThreshold", "hiss", 50.0f, 50.0 + 5.0e-6, 50.0f, 0 },
+                                             ApplyCase{ "BelowThreshold", "noise", 50.0f, 50.0 + 5.0e-6, 50.0f, 0 },
                                              ApplyCase{ "AboveRangeClamps", "input", 0.0f, 100.0, 24.0f, 1 },
                                              ApplyCase{ "BelowRangeClamps", "output", 0.0f, -1.0e6, -24.0f, 1 },
                                              ApplyCase{ "HugeClamps", "output", 0.0f, 1.0e300, 24.0f, 1 },
-                                             ApplyCase{ "ChoiceClamps", "speed", 0.0f, 7, 2.0f, 1 },
-                                             ApplyCase{ "ChoiceRounds", "tapeType", 1.0f, 0.2, 0.0f, 1 },
+                                             ApplyCase{ "ChoiceClamps", "quality", 0.0f, 7, 4.0f, 1 },
+                                             ApplyCase{ "ChoiceRounds", "mode", 1.0f, 0.2, 0.0f, 1 },
                                              ApplyCase{ "TextValue", "mix", 100.0f, "42.5", 42.5f, 1 },
-                                             ApplyCase{ "MissingValueReadsZero", "hiss", 30.0f, juce::var(), 0.0f, 1 },
-                                             ApplyCase{ "NaNTakesDefault", "hiss", 30.0f, notANumber, 0.0f, 1 },
+                                             ApplyCase{ "MissingValueReadsZero", "drive", 30.0f, juce::var(), 0.0f, 1 },
+                                             ApplyCase{ "NaNTakesDefault", "noise", 30.0f, notANumber, 0.0f, 1 },
                                              ApplyCase{ "NaNTextTakesDefault", "mix", 20.0f, "nan", 100.0f, 1 },
-                                             ApplyCase{ "InfinityTakesDefault", "input", -10.0f, infinity, 4.0f, 1 },
-                                             ApplyCase{ "NegativeInfinityTakesDefault", "tapeType", 2.0f, -infinity,
-                                                        1.0f, 1 }),
+                                             ApplyCase{ "InfinityTakesDefault", "input", -10.0f, infinity, 2.0f, 1 },
+                                             ApplyCase{ "NegativeInfinityTakesDefault", "mode", 2.0f, -infinity, 1.0f,
+                                                        1 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (Snapshot, ApplySkipsBypassAndUnknownIdsWhateverTheChildType)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     auto& state = processor.valueTreeState;
     GestureCounter gestures (processor);
 
     auto snapshot = snapshotOf ({ { "bypass", 1.0 }, { "noSuchParameter", 5.0 }, { "", 1.0 } });
     juce::ValueTree other ("ANYTHING");
-    other.setProperty ("id", "wow", nullptr);
+    other.setProperty ("id", "tone", nullptr);
     other.setProperty ("value", 25.0, nullptr);
     snapshot.appendChild (other, nullptr);
 
     vorn::applySnapshot (state, snapshot, processor.getProduct().rules);
 
     EXPECT_FLOAT_EQ (realValue (state, "bypass"), 0.0f);
-    EXPECT_FLOAT_EQ (realValue (state, "wow"), 25.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "tone"), 25.0f);
     EXPECT_EQ (gestures.total(), 1);
-    EXPECT_EQ (gestures.beginsFor ("wow"), 1);
+    EXPECT_EQ (gestures.beginsFor ("tone"), 1);
 }
 
 TEST (Snapshot, ApplyingItsOwnCaptureSendsNoGesture)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     auto& state = processor.valueTreeState;
-    setRealValue (state, "drift", 37.0f);
-    setRealValue (state, "mode", 1.0f);
+    setRealValue (state, "drive", 37.0f);
+    setRealValue (state, "mode", 2.0f);
     const auto snapshot = vorn::captureSnapshot (state, processor.getProduct().rules);
 
     GestureCounter gestures (processor);
@@ -150,37 +151,37 @@ TEST (Snapshot, ApplyingItsOwnCaptureSendsNoGesture)
 
 TEST (Snapshot, CaptureThenApplyRestoresAnEditedSetting)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     auto& state = processor.valueTreeState;
-    setRealValue (state, "flutter", 12.0f);
-    setRealValue (state, "oversampling", 4.0f);
+    setRealValue (state, "tone", 12.0f);
+    setRealValue (state, "quality", 4.0f);
     const auto snapshot = vorn::captureSnapshot (state, processor.getProduct().rules);
 
-    setRealValue (state, "flutter", 80.0f);
-    setRealValue (state, "oversampling", 0.0f);
+    setRealValue (state, "tone", 80.0f);
+    setRealValue (state, "quality", 0.0f);
     setRealValue (state, "autoGain", 0.0f);
     vorn::applySnapshot (state, snapshot, processor.getProduct().rules);
 
-    EXPECT_NEAR (realValue (state, "flutter"), 12.0f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (realValue (state, "oversampling"), 4.0f);
+    EXPECT_NEAR (realValue (state, "tone"), 12.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (realValue (state, "quality"), 4.0f);
     EXPECT_FLOAT_EQ (realValue (state, "autoGain"), 1.0f);
 }
 
 TEST (Snapshot, ResetToDefaultsWritesOnlyParametersOffTheirDefaultsAndLeavesBypass)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     auto& state = processor.valueTreeState;
     setRealValue (state, "bypass", 1.0f);
     setRealValue (state, "input", 12.0f);
-    setRealValue (state, "tapeType", 2.0f);
+    setRealValue (state, "mode", 2.0f);
 
     GestureCounter gestures (processor);
     vorn::resetToDefaults (state);
 
     EXPECT_FLOAT_EQ (realValue (state, "bypass"), 1.0f);
-    EXPECT_FLOAT_EQ (realValue (state, "input"), 4.0f);
-    EXPECT_FLOAT_EQ (realValue (state, "tapeType"), 1.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "input"), 2.0f);
+    EXPECT_FLOAT_EQ (realValue (state, "mode"), 1.0f);
     EXPECT_EQ (gestures.total(), 2);
     EXPECT_EQ (gestures.beginsFor ("input"), 1);
-    EXPECT_EQ (gestures.beginsFor ("tapeType"), 1);
+    EXPECT_EQ (gestures.beginsFor ("mode"), 1);
 }

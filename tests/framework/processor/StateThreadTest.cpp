@@ -1,7 +1,6 @@
 #include "support/ParameterProbe.h"
 #include "support/StateBlocks.h"
-#include "tape/processor/TapeParameters.h"
-#include "tape/processor/TapeProcessor.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 
 using testing_support::realValue;
 using testing_support::saveState;
+using testing_support::TestProduct;
 using testing_support::xmlOf;
 
 // Hosts save (and some restore) the state on a thread of their own while the user edits on the message
@@ -19,9 +19,9 @@ namespace
 {
 
 /** One round of what a user does on the message thread: a knob drag, a preset, the window's scale, undo. */
-void editOnce (tape::TapeProcessor& processor, int round)
+void editOnce (TestProduct& processor, int round)
 {
-    auto& input = *processor.valueTreeState.getParameter (tape::ParamIDs::input);
+    auto& input = *processor.valueTreeState.getParameter ("input");
     input.beginChangeGesture();
 
     for (int step = 0; step < 8; ++step)
@@ -32,7 +32,7 @@ void editOnce (tape::TapeProcessor& processor, int round)
     processor.setUiScale (1.0f + (float) (round % 4) * 0.25f);
 
     if (round % 5 == 0)
-        processor.presetManager.loadPreset (round % 9);
+        processor.presetManager.loadPreset (round % 6); // one of the six factory presets
     else if (round % 5 == 1)
         processor.presetManager.loadInit();
 
@@ -79,7 +79,7 @@ private:
 
 TEST (StateThreads, SavesOnAHostThreadWhileTheMessageThreadEdits)
 {
-    tape::TapeProcessor processor;
+    TestProduct processor;
     HostThread saver ([&processor] { saveState (processor); });
 
     // Edits go on until the host thread has been busy alongside them for a while.
@@ -95,18 +95,18 @@ TEST (StateThreads, SavesOnAHostThreadWhileTheMessageThreadEdits)
     ASSERT_NE (xml, nullptr);
     EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("uiScale"), 1.75);
     EXPECT_EQ (xml->getStringAttribute ("presetName"), processor.presetManager.getEntries()[2].name);
-    EXPECT_NEAR (xml->getChildByAttribute ("id", tape::ParamIDs::input)->getDoubleAttribute ("value"),
-                 realValue (processor.valueTreeState, tape::ParamIDs::input), 1.0e-4);
+    EXPECT_NEAR (xml->getChildByAttribute ("id", "input")->getDoubleAttribute ("value"),
+                 realValue (processor.valueTreeState, "input"), 1.0e-4);
 }
 
 TEST (StateThreads, RestoresOnAHostThreadWhileTheMessageThreadEdits)
 {
-    tape::TapeProcessor source;
+    TestProduct source;
     source.presetManager.loadPreset (3);
     source.setUiScale (1.25f);
     const auto block = saveState (source);
 
-    tape::TapeProcessor processor;
+    TestProduct processor;
     HostThread restorer ([&processor, &block]
                          { processor.setStateInformation (block.getData(), (int) block.getSize()); });
 
@@ -118,19 +118,18 @@ TEST (StateThreads, RestoresOnAHostThreadWhileTheMessageThreadEdits)
     processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_FLOAT_EQ (processor.getUiScale(), 1.25f);
     EXPECT_EQ (processor.presetManager.getCurrentPresetName(), source.presetManager.getCurrentPresetName());
-    EXPECT_NEAR (realValue (processor.valueTreeState, tape::ParamIDs::input),
-                 realValue (source.valueTreeState, tape::ParamIDs::input), 1.0e-4);
+    EXPECT_NEAR (realValue (processor.valueTreeState, "input"), realValue (source.valueTreeState, "input"), 1.0e-4);
 }
 
 TEST (StateThreads, ARestoreOnAHostThreadLeavesTheUndoHistoryToTheMessageThread)
 {
-    tape::TapeProcessor source;
-    auto& sourceInput = *source.valueTreeState.getParameter (tape::ParamIDs::input);
+    TestProduct source;
+    auto& sourceInput = *source.valueTreeState.getParameter ("input");
     sourceInput.setValueNotifyingHost (sourceInput.convertTo0to1 (-6.0f));
     const auto block = saveState (source);
 
-    tape::TapeProcessor processor;
-    auto& input = *processor.valueTreeState.getParameter (tape::ParamIDs::input);
+    TestProduct processor;
+    auto& input = *processor.valueTreeState.getParameter ("input");
     input.beginChangeGesture();
     input.setValueNotifyingHost (input.convertTo0to1 (9.0f));
     input.endChangeGesture();
@@ -141,11 +140,11 @@ TEST (StateThreads, ARestoreOnAHostThreadLeavesTheUndoHistoryToTheMessageThread)
 
     // The host's thread left the history alone; the message thread clears it once it runs.
     EXPECT_TRUE (processor.undoManager.canUndo());
-    EXPECT_NEAR (realValue (processor.valueTreeState, tape::ParamIDs::input), -6.0f, 1.0e-3f);
+    EXPECT_NEAR (realValue (processor.valueTreeState, "input"), -6.0f, 1.0e-3f);
 
     // A step recorded before the restore cannot undo the restored value.
     processor.undoManager.undo();
-    EXPECT_NEAR (realValue (processor.valueTreeState, tape::ParamIDs::input), -6.0f, 1.0e-3f);
+    EXPECT_NEAR (realValue (processor.valueTreeState, "input"), -6.0f, 1.0e-3f);
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (processor.undoManager.canUndo());

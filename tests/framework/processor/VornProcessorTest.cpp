@@ -1,6 +1,5 @@
-#include "framework/processor/ParameterMakers.h"
 #include "framework/processor/VornProcessor.h"
-#include "support/TestProductInfo.h"
+#include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +9,7 @@
 namespace
 {
 
-/** The smallest product: two parameters, no processing of its own. */
-class BareProduct : public vorn::VornProcessor
-{
-public:
-    explicit BareProduct (Options options = {})
-        : vorn::VornProcessor (testing_support::testProductInfo(), makeLayout(), "Bare", {}, options)
-    {
-    }
-
-    static std::vector<std::unique_ptr<juce::RangedAudioParameter>> makeLayout()
-    {
-        std::vector<std::unique_ptr<juce::RangedAudioParameter>> layout;
-        layout.push_back (vorn::params::decibels ("gain", "Gain", -12.0f, 12.0f, 0.0f, 0.0f));
-        layout.push_back (vorn::params::percent ("amount", "Amount", 0.0f, 100.0f, 50.0f));
-        return layout;
-    }
-
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    void prepareDsp (double, int) override {}
-    void processDsp (juce::AudioBuffer<float>&, juce::AudioBuffer<float>*) override {}
-};
+using testing_support::TestProduct;
 
 struct BusCase
 {
@@ -60,7 +39,7 @@ TEST (VornProcessor, BusRules)
 
     for (const auto& c : cases)
     {
-        BareProduct product ({ c.sidechain, c.monoToStereo });
+        TestProduct product ({ c.sidechain, c.monoToStereo });
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
         layout.outputBuses.add (c.out);
@@ -74,7 +53,7 @@ TEST (VornProcessor, BusRules)
 
 TEST (VornProcessor, BuildsItsBusesAndAppendsBypass)
 {
-    BareProduct product ({ true, false });
+    TestProduct product ({ true, false });
     EXPECT_EQ (product.getBusCount (true), 2);
     EXPECT_EQ (product.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (product.getBus (true, 1)->getName(), "Sidechain");
@@ -82,7 +61,7 @@ TEST (VornProcessor, BuildsItsBusesAndAppendsBypass)
     EXPECT_EQ (product.getBus (false, 0)->getName(), "Output");
 
     const auto& parameters = product.getParameters();
-    ASSERT_EQ (parameters.size(), 3);
+    ASSERT_EQ (parameters.size(), 10);
     auto* bypass = dynamic_cast<juce::AudioParameterBool*> (parameters.getLast());
     ASSERT_NE (bypass, nullptr);
     EXPECT_EQ (bypass->getParameterID(), "bypass");
@@ -97,9 +76,9 @@ TEST (VornProcessor, BuildsItsBusesAndAppendsBypass)
 class GestureUndo : public ::testing::Test
 {
 protected:
-    BareProduct product;
-    juce::RangedAudioParameter& gain = *product.valueTreeState.getParameter ("gain");
-    juce::RangedAudioParameter& amount = *product.valueTreeState.getParameter ("amount");
+    TestProduct product;
+    juce::RangedAudioParameter& input = *product.valueTreeState.getParameter ("input");
+    juce::RangedAudioParameter& mix = *product.valueTreeState.getParameter ("mix");
 
     /** The value a saved state holds for the parameter. */
     float stored (const char* id)
@@ -112,43 +91,43 @@ TEST_F (GestureUndo, OverlappingGesturesShareOneTransaction)
 {
     product.undoManager.clearUndoHistory();
 
-    gain.beginChangeGesture();
-    gain.setValueNotifyingHost (gain.convertTo0to1 (6.0f));
-    amount.beginChangeGesture();
-    amount.setValueNotifyingHost (amount.convertTo0to1 (80.0f));
-    gain.endChangeGesture();
-    amount.endChangeGesture();
+    input.beginChangeGesture();
+    input.setValueNotifyingHost (input.convertTo0to1 (6.0f));
+    mix.beginChangeGesture();
+    mix.setValueNotifyingHost (mix.convertTo0to1 (80.0f));
+    input.endChangeGesture();
+    mix.endChangeGesture();
 
     EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 2);
-    EXPECT_FLOAT_EQ (stored ("gain"), 6.0f);
-    EXPECT_FLOAT_EQ (stored ("amount"), 80.0f);
+    EXPECT_FLOAT_EQ (stored ("input"), 6.0f);
+    EXPECT_FLOAT_EQ (stored ("mix"), 80.0f);
 
     ASSERT_TRUE (product.undoManager.undo());
     EXPECT_FALSE (product.undoManager.canUndo());
-    EXPECT_NEAR (gain.convertFrom0to1 (gain.getValue()), 0.0f, 1.0e-4f);
-    EXPECT_NEAR (amount.convertFrom0to1 (amount.getValue()), 50.0f, 1.0e-3f);
+    EXPECT_NEAR (input.convertFrom0to1 (input.getValue()), 2.0f, 1.0e-4f);
+    EXPECT_NEAR (mix.convertFrom0to1 (mix.getValue()), 100.0f, 1.0e-3f);
 }
 
 TEST_F (GestureUndo, GestureBegunAgainOnAnOpenParameterStartsANewTransaction)
 {
     product.undoManager.clearUndoHistory();
 
-    gain.beginChangeGesture();
-    gain.setValueNotifyingHost (gain.convertTo0to1 (3.0f));
+    input.beginChangeGesture();
+    input.setValueNotifyingHost (input.convertTo0to1 (3.0f));
     // The end of this gesture was lost; the next begin must not merge into it.
-    gain.beginChangeGesture();
-    gain.setValueNotifyingHost (gain.convertTo0to1 (9.0f));
-    gain.endChangeGesture();
+    input.beginChangeGesture();
+    input.setValueNotifyingHost (input.convertTo0to1 (9.0f));
+    input.endChangeGesture();
 
     ASSERT_TRUE (product.undoManager.undo());
-    EXPECT_FLOAT_EQ (stored ("gain"), 3.0f);
+    EXPECT_FLOAT_EQ (stored ("input"), 3.0f);
     EXPECT_TRUE (product.undoManager.canUndo());
 }
 
 TEST_F (GestureUndo, AutomationOutsideAGestureRecordsNothing)
 {
     product.undoManager.clearUndoHistory();
-    gain.setValueNotifyingHost (gain.convertTo0to1 (-6.0f));
+    input.setValueNotifyingHost (input.convertTo0to1 (-6.0f));
     EXPECT_FALSE (product.undoManager.canUndo());
     EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 0);
 }
@@ -167,16 +146,16 @@ TEST_F (GestureUndo, ANonFiniteHostValueInsideAGestureKeepsTheValueAndRecordsNot
 {
     for (const auto bad : nonFiniteValues)
     {
-        gain.setValueNotifyingHost (gain.convertTo0to1 (4.0f));
+        input.setValueNotifyingHost (input.convertTo0to1 (4.0f));
         product.valueTreeState.copyState(); // brings the tree up to date
         product.undoManager.clearUndoHistory();
 
-        gain.beginChangeGesture();
-        sendFromHost (gain, bad);
-        gain.endChangeGesture();
+        input.beginChangeGesture();
+        sendFromHost (input, bad);
+        input.endChangeGesture();
 
-        EXPECT_FLOAT_EQ (gain.convertFrom0to1 (gain.getValue()), 4.0f) << bad;
-        EXPECT_FLOAT_EQ (stored ("gain"), 4.0f) << bad;
+        EXPECT_FLOAT_EQ (input.convertFrom0to1 (input.getValue()), 4.0f) << bad;
+        EXPECT_FLOAT_EQ (stored ("input"), 4.0f) << bad;
         EXPECT_FALSE (product.undoManager.canUndo()) << bad;
         EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 0) << bad;
     }
@@ -184,7 +163,7 @@ TEST_F (GestureUndo, ANonFiniteHostValueInsideAGestureKeepsTheValueAndRecordsNot
 
 TEST_F (GestureUndo, ANonFiniteHostValueOnTheAudioThreadKeepsTheValue)
 {
-    amount.setValueNotifyingHost (amount.convertTo0to1 (30.0f));
+    mix.setValueNotifyingHost (mix.convertTo0to1 (30.0f));
     auto& bypass = *product.getBypassParameter();
 
     std::thread audio (
@@ -192,19 +171,19 @@ TEST_F (GestureUndo, ANonFiniteHostValueOnTheAudioThreadKeepsTheValue)
         {
             for (const auto bad : nonFiniteValues)
             {
-                sendFromHost (amount, bad);
+                sendFromHost (mix, bad);
                 sendFromHost (bypass, bad);
             }
         });
     audio.join();
 
-    EXPECT_FLOAT_EQ (amount.convertFrom0to1 (amount.getValue()), 30.0f);
+    EXPECT_FLOAT_EQ (mix.convertFrom0to1 (mix.getValue()), 30.0f);
     EXPECT_EQ (bypass.getValue(), 0.0f);
 }
 
 TEST (VornProcessor, MatchBypassTogglesBackToTheUsersMatch)
 {
-    BareProduct product;
+    TestProduct product;
     auto* bypass = product.getBypassParameter();
 
     for (const bool matchWasOn : { false, true })
@@ -223,7 +202,7 @@ TEST (VornProcessor, MatchBypassTogglesBackToTheUsersMatch)
 
 TEST (VornProcessor, UndoAndRedoOfTheMatchBypassGiveBackBothSwitches)
 {
-    BareProduct product;
+    TestProduct product;
     auto* bypass = product.getBypassParameter();
 
     for (const bool matchWasOn : { false, true })
@@ -258,7 +237,7 @@ TEST (VornProcessor, UndoAndRedoOfTheMatchBypassGiveBackBothSwitches)
 
 TEST (VornProcessor, UiScaleLivesInTheStateTree)
 {
-    BareProduct product;
+    TestProduct product;
     EXPECT_FLOAT_EQ (product.getUiScale(), 1.0f);
     product.setUiScale (1.5f);
     EXPECT_FLOAT_EQ (product.getUiScale(), 1.5f);
