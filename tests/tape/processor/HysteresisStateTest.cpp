@@ -411,7 +411,7 @@ TEST (VintageCalibration, PairedChannelsMatchSeparateChannelsBitForBit)
 
         for (int k = 0; k < 2; ++k)
         {
-            auto aloneOut = channels[k];
+            auto aloneOut = channels[(size_t) k];
             tape::processHysteresis (alone[k], aloneOut.data(), c.numSamples, c.previousBias, c.bias, norm);
 
             for (size_t j = 0; j < aloneOut.size(); ++j)
