@@ -1,6 +1,7 @@
 #include "tape/editor/TapePlates.h"
 
 #include "framework/editor/HelpText.h"
+#include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterHost.h"
 #include "support/ScopedSkinState.h"
@@ -41,14 +42,7 @@ protected:
         return -1;
     }
 
-    juce::Image paint (float scale = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (732 * scale), juce::roundToInt (356 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        plates.paintEntireComponent (g, false);
-        return image;
-    }
+    juce::Image paint (float scale = 1.0f) { return testsupport::componentImage (plates, scale); }
 
     testsupport::ScopedSkinState skinState;
     testsupport::TemporaryPresetPlatform presets;
