@@ -104,7 +104,7 @@ void TapeEngine::prepare (double newSampleRate)
     vintageMinimumQuality.store (minimum, std::memory_order_relaxed);
 
     // Built here once, so that no audio thread pays for them.
-    buildLangevinLookups();
+    getLangevinTable();
     getVintageNormalisation();
 
     quality = -1;
