@@ -4,6 +4,7 @@
 #include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterHost.h"
+#include "support/ParameterProbe.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/editor/TapeEditor.h"
@@ -13,6 +14,9 @@
 
 namespace
 {
+
+using testing_support::realValue;
+using testing_support::setRealValue;
 
 using tape::TapePlates;
 
@@ -145,12 +149,12 @@ TEST (ChoiceSwitchAttachment, AChoiceTheTableDoesNotNameShowsTheFirstSegment)
         } cases[] = { { 2, 0 }, { 1, 2 }, { 3, 0 }, { 0, 1 } };
         for (const auto& c : cases)
         {
-            choice.setValueNotifyingHost (choice.convertTo0to1 ((float) c.choice));
+            setRealValue (choice, (float) c.choice);
             EXPECT_EQ (segments.getSelectedIndex(), c.segment) << c.choice;
         }
 
         segments.setSelectedIndex (2);
-        EXPECT_EQ (juce::roundToInt (choice.convertFrom0to1 (choice.getValue())), 1);
+        EXPECT_EQ (juce::roundToInt (realValue (choice)), 1);
         EXPECT_TRUE ((bool) segments.onChange);
     }
     EXPECT_FALSE ((bool) segments.onChange); // the attachment takes its callback with it
