@@ -71,10 +71,10 @@ forcedinline LangevinEntry lookupIn (const LangevinTable& table, float u) noexce
 
     // magnitude < 20 keeps p below 4000, so i + 1 is at most 4000 (4001 if p rounds up): inside the table.
     const float p = magnitude * (float) tableSteps;
-    const auto i = (size_t) p;
+    const auto i = (int) p;
     const float f = p - (float) i;
-    const auto& lo = table[i];
-    const auto& hi = table[i + 1];
+    const auto& lo = table[(size_t) i];
+    const auto& hi = table[(size_t) i + 1];
     const float value = lo.value + f * (hi.value - lo.value);
     const float slope = lo.slope + f * (hi.slope - lo.slope);
     return { u < 0.0f ? -value : value, slope };
