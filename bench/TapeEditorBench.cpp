@@ -2,7 +2,8 @@
 // the repaint of the two reels it asks for), on the bare deck and inside the whole window.
 
 #include "framework/editor/Palette.h"
-#include "framework/platform/PresetPlatform.h"
+#include "support/SineBuffers.h"
+#include "support/TemporaryPresetPlatform.h"
 #include "tape/editor/TapeDeck.h"
 #include "tape/editor/TapeEditor.h"
 #include "tape/processor/TapeProcessor.h"
@@ -16,32 +17,18 @@ namespace
 struct BenchProcessor
 {
     BenchProcessor()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quarn-bench-", "", false))
     {
-        vorn::PresetPlatform::setDefault ({ std::make_shared<vorn::FixedDocumentsFolder> (folder), {}, {} });
-        processor = std::make_unique<tape::TapeProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-        auto* wow = processor->valueTreeState.getParameter ("wow");
-        wow->setValueNotifyingHost (0.5f);
+        processor.prepareToPlay (48000.0, 512);
+        processor.valueTreeState.getParameter ("wow")->setValueNotifyingHost (0.5f);
 
         juce::AudioBuffer<float> block (2, 512);
-        for (int i = 0; i < 512; ++i)
-            for (int c = 0; c < 2; ++c)
-                block.setSample (c, i, 0.3f * std::sin (0.05f * (float) i));
+        testing_tone::fillWithSine (block, 0.3f, 0.05f);
         juce::MidiBuffer midi;
-        processor->processBlock (block, midi);
+        processor.processBlock (block, midi);
     }
 
-    ~BenchProcessor()
-    {
-        processor.reset();
-        vorn::PresetPlatform::setDefault (vorn::PresetPlatform::system());
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-    std::unique_ptr<tape::TapeProcessor> processor;
+    testsupport::TemporaryPresetPlatform presetPlatform;
+    tape::TapeProcessor processor;
 };
 
 /** A clock that always reads the processor's last stamp: its input never ages, so the reels keep turning. */
@@ -58,8 +45,8 @@ private:
 void benchRunningDeckFrame (benchmark::State& state)
 {
     BenchProcessor host;
-    StampClock clock (*host.processor);
-    tape::TapeDeck deck (*host.processor);
+    StampClock clock (host.processor);
+    tape::TapeDeck deck (host.processor);
     deck.setClock (clock);
     deck.setSize (730, 208);
     deck.setDeckArea ({ 22, 10, 696, 188 });
@@ -95,8 +82,8 @@ BENCHMARK (benchRunningDeckFrame)->Name ("tape_editor/running_deck_frame_scale1"
 void benchRunningDeckFrameInWindow (benchmark::State& state)
 {
     BenchProcessor host;
-    StampClock clock (*host.processor);
-    tape::TapeEditor editor (*host.processor);
+    StampClock clock (host.processor);
+    tape::TapeEditor editor (host.processor);
     auto& deck = editor.getDeck();
     deck.setClock (clock);
 

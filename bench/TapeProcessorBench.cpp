@@ -3,6 +3,7 @@
 // machine may be loaded, so the ratios are what to compare. Then the host block in which a Mode switch
 // lands: its worst time over the block's real-time budget.
 
+#include "support/ParameterProbe.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@
 
 namespace
 {
+
+using testing_support::setRealValue;
 
 constexpr int blockSize = 512;
 
@@ -77,12 +80,6 @@ juce::AudioBuffer<float> makeInput (bool hot, double sampleRate = 48000.0)
     return input;
 }
 
-void setReal (tape::TapeProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 void recordFactor (benchmark::State& state, double audioSeconds)
 {
     state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
@@ -92,13 +89,13 @@ void benchPlugin (benchmark::State& state, const Config& config)
 {
     const double sampleRate = config.sampleRate;
     tape::TapeProcessor processor;
-    setReal (processor, "mode", (float) config.mode);
-    setReal (processor, "oversampling", (float) config.quality);
+    setRealValue (processor, "mode", (float) config.mode);
+    setRealValue (processor, "oversampling", (float) config.quality);
     if (config.hot)
-        setReal (processor, "input", 24.0f);
+        setRealValue (processor, "input", 24.0f);
     if (config.movement)
         for (const char* id : { "wow", "flutter", "drift", "hiss" })
-            setReal (processor, id, 50.0f);
+            setRealValue (processor, id, 50.0f);
 
     processor.prepareToPlay (sampleRate, blockSize);
     const auto input = makeInput (config.hot, sampleRate);
@@ -190,7 +187,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
     tape::TapeProcessor processor;
     processor.setNonRealtime (true); // the untimed settling between switches is no pause to the frame
     if (config.hot)
-        setReal (processor, "input", 24.0f);
+        setRealValue (processor, "input", 24.0f);
 
     processor.prepareToPlay (sampleRate, config.hostBlock);
     const auto input = makeInput (config.hot, sampleRate);
@@ -216,7 +213,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 
     for (auto _ : state)
     {
-        setReal (processor, "mode", 1.0f);
+        setRealValue (processor, "mode", 1.0f);
         const auto start = std::chrono::steady_clock::now();
         run();
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -225,7 +222,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 
         for (int i = 0; i < settleBlocks; ++i)
             run();
-        setReal (processor, "mode", 0.0f);
+        setRealValue (processor, "mode", 0.0f);
         for (int i = 0; i < settleBlocks; ++i)
             run();
     }

@@ -49,6 +49,48 @@ public:
         sumOut += wetTimesMakeup * wetTimesMakeup;
     }
 
+    /** The per-sample part of the detector for both channels side by side, the same arithmetic as two
+        detect calls (channel 0, then channel 1; with one channel, only the left lane counts). A run of
+        samples takes it out with getPair and hands it back with setPair before the next update. */
+    struct Pair
+    {
+        DcBlocker::Pair dryBlocker;
+        float sumIn, sumOut;
+        int count;
+        bool clipped;
+
+        void detect (FloatPair dry, FloatPair wetTimesMakeup, int numChannels) noexcept
+        {
+            // The right lane of a mono run carries exact silence, which reaches no limit.
+            if (eitherReaches (dry, dryClipLevel) || eitherReaches (wetTimesMakeup, wetClipLevel))
+                clipped = true;
+
+            const FloatPair yd = dryBlocker.processSample (clampToRange (dry, dryClipLevel));
+            const FloatPair in = yd * yd, out = wetTimesMakeup * wetTimesMakeup;
+            sumIn += in.left();
+            sumOut += out.left();
+
+            if (numChannels > 1)
+            {
+                sumIn += in.right();
+                sumOut += out.right();
+            }
+
+            count += numChannels;
+        }
+    };
+
+    Pair getPair() const noexcept { return { dryBlocker.getPair(), sumIn, sumOut, count, clipped }; }
+
+    void setPair (const Pair& pair) noexcept
+    {
+        dryBlocker.setPair (pair.dryBlocker);
+        sumIn = pair.sumIn;
+        sumOut = pair.sumOut;
+        count = pair.count;
+        clipped = pair.clipped;
+    }
+
     /** Folds the sums of the last numSamples samples into the averages and returns the new correction,
         starting from the current one. */
     float update (int numSamples, float correction) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tape/processor/SamplePair.h"
+
 namespace tape
 {
 
@@ -29,6 +31,34 @@ public:
     }
 
     float getPole() const noexcept { return r; }
+
+    /** Both channels side by side, lane by lane the same arithmetic as processSample. A run of samples
+        takes the state out with getPair and hands it back with setPair, so it stays in registers. */
+    struct Pair
+    {
+        FloatPair r, x1, y1;
+
+        FloatPair processSample (FloatPair x) noexcept
+        {
+            const FloatPair y = r * y1 + (x - x1);
+            x1 = x;
+            y1 = y;
+            return y;
+        }
+    };
+
+    Pair getPair() const noexcept
+    {
+        return { FloatPair::both (r), FloatPair::of (x1[0], x1[1]), FloatPair::of (y1[0], y1[1]) };
+    }
+
+    void setPair (const Pair& pair) noexcept
+    {
+        x1[0] = pair.x1.left();
+        x1[1] = pair.x1.right();
+        y1[0] = pair.y1.left();
+        y1[1] = pair.y1.right();
+    }
 
 private:
     float r = 0.999f;

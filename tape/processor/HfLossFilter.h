@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/processor/Biquad.h"
+#include "tape/processor/SamplePair.h"
 
 namespace tape
 {
@@ -51,6 +52,49 @@ public:
     float processSample (int channel, float input) noexcept
     {
         return (float) state[channel].processSample (coefficients, (double) input);
+    }
+
+    /** Both channels side by side, lane by lane the same arithmetic as processSample. A run of samples
+        takes the state out with getPair and hands it back with setPair, so it stays in registers. */
+    struct Pair
+    {
+        DoublePair b0, b1, b2, a1, a2;
+        DoublePair s1, s2;
+
+        void setCoefficients (const BiquadCoefficients& k) noexcept
+        {
+            b0 = DoublePair::both (k.b0);
+            b1 = DoublePair::both (k.b1);
+            b2 = DoublePair::both (k.b2);
+            a1 = DoublePair::both (k.a1);
+            a2 = DoublePair::both (k.a2);
+        }
+
+        FloatPair processSample (FloatPair input) noexcept
+        {
+            const DoublePair x = DoublePair::widen (input);
+            const DoublePair y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            return y.narrow();
+        }
+    };
+
+    Pair getPair() const noexcept
+    {
+        Pair pair;
+        pair.setCoefficients (coefficients);
+        pair.s1 = DoublePair::of (state[0].s1, state[1].s1);
+        pair.s2 = DoublePair::of (state[0].s2, state[1].s2);
+        return pair;
+    }
+
+    void setPair (const Pair& pair) noexcept
+    {
+        state[0].s1 = pair.s1.left();
+        state[1].s1 = pair.s1.right();
+        state[0].s2 = pair.s2.left();
+        state[1].s2 = pair.s2.right();
     }
 
 private:

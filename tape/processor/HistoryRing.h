@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace tape
 {
 
@@ -16,14 +18,19 @@ struct HistoryRing
 
     void write (const juce::AudioBuffer<float>& source, int numChannels, int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            for (int c = 0; c < numChannels; ++c)
-                samples[c][writeIndex] = source.getSample (c, i);
+        jassert (numSamples <= length);
 
-            writeIndex = (writeIndex + 1) & (length - 1);
+        // At most two stretches: up to the end of the ring, then on from its start.
+        const int first = juce::jmin (numSamples, length - writeIndex);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float* const from = source.getReadPointer (c);
+            std::copy (from, from + first, samples[c] + writeIndex);
+            std::copy (from + first, from + numSamples, samples[c]);
         }
 
+        writeIndex = (writeIndex + numSamples) & (length - 1);
         fillCount = juce::jmin (fillCount + numSamples, length);
     }
 };

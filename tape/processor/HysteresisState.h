@@ -18,10 +18,6 @@ using LangevinTable = std::array<LangevinEntry, 4002>;
 /** The Langevin table, built on the first call (thread-safe), then read-only and shared for good. */
 const LangevinTable& getLangevinTable() noexcept;
 
-/** Builds the Langevin table and the layout of it that the paired step reads (thread-safe, once): the
-    engine's prepare calls it, so that no audio thread pays for them. */
-void buildLangevinLookups() noexcept;
-
 /** L and L' at a scaled argument u: interpolated from the table below |u| = 20, from the asymptote
     sign(u) - 1/u at and beyond it. A NaN argument reads as 0. Never reads outside the table. */
 LangevinEntry lookupLangevin (const LangevinTable& table, float u) noexcept;
@@ -46,11 +42,12 @@ public:
         infinite field counts as 0; fields beyond +-30 are clamped. A repeated field changes nothing. */
     double step (double field) noexcept;
 
-    /** The two channels' steps at once, side by side: each state ends exactly where its own step would
-        have left it (the same operations in the same order, lane by lane), but the two independent
-        sub-step chains overlap. Writes the two new magnetisations. */
-    static void stepPair (HysteresisState& first, HysteresisState& second, double firstField, double secondField,
-                          double* magnetisations) noexcept;
+    /** processHysteresis for this state (see there). */
+    void processBlock (float* samples, int numSamples, float previousBias, float bias, float normalisation) noexcept;
+
+    /** processHysteresisPair (see there). */
+    static void processPair (HysteresisState* states, float* const* samples, int numSamples, float previousBias,
+                             float bias, float normalisation) noexcept;
 
     /** Starts the state at rest at a bias: the field at the bias, the magnetisation on the anhysteretic
         curve there (0 for a bias of 0). A non-finite bias counts as 0. */
@@ -68,6 +65,16 @@ public:
     std::uint64_t getStepCount() const noexcept { return steps; }
 
 private:
+    struct BiasSchedule;
+    struct Integration;
+    struct PairLane;
+
+    /** The longest part of a block the paired run takes at once (16x a 64-sample chunk). */
+    static constexpr int maxPairSamples = 1024;
+
+    static void runPair (HysteresisState* states, float* const* samples, int numSamples, const BiasSchedule& schedule,
+                         double norm) noexcept;
+
     double M = 0.0, H = 0.0;
     std::uint64_t subSteps = 0, steps = 0;
 };

@@ -63,20 +63,19 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
 }
 
 #if TAPE_SATURATOR_SSE2
-/** The two channels side by side, lane by lane the same operations as the loop in process, with the
-    sign of each sample selected rather than branched on. */
-void ModernSaturator::processPair (float* left, float* right, int numSamples, double wd, float wf, float blend) noexcept
+namespace
 {
-    const float brightShare = 1.0f - blend;
-    const __m128d one = _mm_set1_pd (1.0);
-    const __m128d w = _mm_set1_pd (wd);
-    const __m128d negativeOffset = _mm_set1_pd (1.0 - 1.0 / wd);
-    const __m128d signMask = _mm_set1_pd (-0.0);
-    const __m128d nearlyEqual = _mm_set1_pd (1.0e-6);
+/** F of both lanes: sqrt (1 + x^2) from 0 upwards; sqrt (1 + w x^2) / w + (1 - 1/w) below (and for NaN,
+    which fails x >= 0 as in the scalar curve). */
+struct PairAntiderivative
+{
+    explicit PairAntiderivative (double wd) noexcept
+        : w (_mm_set1_pd (wd))
+        , negativeOffset (_mm_set1_pd (1.0 - 1.0 / wd))
+    {
+    }
 
-    // F of both lanes: sqrt (1 + x^2) from 0 upwards; sqrt (1 + w x^2) / w + (1 - 1/w) below (and for
-    // NaN, which fails x >= 0 as in the scalar curve).
-    auto antiderivative = [&] (__m128d x)
+    __m128d operator() (__m128d x) const noexcept
     {
         const __m128d negative = _mm_cmpnge_pd (x, _mm_setzero_pd());
         const __m128d square = _mm_mul_pd (x, x);
@@ -85,7 +84,40 @@ void ModernSaturator::processPair (float* left, float* right, int numSamples, do
             _mm_add_pd (one, _mm_or_pd (_mm_and_pd (negative, weighted), _mm_andnot_pd (negative, square))));
         const __m128d below = _mm_add_pd (_mm_div_pd (root, w), negativeOffset);
         return _mm_or_pd (_mm_and_pd (negative, below), _mm_andnot_pd (negative, root));
-    };
+    }
+
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d w;
+    const __m128d negativeOffset;
+};
+
+/** Nearly equal neighbours take the curve at their midpoint instead of the difference quotient y (rare:
+    only where the signal stands almost still). */
+inline __m128 withMidpointsWhereNearlyEqual (__m128 y, __m128 midpoint, __m128d difference, float wf) noexcept
+{
+    const __m128d signMask = _mm_set1_pd (-0.0);
+    const __m128d nearlyEqual = _mm_set1_pd (1.0e-6);
+    const int mid = _mm_movemask_pd (_mm_cmpngt_pd (_mm_andnot_pd (signMask, difference), nearlyEqual));
+
+    if (mid == 0)
+        return y;
+
+    float lanes[4], midpoints[4];
+    _mm_storeu_ps (lanes, y);
+    _mm_storeu_ps (midpoints, midpoint);
+    for (int c = 0; c < 2; ++c)
+        if ((mid & (1 << c)) != 0)
+            lanes[c] = modernCurve (midpoints[c], wf);
+    return _mm_loadu_ps (lanes);
+}
+} // namespace
+
+/** The two channels side by side, lane by lane the same operations as the loop in process, with the
+    sign of each sample selected rather than branched on. */
+void ModernSaturator::processPair (float* left, float* right, int numSamples, double wd, float wf, float blend) noexcept
+{
+    const float brightShare = 1.0f - blend;
+    const PairAntiderivative antiderivative (wd);
 
     float previous[2] = { previousInput[0], previousInput[1] };
     __m128d x1 = _mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, previous[1], previous[0]));
@@ -101,22 +133,9 @@ void ModernSaturator::processPair (float* left, float* right, int numSamples, do
         const __m128d x = _mm_cvtps_pd (xf);
         const __m128d f = antiderivative (x);
         const __m128d d = _mm_sub_pd (x, x1);
-        __m128 y = _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (f, f1), d));
         const __m128 midpoint = _mm_mul_ps (_mm_add_ps (xf, xPrevious), half);
-
-        // Nearly equal neighbours take the curve at their midpoint instead (rare: only where the signal
-        // stands almost still).
-        const int mid = _mm_movemask_pd (_mm_cmpngt_pd (_mm_andnot_pd (signMask, d), nearlyEqual));
-        if (mid != 0)
-        {
-            float lanes[4], midpoints[4];
-            _mm_storeu_ps (lanes, y);
-            _mm_storeu_ps (midpoints, midpoint);
-            for (int c = 0; c < 2; ++c)
-                if ((mid & (1 << c)) != 0)
-                    lanes[c] = modernCurve (midpoints[c], wf);
-            y = _mm_loadu_ps (lanes);
-        }
+        const __m128 y =
+            withMidpointsWhereNearlyEqual (_mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (f, f1), d)), midpoint, d, wf);
 
         f1 = f;
         x1 = x;

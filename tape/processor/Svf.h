@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tape/processor/SamplePair.h"
+
 namespace tape
 {
 
@@ -51,6 +53,52 @@ public:
         ic1eq = 2.0f * band - ic1eq;
         ic2eq = 2.0f * low - ic2eq;
         return k.m0 * x + k.m1 * band + k.m2 * low;
+    }
+
+    /** Both channels side by side, lane by lane the same arithmetic as processSample. A run of samples
+        takes the state out with getPair and hands it back with setPair, so it stays in registers. */
+    struct Pair
+    {
+        FloatPair a1, a2, a3, m0, m1, m2;
+        FloatPair ic1eq, ic2eq;
+
+        void setCoefficients (const SvfCoefficients& k) noexcept
+        {
+            a1 = FloatPair::both (k.a1);
+            a2 = FloatPair::both (k.a2);
+            a3 = FloatPair::both (k.a3);
+            m0 = FloatPair::both (k.m0);
+            m1 = FloatPair::both (k.m1);
+            m2 = FloatPair::both (k.m2);
+        }
+
+        FloatPair processSample (FloatPair x) noexcept
+        {
+            const FloatPair two = FloatPair::both (2.0f);
+            const FloatPair u = x - ic2eq;
+            const FloatPair band = a1 * ic1eq + a2 * u;
+            const FloatPair low = ic2eq + a2 * ic1eq + a3 * u;
+            ic1eq = two * band - ic1eq;
+            ic2eq = two * low - ic2eq;
+            return m0 * x + m1 * band + m2 * low;
+        }
+    };
+
+    Pair getPair() const noexcept
+    {
+        Pair pair;
+        pair.setCoefficients (coefficients);
+        pair.ic1eq = FloatPair::of (state[0][0], state[1][0]);
+        pair.ic2eq = FloatPair::of (state[0][1], state[1][1]);
+        return pair;
+    }
+
+    void setPair (const Pair& pair) noexcept
+    {
+        state[0][0] = pair.ic1eq.left();
+        state[1][0] = pair.ic1eq.right();
+        state[0][1] = pair.ic2eq.left();
+        state[1][1] = pair.ic2eq.right();
     }
 
 private:

@@ -67,10 +67,27 @@ void SwitchableOversampler::processDown (juce::dsp::AudioBlock<float> output) no
 
 void SwitchableOversampler::processUpDown (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), static_cast<size_t> (numChannels),
-                                        static_cast<size_t> (numSamples));
-    processUp (block);
-    processDown (block);
+    processUpDown (buffer, buffer, numChannels, numSamples);
+}
+
+void SwitchableOversampler::processUpDown (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                                           int numChannels, int numSamples) noexcept
+{
+    const auto channels = static_cast<size_t> (numChannels);
+    const auto samples = static_cast<size_t> (numSamples);
+    juce::dsp::AudioBlock<float> out (output.getArrayOfWritePointers(), channels, samples);
+
+    if (index == 0 || stages[(size_t) index] == nullptr)
+    {
+        if (&input != &output)
+            out.copyFrom (juce::dsp::AudioBlock<const float> (input.getArrayOfReadPointers(), channels, samples));
+        return;
+    }
+
+    // The first stage reads its input into its own buffer, so the output may be another buffer.
+    stages[(size_t) index]->processSamplesUp (
+        juce::dsp::AudioBlock<const float> (input.getArrayOfReadPointers(), channels, samples));
+    stages[(size_t) index]->processSamplesDown (out);
 }
 
 } // namespace tape

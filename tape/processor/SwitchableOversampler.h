@@ -41,6 +41,10 @@ public:
     /** Runs channels 0..numChannels-1, samples 0..numSamples-1 of the buffer up and straight back down. */
     void processUpDown (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
+    /** The same from one buffer into another, which saves copying the input first. */
+    void processUpDown (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int numChannels,
+                        int numSamples) noexcept;
+
 private:
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, numFactors> stages;
     std::array<std::atomic<int>, numFactors> latencies{};

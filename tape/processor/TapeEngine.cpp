@@ -1,6 +1,7 @@
 #include "tape/processor/TapeEngine.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tape
@@ -78,15 +79,13 @@ void TapeEngine::prepare (double newSampleRate)
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        wobbleLines[c].prepare (2 * delay + wobbleLineSlack);
-        dryLines[c].prepare (2 * delay + latencySlack);
-        plainDryLines[c].prepare (delay + latencySlack);
-    }
+    wobbleLines.prepare (2 * delay + wobbleLineSlack);
+    dryLines.prepare (2 * delay + latencySlack);
+    plainDryLines.prepare (delay + latencySlack);
 
     wetDcBlocker.prepare (sampleRate);
     headBumpFilter.prepare (sampleRate);
+    designedBumpGainDb = designedBumpFrequency = designedHfCutoff = std::numeric_limits<float>::quiet_NaN();
     hiss.prepare (sampleRate);
     prepareSmoothers();
 
@@ -104,7 +103,7 @@ void TapeEngine::prepare (double newSampleRate)
     vintageMinimumQuality.store (minimum, std::memory_order_relaxed);
 
     // Built here once, so that no audio thread pays for them.
-    buildLangevinLookups();
+    getLangevinTable();
     getVintageNormalisation();
 
     quality = -1;
@@ -134,12 +133,9 @@ void TapeEngine::reset() noexcept
     modernOversampler.reset();
     modernDryOversampler.reset();
 
-    for (int c = 0; c < 2; ++c)
-    {
-        wobbleLines[c].clear();
-        dryLines[c].clear();
-        plainDryLines[c].clear();
-    }
+    wobbleLines.clear();
+    dryLines.clear();
+    plainDryLines.clear();
 
     wetDcBlocker.reset();
     hiss.reset();
@@ -312,22 +308,34 @@ void TapeEngine::setUpFilters (Chunk& chunk) noexcept
     both channels; for mono the second carries silence. */
 void TapeEngine::applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept
 {
-    for (int i = 0; i < chunk.numSamples; ++i)
-    {
-        const float gain = inputGain.getNextValue();
+    const int n = chunk.numSamples;
 
+    for (int c = 0; c < chunk.numChannels; ++c)
+        dryBuffer.copyFrom (c, 0, buffer, c, startSample, n);
+
+    if (! inputGain.isSmoothing())
+    {
+        // At rest every sample would get the target: one gain for the chunk.
+        const float gain = inputGain.getNextValue();
         for (int c = 0; c < chunk.numChannels; ++c)
+            juce::FloatVectorOperations::multiply (wetBuffer.getWritePointer (c), dryBuffer.getReadPointer (c), gain,
+                                                   n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
         {
-            const float x = buffer.getSample (c, startSample + i);
-            dryBuffer.setSample (c, i, x);
-            wetBuffer.setSample (c, i, gain * x);
+            const float gain = inputGain.getNextValue();
+
+            for (int c = 0; c < chunk.numChannels; ++c)
+                wetBuffer.setSample (c, i, gain * dryBuffer.getSample (c, i));
         }
     }
 
     if (chunk.numChannels == 1)
     {
-        dryBuffer.clear (1, 0, chunk.numSamples);
-        wetBuffer.clear (1, 0, chunk.numSamples);
+        dryBuffer.clear (1, 0, n);
+        wetBuffer.clear (1, 0, n);
     }
 }
 
@@ -420,18 +428,12 @@ void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
     const int n = chunk.numSamples;
 
     if (chunk.modernNeeded)
-    {
-        for (int c = 0; c < 2; ++c)
-            dryTwinBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
-        modernDryOversampler.processUpDown (dryTwinBuffer, 2, n);
-    }
+        modernDryOversampler.processUpDown (dryBuffer, dryTwinBuffer, 2, n);
 
     if (! chunk.vintageNeeded)
         return;
 
-    for (int c = 0; c < 2; ++c)
-        vintageDryBuffer.copyFrom (c, 0, dryBuffer, c, 0, n);
-    vintageDryOversampler.processUpDown (vintageDryBuffer, 2, n);
+    vintageDryOversampler.processUpDown (dryBuffer, vintageDryBuffer, 2, n);
 
     blendVintageInto (dryTwinBuffer, vintageDryBuffer, chunk.numChannels, n, chunk.modernNeeded);
 }
@@ -477,48 +479,24 @@ void TapeEngine::planPlainDry (Chunk& chunk) noexcept
 }
 
 //==============================================================================
-// The per-sample tail's helpers are forced inline: called per sample and channel, a call each would
-// cost more than some of them do.
+// The per-sample tail runs both channels side by side (mono: channel 0 beside the silence of the
+// engine's second channel, which is never written out). Its helpers are forced inline: called per
+// sample, a call each would cost more than some of them do.
 
 /** Per sample: DC blocker, detector, head bump, HF loss, makeup and correction, the wobble delay, hiss,
-    the dry that follows the wobble, the mix and the output gain. */
+    the dry that follows the wobble, the mix and the output gain. The wet filters run first over the
+    chunk, in runs that end where the automatic gain update falls; nothing after them feeds back. */
 void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept
 {
-    // While none of the per-sample controls ramps, each would answer its target on every sample: read
-    // them once for the chunk.
-    const bool controlsRest = ! controlsAreRamping();
-    const SampleControls resting = controlsRest ? nextSampleControls() : SampleControls{};
-
-    for (int i = 0; i < chunk.numSamples; ++i)
+    for (int begin = 0; begin < chunk.numSamples;)
     {
-        glideFilters (chunk, i);
-        const auto controls = controlsRest ? resting : nextSampleControls();
-        glideCorrection (chunk);
-
-        float offsets[2] = { 0.0f, 0.0f };
-        nextWobbleDelays (offsets, controls);
-
-        float wobbled[2] = { 0.0f, 0.0f };
-
-        for (int c = 0; c < chunk.numChannels; ++c)
-            wobbled[c] = processWetSample (c, i, controls, offsets[c], chunk);
-
-        // The hiss is not called at all while it is off, so its state then stands still.
-        if (controls.hiss > 0.0f)
-        {
-            if (chunk.numChannels == 1)
-                wobbled[1] = wobbled[0];
-
-            hiss.process (controls.hiss, wobbled[0], wobbled[1], &wobbled[0], &wobbled[1]);
-        }
-
-        for (int c = 0; c < chunk.numChannels; ++c)
-            buffer.setSample (c, startSample + i, mixWithDry (c, i, controls, offsets[c], wobbled[c], chunk));
-
-        lastWobbleOffset = offsets[0];
+        const int end = juce::jmin (chunk.numSamples, begin + AutoGainDetector::updateInterval - samplesSinceUpdate);
+        filterWet (begin, end, chunk);
+        samplesSinceUpdate += end - begin;
+        begin = end;
 
         // Every 64 samples of the stream, whatever the chunking.
-        if (++samplesSinceUpdate >= AutoGainDetector::updateInterval)
+        if (samplesSinceUpdate >= AutoGainDetector::updateInterval)
         {
             samplesSinceUpdate = 0;
             updateAutoGain (AutoGainDetector::updateInterval);
@@ -527,10 +505,54 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
                 chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
         }
     }
+
+    wobbleAndMix (buffer, startSample, chunk);
+}
+
+TapeEngine::TailState TapeEngine::takeTailState() const noexcept
+{
+    return { wetDcBlocker.getPair(), autoGainDetector.getPair(), headBumpFilter.getPair(), hfLossFilter.getPair(),
+             applied };
+}
+
+void TapeEngine::putTailState (const TailState& tail) noexcept
+{
+    wetDcBlocker.setPair (tail.wetDc);
+    autoGainDetector.setPair (tail.detector);
+    headBumpFilter.setPair (tail.headBump);
+    hfLossFilter.setPair (tail.hfLoss);
+    applied = tail.applied;
+}
+
+/** Samples begin..end-1 of the wet chunk, in place, from the saturated signal to the input of the wobble
+    delay. */
+void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
+{
+    // While neither control ramps, each would answer its target on every sample: read them once.
+    const bool controlsRest = ! hfBlend.isSmoothing() && ! makeupGain.isSmoothing();
+    const FilterControls resting = controlsRest ? nextFilterControls() : FilterControls{};
+
+    float* const wetLeft = wetBuffer.getWritePointer (0);
+    float* const wetRight = wetBuffer.getWritePointer (1);
+    const float* const dryLeft = dryBuffer.getReadPointer (0);
+    const float* const dryRight = dryBuffer.getReadPointer (1);
+    auto tail = takeTailState();
+
+    for (int i = begin; i < end; ++i)
+    {
+        glideFilters (tail, chunk, i);
+        const auto controls = controlsRest ? resting : nextFilterControls();
+        glideCorrection (tail, chunk);
+
+        const auto x = FloatPair::load (wetLeft, wetRight, i);
+        filterWetSample (tail, x, FloatPair::load (dryLeft, dryRight, i), controls, chunk).store (wetLeft, wetRight, i);
+    }
+
+    putTailState (tail);
 }
 
 /** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
-forcedinline void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
+forcedinline void TapeEngine::glideFilters (TailState& tail, const Chunk& chunk, int i) noexcept
 {
     constexpr int redesignInterval = 8;
 
@@ -538,7 +560,10 @@ forcedinline void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
     {
         const float cutoff = hfCutoff.getNextValue();
         if (i % redesignInterval == 0)
+        {
             designHfLoss (cutoff);
+            tail.hfLoss.setCoefficients (hfLossFilter.getCoefficients());
+        }
     }
 
     if (chunk.bumpMoving)
@@ -546,81 +571,152 @@ forcedinline void TapeEngine::glideFilters (const Chunk& chunk, int i) noexcept
         const float gainDb = bumpGainDb.getNextValue();
         const float frequency = bumpFrequency.getNextValue();
         if (i % redesignInterval == 0)
+        {
             designHeadBump (gainDb, frequency);
+            tail.headBump.setCoefficients (headBumpFilter.getCoefficients());
+        }
+    }
+}
+
+forcedinline TapeEngine::FilterControls TapeEngine::nextFilterControls() noexcept
+{
+    return { hfBlend.getNextValue(), makeupGain.getNextValue() };
+}
+
+forcedinline void TapeEngine::glideCorrection (TailState& tail, const Chunk& chunk) noexcept
+{
+    if (! chunk.correctionOn)
+        return;
+
+    const float previous = tail.applied;
+    tail.applied += (chunk.correctionTarget - tail.applied) * glideCoef;
+
+    // In single precision the glide stalls about 1e-4 short of unity (the step rounds away), so it lands
+    // there once a step no longer moves it.
+    if (chunk.correctionTarget == 1.0f && (std::abs (tail.applied - 1.0f) < 1.0e-6f || tail.applied == previous))
+        tail.applied = 1.0f;
+}
+
+/** One wet sample of both channels; dry is the raw input the detector compares it with. */
+forcedinline FloatPair TapeEngine::filterWetSample (TailState& tail, FloatPair x, FloatPair dry,
+                                                    const FilterControls& controls, const Chunk& chunk) noexcept
+{
+    const auto makeup = FloatPair::both (controls.makeup);
+    auto y = tail.wetDc.processSample (x);
+    tail.detector.detect (dry, y * makeup, chunk.numChannels);
+    y = tail.headBump.processSample (y);
+
+    // The blend runs in double precision beside the filter's double states.
+    const auto hf = tail.hfLoss.processSample (y);
+    if (controls.hfBlend < 1.0f)
+    {
+        const auto b = DoublePair::widen (y);
+        y = (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) controls.hfBlend)).narrow();
+    }
+    else
+    {
+        y = hf;
+    }
+
+    y = y * makeup;
+    return chunk.correctionOn ? y * FloatPair::both (tail.applied) : y;
+}
+
+/** The wobble delay, hiss, the dry that follows the wobble (or the plain dry), the mix and the output gain,
+    from the filtered wet chunk into the host buffer. */
+void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept
+{
+    // While none of the controls ramps, each would answer its target on every sample: read them once.
+    const bool controlsRest = ! controlsAreRamping();
+    const SampleControls resting = controlsRest ? nextSampleControls() : SampleControls{};
+
+    // A transport that runs true for the whole chunk only turns the wobble's oscillators; every read is
+    // then at the whole base delay.
+    const bool still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
+    const int wholeDelay = getBaseDelay();
+    if (still)
+        wobble.advance (chunk.numSamples, resting.rateFactor);
+
+    const float* const wetLeft = wetBuffer.getReadPointer (0);
+    const float* const wetRight = wetBuffer.getReadPointer (1);
+    const float* const twinLeft = dryTwinBuffer.getReadPointer (0);
+    const float* const twinRight = dryTwinBuffer.getReadPointer (1);
+    const float* const dryLeft = dryBuffer.getReadPointer (0);
+    const float* const dryRight = dryBuffer.getReadPointer (1);
+    float* const left = buffer.getWritePointer (0, startSample);
+    float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
+
+    for (int i = 0; i < chunk.numSamples; ++i)
+    {
+        const auto controls = controlsRest ? resting : nextSampleControls();
+        float offsets[2] = { 0.0f, 0.0f };
+        if (! still)
+            nextWobbleDelays (offsets, controls);
+
+        wobbleLines.write (FloatPair::load (wetLeft, wetRight, i));
+        auto wobbled = still ? wobbleLines.readWhole (wholeDelay)
+                             : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
+
+        // The hiss is not called at all while it is off, so its state then stands still.
+        if (controls.hiss > 0.0f)
+            wobbled = addHiss (wobbled, controls.hiss, chunk);
+
+        dryLines.write (FloatPair::load (twinLeft, twinRight, i));
+        if (chunk.writePlain)
+            plainDryLines.write (FloatPair::load (dryLeft, dryRight, i));
+
+        auto dry = still ? dryLines.readWhole (wholeDelay)
+                         : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
+                                          chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
+
+        if (controls.plainDry > 0.0f)
+        {
+            const auto plain = plainDryLines.read (plainDryDelay, plainDryDelay);
+            dry = controls.plainDry >= 1.0f ? plain : dry + (plain - dry) * FloatPair::both (controls.plainDry);
+        }
+
+        const auto out = mixWithDry (dry, wobbled, controls);
+        left[i] = out.left();
+        if (right != nullptr)
+            right[i] = out.right();
+
+        lastWobbleOffset = offsets[0];
     }
 }
 
 bool TapeEngine::controlsAreRamping() const noexcept
 {
-    for (const auto* smoother : { &hfBlend, &mixAmount, &dryWobbleDepth, &plainDryBlend, &hissLevel, &wowDepth,
-                                  &flutterDepth, &driftDepth, &rateFactor, &spreadSquared })
+    for (const auto* smoother : { &mixAmount, &dryWobbleDepth, &plainDryBlend, &hissLevel, &wowDepth, &flutterDepth,
+                                  &driftDepth, &rateFactor, &spreadSquared })
         if (smoother->isSmoothing())
             return true;
 
-    return makeupGain.isSmoothing() || outputGain.isSmoothing();
+    return outputGain.isSmoothing();
 }
 
 forcedinline TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
 {
     // A braced list runs in order: each smoother takes its step.
-    return { hfBlend.getNextValue(),        makeupGain.getNextValue(),    mixAmount.getNextValue(),
-             dryWobbleDepth.getNextValue(), plainDryBlend.getNextValue(), outputGain.getNextValue(),
-             hissLevel.getNextValue(),      wowDepth.getNextValue(),      flutterDepth.getNextValue(),
-             driftDepth.getNextValue(),     rateFactor.getNextValue(),    spreadSquared.getNextValue() };
+    return { mixAmount.getNextValue(),    dryWobbleDepth.getNextValue(), plainDryBlend.getNextValue(),
+             outputGain.getNextValue(),   hissLevel.getNextValue(),      wowDepth.getNextValue(),
+             flutterDepth.getNextValue(), driftDepth.getNextValue(),     rateFactor.getNextValue(),
+             spreadSquared.getNextValue() };
 }
 
-forcedinline void TapeEngine::glideCorrection (const Chunk& chunk) noexcept
+/** The hiss on both wobbled samples; a mono run gives it channel 0's for both. */
+forcedinline FloatPair TapeEngine::addHiss (FloatPair wobbled, float level, const Chunk& chunk) noexcept
 {
-    if (! chunk.correctionOn)
-        return;
-
-    const float previous = applied;
-    applied += (chunk.correctionTarget - applied) * glideCoef;
-
-    // In single precision the glide stalls about 1e-4 short of unity (the step rounds away), so it lands
-    // there once a step no longer moves it.
-    if (chunk.correctionTarget == 1.0f && (std::abs (applied - 1.0f) < 1.0e-6f || applied == previous))
-        applied = 1.0f;
+    float l = wobbled.left();
+    float r = chunk.numChannels > 1 ? wobbled.right() : l;
+    hiss.process (level, l, r, &l, &r);
+    return FloatPair::of (l, r);
 }
 
-/** One wet sample from the saturated chunk to the wobble delay's output. */
-forcedinline float TapeEngine::processWetSample (int channel, int i, const SampleControls& controls, float offset,
-                                                 const Chunk& chunk) noexcept
+/** The dry mixed with the wobbled wet, at the output gain. */
+forcedinline FloatPair TapeEngine::mixWithDry (FloatPair dry, FloatPair wobbled,
+                                               const SampleControls& controls) noexcept
 {
-    float y = wetDcBlocker.processSample (channel, wetBuffer.getSample (channel, i));
-    autoGainDetector.detect (channel, dryBuffer.getSample (channel, i), y * controls.makeup);
-    y = headBumpFilter.processSample (channel, y);
-
-    // The blend runs in double precision beside the filter's double states.
-    const double hf = hfLossFilter.processSample (channel, y);
-    y = controls.hfBlend < 1.0f ? (float) (y + (hf - y) * controls.hfBlend) : (float) hf;
-
-    y *= controls.makeup;
-    if (chunk.correctionOn)
-        y *= applied;
-
-    wobbleLines[channel].write (y);
-    return wobbleLines[channel].read (chunk.baseDelay + offset);
-}
-
-/** The dry that follows the wobble (or the plain dry), mixed with the wobbled wet, at the output gain. */
-forcedinline float TapeEngine::mixWithDry (int channel, int i, const SampleControls& controls, float offset,
-                                           float wobbled, const Chunk& chunk) noexcept
-{
-    dryLines[channel].write (dryTwinBuffer.getSample (channel, i));
-
-    if (chunk.writePlain)
-        plainDryLines[channel].write (dryBuffer.getSample (channel, i));
-
-    float dry = dryLines[channel].read (chunk.baseDelay + controls.dryWobbleDepth * offset);
-
-    if (controls.plainDry > 0.0f)
-    {
-        const float plain = plainDryLines[channel].read (plainDryDelay);
-        dry = controls.plainDry >= 1.0f ? plain : dry + (plain - dry) * controls.plainDry;
-    }
-
-    return (dry + (wobbled - dry) * controls.mix) * controls.output;
+    return (dry + (wobbled - dry) * FloatPair::both (controls.mix)) * FloatPair::both (controls.output);
 }
 
 /** Crossfades the Vintage result into the Modern one by the chunk's weights, or takes it whole when the
@@ -759,15 +855,23 @@ void TapeEngine::clearEmphasisState() noexcept
 void TapeEngine::designHeadBump (float gainDb, float frequencyHz) noexcept
 {
     // A non-finite input keeps the bell it has.
-    if (std::isfinite (gainDb) && std::isfinite (frequencyHz))
+    if (std::isfinite (gainDb) && std::isfinite (frequencyHz)
+        && (gainDb != designedBumpGainDb || frequencyHz != designedBumpFrequency))
+    {
         headBumpFilter.setCoefficients (designHeadBumpBell (gainDb, frequencyHz, sampleRate));
+        designedBumpGainDb = gainDb;
+        designedBumpFrequency = frequencyHz;
+    }
 }
 
 void TapeEngine::designHfLoss (float cutoffHz) noexcept
 {
     // A non-finite cutoff keeps the low-pass it has.
-    if (std::isfinite (cutoffHz))
+    if (std::isfinite (cutoffHz) && cutoffHz != designedHfCutoff)
+    {
         hfLossFilter.setCoefficients (designHfLossLowpass (cutoffHz, sampleRate));
+        designedHfCutoff = cutoffHz;
+    }
 }
 
 void TapeEngine::nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept

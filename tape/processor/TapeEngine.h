@@ -79,10 +79,16 @@ private:
         float baseDelay = 0.0f;
     };
 
-    /** One sample's values of the smoothers the per-sample tail reads. */
+    /** One sample's values of the smoothers the wet filters read. */
+    struct FilterControls
+    {
+        float hfBlend, makeup;
+    };
+
+    /** One sample's values of the smoothers the wobble, hiss, dry and mix read. */
     struct SampleControls
     {
-        float hfBlend, makeup, mix, dryWobbleDepth, plainDry, output, hiss;
+        float mix, dryWobbleDepth, plainDry, output, hiss;
         float wow, flutter, drift, rateFactor, spreadSquared;
     };
 
@@ -102,15 +108,33 @@ private:
     void planPlainDry (Chunk& chunk) noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
 
-    // The per-sample tail.
-    void glideFilters (const Chunk& chunk, int i) noexcept;
+    // The per-sample tail, both channels side by side: the wet filters in runs between automatic gain
+    // updates, then the wobble, hiss, dry and mix over the chunk.
+    /** The wet filters' and the detector's states, taken out of their stages for a run of samples so
+        that they stay in registers, and handed back at its end. */
+    struct TailState
+    {
+        DcBlocker::Pair wetDc;
+        AutoGainDetector::Pair detector;
+        Svf::Pair headBump;
+        HfLossFilter::Pair hfLoss;
+        float applied;
+    };
+
+    TailState takeTailState() const noexcept;
+    void putTailState (const TailState& tail) noexcept;
+    void filterWet (int begin, int end, const Chunk& chunk) noexcept;
+    void glideFilters (TailState& tail, const Chunk& chunk, int i) noexcept;
+    FilterControls nextFilterControls() noexcept;
+    void glideCorrection (TailState& tail, const Chunk& chunk) noexcept;
+    FloatPair filterWetSample (TailState& tail, FloatPair x, FloatPair dry, const FilterControls& controls,
+                               const Chunk& chunk) noexcept;
+
+    void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
     bool controlsAreRamping() const noexcept;
     SampleControls nextSampleControls() noexcept;
-    void glideCorrection (const Chunk& chunk) noexcept;
-    float processWetSample (int channel, int i, const SampleControls& controls, float offset,
-                            const Chunk& chunk) noexcept;
-    float mixWithDry (int channel, int i, const SampleControls& controls, float offset, float wobbled,
-                      const Chunk& chunk) noexcept;
+    FloatPair addHiss (FloatPair wobbled, float level, const Chunk& chunk) noexcept;
+    FloatPair mixWithDry (FloatPair dry, FloatPair wobbled, const SampleControls& controls) noexcept;
 
     //==============================================================================
     // The saturation paths and the stages that keep state in the engine.
@@ -154,8 +178,11 @@ private:
     DcBlocker wetDcBlocker;
     Svf headBumpFilter;
     HfLossFilter hfLossFilter;
+    // The inputs the two filters were last designed from (NaN: none since prepare): the same inputs
+    // give the same design, so a chunk at rest skips it.
+    float designedBumpGainDb = 0.0f, designedBumpFrequency = 0.0f, designedHfCutoff = 0.0f;
 
-    DelayLine wobbleLines[2], dryLines[2];
+    DelayLine wobbleLines, dryLines; // both channels in each
     HissGenerator hiss;
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
@@ -163,7 +190,7 @@ private:
     Multiplicative inputGain, makeupGain, outputGain, bumpFrequency, hfCutoff;
     Linear dryWobbleDepth;
 
-    DelayLine plainDryLines[2];
+    DelayLine plainDryLines;
     Linear plainDryBlend;
     float plainDryDelay = 0.0f;
     bool latencyDirty = true;

@@ -71,6 +71,31 @@ float Wobble::nextDrift (DriftSource& source, int period, float smoothing) noexc
     return v;
 }
 
+bool Wobble::isStill (float wow, float flutter, float drift) noexcept
+{
+    return wow + flutter + drift < stillDepth;
+}
+
+void Wobble::advance (int numSamples, float rateFactor) noexcept
+{
+    // The steps next takes, rounded the same way; the five phases turn side by side.
+    float step[numOscillators], p[numOscillators];
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        step[k] = rateFactor * frequencies[k] * inverseFs;
+        p[k] = phase[k];
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int k = 0; k < numOscillators; ++k)
+        {
+            const float turned = p[k] + step[k];
+            p[k] = turned >= 1.0f ? turned - 1.0f : turned;
+        }
+
+    std::copy (std::begin (p), std::end (p), std::begin (phase));
+}
+
 void Wobble::next (float* out, float wow, float flutter, float drift, float rateFactor, float spread) noexcept
 {
     for (int k = 0; k < numOscillators; ++k)
@@ -80,7 +105,7 @@ void Wobble::next (float* out, float wow, float flutter, float drift, float rate
             phase[k] -= 1.0f;
     }
 
-    if (wow + flutter + drift < stillDepth)
+    if (isStill (wow, flutter, drift))
     {
         out[0] = out[1] = 0.0f;
         return;

@@ -27,6 +27,13 @@ public:
         decorrelates channel 1. The oscillators advance on every call, even at zero depth. */
     void next (float* out, float wow, float flutter, float drift, float rateFactor, float spread) noexcept;
 
+    /** True when these depths leave the transport running true: next then gives both offsets 0. */
+    static bool isStill (float wow, float flutter, float drift) noexcept;
+
+    /** What numSamples calls of next do to the oscillators at a steady rateFactor, for depths at which
+        isStill holds (the drift sources stand still then). */
+    void advance (int numSamples, float rateFactor) noexcept;
+
 private:
     struct DriftSource
     {

@@ -14,9 +14,12 @@
 #include "framework/processor/ParameterMakers.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterHost.h"
+#include "support/ParameterProbe.h"
 
 namespace
 {
+
+using testing_support::setRealValue;
 
 using namespace vorn;
 
@@ -144,7 +147,7 @@ juce::Image renderOpenBox()
 
     Choices choice;
     auto& quality = choice[1];
-    quality.setValueNotifyingHost (quality.convertTo0to1 (3.0f));
+    setRealValue (quality, 3.0f);
     ChoiceBox box (quality, nullptr, "Quality");
     box.setSize (box.getIdealWidth(), 28);
     box.mouseEnter (testsupport::mouseEventOn (box, { 5.0f, 5.0f }));

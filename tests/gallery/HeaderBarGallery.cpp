@@ -7,6 +7,7 @@
 #include "framework/editor/LookAndFeel.h"
 #include "framework/editor/TeskaFinish.h"
 #include "support/MouseEvents.h"
+#include "support/TemporaryPresetPlatform.h"
 #include "support/WindowManagerAtoms.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -24,8 +25,6 @@ struct HeaderScene
 {
     explicit HeaderScene (Skin skin)
     {
-        PresetPlatform::setDefault ({ std::make_shared<FixedDocumentsFolder> (folder),
-                                      std::make_shared<FreedesktopTrash> (folder.getChildFile ("Trash")), nullptr });
         processor = std::make_unique<tape::TapeProcessor>();
 
         Accent accent{ juce::Colour (0xff6c8cff), juce::Colour (0xffb06cff), {}, {} };
@@ -46,8 +45,6 @@ struct HeaderScene
         header.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         processor.reset();
-        PresetPlatform::setDefault (PresetPlatform::system());
-        folder.deleteRecursively();
         Accent accent;
         applySkin (Skin::teska, accent);
     }
@@ -79,8 +76,7 @@ struct HeaderScene
         return component.createComponentSnapshot (component.getLocalBounds(), true, pictureScale);
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("quarn-gallery-header", "", false);
+    testsupport::TemporaryPresetPlatform presetPlatform;
     std::unique_ptr<tape::TapeProcessor> processor;
     std::shared_ptr<LookAndFeel> lookAndFeel = sharedLookAndFeel();
     std::unique_ptr<HeaderBar> header;

@@ -4,6 +4,7 @@
 #include "framework/editor/Palette.h"
 #include "framework/editor/PresetBrowser.h"
 #include "support/MouseEvents.h"
+#include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
 
 namespace
@@ -14,9 +15,6 @@ struct BrowserScene
 {
     BrowserScene()
     {
-        vorn::PresetPlatform::setDefault ({ std::make_shared<vorn::FixedDocumentsFolder> (folder),
-                                            std::make_shared<vorn::FreedesktopTrash> (folder.getChildFile ("Trash")),
-                                            nullptr });
         processor = std::make_unique<tape::TapeProcessor>();
 
         vorn::Accent accent;
@@ -30,8 +28,6 @@ struct BrowserScene
         browser.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         processor.reset();
-        vorn::PresetPlatform::setDefault (vorn::PresetPlatform::system());
-        folder.deleteRecursively();
     }
 
     int entryIndex (const juce::String& name) const
@@ -73,8 +69,7 @@ struct BrowserScene
         return image;
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("quarn-gallery-presets", "", false);
+    testsupport::TemporaryPresetPlatform presetPlatform;
     std::unique_ptr<tape::TapeProcessor> processor;
     std::shared_ptr<vorn::LookAndFeel> lookAndFeel = vorn::sharedLookAndFeel();
     juce::Component anchor;

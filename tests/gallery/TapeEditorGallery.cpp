@@ -4,7 +4,10 @@
 #include "Gallery.h"
 
 #include "framework/editor/Palette.h"
-#include "framework/platform/PresetPlatform.h"
+#include "support/InkMeasures.h"
+#include "support/ParameterProbe.h"
+#include "support/SineBuffers.h"
+#include "support/TemporaryPresetPlatform.h"
 #include "tape/editor/TapeDeck.h"
 #include "tape/editor/TapeEditor.h"
 #include "tape/editor/TapePlates.h"
@@ -16,27 +19,9 @@ namespace
 /** A tape processor whose presets live in a temporary folder, so the gallery never touches the documents. */
 struct GalleryProcessor
 {
-    GalleryProcessor()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quarn-gallery-", "", false))
-    {
-        vorn::PresetPlatform::setDefault ({ std::make_shared<vorn::FixedDocumentsFolder> (folder), {}, {} });
-        processor = std::make_unique<tape::TapeProcessor>();
-        processor->prepareToPlay (48000.0, 512);
-    }
+    GalleryProcessor() { processor.prepareToPlay (48000.0, 512); }
 
-    ~GalleryProcessor()
-    {
-        processor.reset();
-        vorn::PresetPlatform::setDefault (vorn::PresetPlatform::system());
-        folder.deleteRecursively();
-    }
-
-    void setReal (const juce::String& id, float value)
-    {
-        auto* parameter = processor->valueTreeState.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void setReal (const juce::String& id, float value) { testing_support::setRealValue (processor, id, value); }
 
     /** Runs `frames` display frames of a playing transport, one block of audio before each. */
     void play (tape::TapeDeck& deck, int frames)
@@ -44,28 +29,20 @@ struct GalleryProcessor
         for (int i = 0; i < frames; ++i)
         {
             juce::AudioBuffer<float> block (2, 512);
-            for (int c = 0; c < 2; ++c)
-                for (int s = 0; s < 512; ++s)
-                    block.setSample (c, s, 0.3f * std::sin (0.05f * (float) s));
+            testing_tone::fillWithSine (block, 0.3f, 0.05f);
             juce::MidiBuffer midi;
-            processor->processBlock (block, midi);
+            processor.processBlock (block, midi);
             deck.advanceReels (1.0 + i / 60.0);
         }
     }
 
-    juce::File folder;
-    std::unique_ptr<tape::TapeProcessor> processor;
+    testsupport::TemporaryPresetPlatform presetPlatform;
+    tape::TapeProcessor processor;
 };
 
 juce::Image paintOnInk (juce::Component& component, float scale)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
-                       juce::roundToInt ((float) component.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    g.fillAll (vorn::teska::ink);
-    component.paintEntireComponent (g, false);
-    return image;
+    return testsupport::componentImage (component, scale, vorn::teska::ink);
 }
 
 /** The deck at the editor's design size: at rest, or after `frames` frames of playing with wobble on. */
@@ -74,7 +51,7 @@ juce::Image renderDeck (float scale, int frames)
     GalleryProcessor host;
     host.setReal ("wow", 80.0f);
     host.setReal ("flutter", 60.0f);
-    tape::TapeDeck deck (*host.processor);
+    tape::TapeDeck deck (host.processor);
     deck.setSize (730, 208);
     deck.setDeckArea ({ 22, 10, 696, 188 });
     host.play (deck, frames);
@@ -98,7 +75,7 @@ const gallery::Registrar deckSizes ("tape-deck-sizes",
                                         int y = 0;
                                         for (const auto h : heights)
                                         {
-                                            tape::TapeDeck deck (*host.processor);
+                                            tape::TapeDeck deck (host.processor);
                                             deck.setSize (730, h + 20);
                                             deck.setDeckArea ({ 22, 10, 696, h });
                                             juce::Graphics::ScopedSaveState saved (g);
@@ -115,7 +92,7 @@ juce::Image renderPlates (vorn::teska::Finish finish, float scale)
     GalleryProcessor host;
     auto accent = tape::TapeEditor::productAccent();
     vorn::applySkin (vorn::Skin::teska, accent); // as the editor does
-    tape::TapePlates plates (*host.processor);
+    tape::TapePlates plates (host.processor);
     plates.finishProvider = [finish]
     {
         return finish;
@@ -138,8 +115,8 @@ const gallery::Registrar platesBlack2 ("tape-plates-black-x2",
 juce::Image renderWindow (vorn::teska::Finish finish, float scale)
 {
     GalleryProcessor host;
-    host.processor->setStateProperty ("teskaFinish", (int) finish);
-    tape::TapeEditor editor (*host.processor);
+    host.processor.setStateProperty ("teskaFinish", (int) finish);
+    tape::TapeEditor editor (host.processor);
     host.play (editor.getDeck(), 30);
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
 }

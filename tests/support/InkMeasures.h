@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace testsupport
 {
@@ -44,6 +44,23 @@ juce::Image paintedImage (int width, int height, Paint&& paintRoutine)
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics g (image);
     paintRoutine (g);
+    return image;
+}
+
+/** The component with its children painted at the scale into a transparent ARGB image of its scaled size,
+    over `background` when that is not transparent. */
+inline juce::Image componentImage (juce::Component& component, float scale = 1.0f,
+                                   juce::Colour background = juce::Colours::transparentBlack)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    if (! background.isTransparent())
+        g.fillAll (background);
+
+    component.paintEntireComponent (g, false);
     return image;
 }
 

@@ -40,17 +40,25 @@ struct GestureCounter : juce::AudioProcessorListener
 };
 
 /** A parameter's value in real units. */
+inline float realValue (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
 inline float realValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {
-    auto* p = state.getParameter (id);
-    return p->convertFrom0to1 (p->getValue());
+    return realValue (*state.getParameter (id));
 }
 
 /** Sets a parameter in real units, outside any gesture (as host automation does). */
+inline void setRealValue (juce::RangedAudioParameter& parameter, float value)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+}
+
 inline void setRealValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
 {
-    auto* p = state.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    setRealValue (*state.getParameter (id), value);
 }
 
 /** The same on a processor of the family, through its parameter tree. */

@@ -23,6 +23,14 @@ inline juce::AudioBuffer<float> makeSineBuffer (int numSamples, double sampleRat
     return buffer;
 }
 
+/** Fills every channel of the buffer with the same sine, level * sin (radiansPerSample * i). */
+inline void fillWithSine (juce::AudioBuffer<float>& buffer, float level, float radiansPerSample)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, level * std::sin (radiansPerSample * (float) i));
+}
+
 /** The largest change between neighbouring samples of one channel over [start, end). */
 inline float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
 {

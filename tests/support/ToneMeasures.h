@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace testing_tone
@@ -56,10 +57,11 @@ inline double rms (const std::vector<float>& x, int start = 0)
     return std::sqrt (sum / (double) std::max<size_t> (1, x.size() - (size_t) start));
 }
 
-inline double peak (const std::vector<float>& x, int start = 0)
+/** The largest magnitude in x[start .. end), the end clamped to the signal's length. */
+inline double peak (const std::vector<float>& x, int start = 0, int end = std::numeric_limits<int>::max())
 {
     double p = 0.0;
-    for (size_t i = (size_t) start; i < x.size(); ++i)
+    for (size_t i = (size_t) start; i < std::min (x.size(), (size_t) end); ++i)
         p = std::max (p, (double) std::abs (x[i]));
     return p;
 }

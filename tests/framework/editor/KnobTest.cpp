@@ -2,6 +2,7 @@
 #include "framework/editor/Knob.h"
 #include "framework/processor/ParameterMakers.h"
 #include "support/FakePointer.h"
+#include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterHost.h"
 #include "support/ParameterProbe.h"
@@ -14,6 +15,9 @@
 
 namespace
 {
+
+using testing_support::realValue;
+using testing_support::setRealValue;
 
 using testsupport::ParameterHost;
 
@@ -461,7 +465,7 @@ TEST (KnobWheel, ARuleFinerThanTheParameterStepsIsAskedUntilTheValueMoves)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        steps.setValueNotifyingHost (steps.convertTo0to1 (3.0f));
+        setRealValue (steps, 3.0f);
         int calls = 0;
         knob.wheelRule = [&] (float v, int, bool)
         {
@@ -522,7 +526,7 @@ TEST_F (KnobText, TypedTextRules)
     {
         const juce::String text (juce::CharPointer_UTF8 (c.text));
         SCOPED_TRACE (text);
-        gain().setValueNotifyingHost (gain().convertTo0to1 (1.0f));
+        setRealValue (gain(), 1.0f);
         gestures.begins.clear();
 
         EXPECT_EQ (gainKnob.applyTextValue (text), c.accepted);
@@ -589,11 +593,11 @@ TEST_F (KnobText, ClipboardPasteIsOfferedOnlyForShortTextWithADigit)
     {
         return juce::String ("shown");
     };
-    gain().setValueNotifyingHost (gain().convertTo0to1 (-3.0f));
+    setRealValue (gain(), -3.0f);
     gainKnob.menuItemChosen (3);
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "-3.0 dB");
 
-    gain().setValueNotifyingHost (gain().convertTo0to1 (10.0f));
+    setRealValue (gain(), 10.0f);
     gainKnob.menuItemChosen (4);
     EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
 
@@ -632,7 +636,7 @@ TEST_F (KnobText, MenuItems)
 
 TEST_F (KnobText, InlineEditorSitsOnTheValueBoxWithTheParametersText)
 {
-    gain().setValueNotifyingHost (gain().convertTo0to1 (-2.5f));
+    setRealValue (gain(), -2.5f);
     gainKnob.showTextEntry();
     auto* entry = gainKnob.getTextEntry();
     ASSERT_NE (entry, nullptr);
@@ -1033,15 +1037,6 @@ TEST (KnobPaint, ValueTextSplitsIntoNumberAndUnit)
     }
 }
 
-/** The knob painted alone into a transparent image. */
-juce::Image paintAlone (vorn::Knob& knob)
-{
-    juce::Image image (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
-    juce::Graphics g (image);
-    knob.paintEntireComponent (g, false);
-    return image;
-}
-
 int countBright (const juce::Image& image, juce::Rectangle<int> area, float threshold)
 {
     int n = 0;
@@ -1069,7 +1064,7 @@ TEST (KnobPaint, TeskaValueBoxHidesItsTextWhileTheEditorIsOpen)
     knob.setBounds (0, 0, 84, 100);
 
     const auto box = knob.getValueArea();
-    const auto withText = paintAlone (knob);
+    const auto withText = testsupport::componentImage (knob);
     EXPECT_GT (countBright (withText, box, 0.7f), 20);
     EXPECT_GT (maxAlpha (withText, box), 200) << "the well";
 
@@ -1093,9 +1088,9 @@ TEST (KnobPaint, DisabledDialFadesToFourTenthsAndTheLabelToHalf)
     knob.setBounds (0, 0, 84, 100);
 
     const auto dialCentre = knob.getDialArea().getCentre().roundToInt().translated (8, 0);
-    const auto enabled = paintAlone (knob);
+    const auto enabled = testsupport::componentImage (knob);
     knob.setEnabled (false);
-    const auto disabled = paintAlone (knob);
+    const auto disabled = testsupport::componentImage (knob);
 
     const auto capAlpha = (float) enabled.getPixelAt (dialCentre.x, dialCentre.y).getAlpha();
     EXPECT_EQ (capAlpha, 255.0f);
@@ -1135,14 +1130,14 @@ TEST (KnobPaint, PointerFollowsTheEasedValue)
         return image.getPixelAt (p.x, p.y).getBrightness() < 0.2f;
     };
 
-    EXPECT_TRUE (darkAt (paintAlone (knob), 0.0f));
+    EXPECT_TRUE (darkAt (testsupport::componentImage (knob), 0.0f));
 
     // A new value moves the target at once and the pointer only with the frames.
     host.at (0).setValueNotifyingHost (1.0f);
-    EXPECT_TRUE (darkAt (paintAlone (knob), 0.0f));
+    EXPECT_TRUE (darkAt (testsupport::componentImage (knob), 0.0f));
     for (int frame = 0; frame < 40; ++frame)
         knob.advanceFrame (1.0 + frame / 60.0);
-    const auto settled = paintAlone (knob);
+    const auto settled = testsupport::componentImage (knob);
     EXPECT_FALSE (darkAt (settled, 0.0f));
     EXPECT_TRUE (darkAt (settled, 135.0f));
 }

@@ -1,5 +1,6 @@
 #include "framework/processor/PresetManager.h"
 
+#include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "support/TestProduct.h"
 
@@ -14,6 +15,9 @@ using testing_support::TestProduct;
 
 namespace
 {
+
+using testing_support::realValue;
+using testing_support::setRealValue;
 using Values = std::vector<std::pair<juce::String, double>>;
 
 /** A product whose preset manager works in a temporary documents folder. */
@@ -32,11 +36,8 @@ protected:
         return *p;
     }
 
-    float real (const juce::String& id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
-    void setReal (const juce::String& id, float value)
-    {
-        parameter (id).setValueNotifyingHost (parameter (id).convertTo0to1 (value));
-    }
+    float real (const juce::String& id) { return realValue (parameter (id)); }
+    void setReal (const juce::String& id, float value) { setRealValue (parameter (id), value); }
     float defaultOf (const juce::String& id)
     {
         return parameter (id).convertFrom0to1 (parameter (id).getDefaultValue());
@@ -162,8 +163,7 @@ TEST_F (PresetManagerTest, UndoAndRedoOfALoadGiveExactlyTheSettingsBeforeAndAfte
 
         for (auto* each : processor->getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (each))
-                values.add (ranged->getParameterID() + "="
-                            + juce::String (ranged->convertFrom0to1 (ranged->getValue()), 4));
+                values.add (ranged->getParameterID() + "=" + juce::String (realValue (*ranged), 4));
 
         return values.joinIntoString (" ");
     };

@@ -56,7 +56,7 @@ TEST (Snapshot, CaptureHoldsEveryParameterButBypassInRealUnits)
         EXPECT_EQ (child.getPropertyName (0).toString(), "id");
         EXPECT_EQ (child.getPropertyName (1).toString(), "value");
         EXPECT_EQ (child["id"].toString(), parameter->getParameterID());
-        EXPECT_FLOAT_EQ ((float) (double) child["value"], parameter->convertFrom0to1 (parameter->getValue()));
+        EXPECT_FLOAT_EQ ((float) (double) child["value"], realValue (*parameter));
     }
 
     EXPECT_DOUBLE_EQ ((double) snapshot.getChildWithProperty ("id", "input")["value"], -6.5);

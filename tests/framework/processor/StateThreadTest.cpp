@@ -9,6 +9,7 @@
 
 using testing_support::realValue;
 using testing_support::saveState;
+using testing_support::setRealValue;
 using testing_support::TestProduct;
 using testing_support::xmlOf;
 
@@ -125,13 +126,13 @@ TEST (StateThreads, ARestoreOnAHostThreadLeavesTheUndoHistoryToTheMessageThread)
 {
     TestProduct source;
     auto& sourceInput = *source.valueTreeState.getParameter ("input");
-    sourceInput.setValueNotifyingHost (sourceInput.convertTo0to1 (-6.0f));
+    setRealValue (sourceInput, -6.0f);
     const auto block = saveState (source);
 
     TestProduct processor;
     auto& input = *processor.valueTreeState.getParameter ("input");
     input.beginChangeGesture();
-    input.setValueNotifyingHost (input.convertTo0to1 (9.0f));
+    setRealValue (input, 9.0f);
     input.endChangeGesture();
     ASSERT_TRUE (processor.undoManager.canUndo());
 

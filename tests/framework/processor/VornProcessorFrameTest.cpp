@@ -2,6 +2,7 @@
 #include "support/ManualClock.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "support/TestProductInfo.h"
+#include "support/ToneMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 namespace
 {
+
+using testing_tone::largestStep;
+using testing_tone::peak;
 
 /** Identity with a settable latency: the input delayed by `latency` samples and scaled by `gain`. A gain
     of 0 silences the processed signal, so the weight of the dry shows directly in the output. */
@@ -183,22 +187,6 @@ float sine (juce::int64 t)
     return 0.5f * (float) std::sin (0.0123 * (double) t);
 }
 
-double peakOf (const std::vector<float>& x, size_t start = 0, size_t end = std::numeric_limits<size_t>::max())
-{
-    double p = 0.0;
-    for (size_t i = start; i < std::min (end, x.size()); ++i)
-        p = std::max (p, (double) std::abs (x[i]));
-    return p;
-}
-
-double largestStep (const std::vector<float>& x)
-{
-    double step = 0.0;
-    for (size_t i = 1; i < x.size(); ++i)
-        step = std::max (step, (double) std::abs (x[i] - x[i - 1]));
-    return step;
-}
-
 /** The first index from `from` on where x equals value exactly, or -1. */
 int firstIndexOf (const std::vector<float>& x, float value, int from = 0)
 {
@@ -221,7 +209,7 @@ TEST (VornProcessorFrame, BypassFadesToTheDryOverThirtyMilliseconds)
         Rig rig;
         rig.product.gain = 0.0f;
         rig.prepare (sampleRate, 512);
-        EXPECT_EQ (peakOf (rig.run (one, 4096, 512)), 0.0) << "settled: fully processed";
+        EXPECT_EQ (peak (rig.run (one, 4096, 512)), 0.0) << "settled: fully processed";
 
         rig.setBypass (true);
         const auto out = rig.run (one, steps + 2048, 512);
@@ -281,7 +269,7 @@ TEST (VornProcessorFrame, LeavingBypassHoldsTheDryForTheLatencyThenFades)
         EXPECT_NEAR (out[(size_t) latency], 1.0 - 1.0 / 1440.0, 1.0e-5);
         EXPECT_NEAR (out[(size_t) latency + 719], 0.5, 1.0e-3);
         EXPECT_EQ (firstIndexOf (out, 0.0f), latency + 1439);
-        EXPECT_EQ (peakOf (out, (size_t) latency + 1440), 0.0);
+        EXPECT_EQ (peak (out, latency + 1440), 0.0);
         EXPECT_TRUE (rig.product.freshFlags.front()) << "the first processed block follows a restart";
     }
 }
@@ -297,7 +285,7 @@ TEST (VornProcessorFrame, LatencyChangeWhileAudibleDipsToTheDryAndMutes)
     rig.prepare (48000.0, 512);
     rig.run (one, 20 * 512, 512);
     rig.setBypass (false);
-    ASSERT_EQ (peakOf (rig.run (one, 4 * 512, 512), 1540), 0.0);
+    ASSERT_EQ (peak (rig.run (one, 4 * 512, 512), 1540), 0.0);
 
     rig.product.latency = 5000;
     const auto out = rig.run (one, 8192, 512);
@@ -448,16 +436,16 @@ TEST (VornProcessorFrame, DeltaOfAnIdentityIsSilence)
         rig.product.deltaEnabled = ! c.switchedOnWhilePlaying;
         rig.prepare (48000.0, 512);
 
-        size_t settled = 0;
+        int settled = 0;
         if (c.switchedOnWhilePlaying)
         {
-            EXPECT_GT (peakOf (rig.run (sine, 4096, 512)), 0.4);
+            EXPECT_GT (peak (rig.run (sine, 4096, 512)), 0.4);
             rig.product.deltaEnabled = true;
             settled = 960; // the Delta ramp at 48 kHz
         }
 
         const auto out = rig.run (sine, 8192, 512);
-        EXPECT_EQ (peakOf (out, settled), 0.0);
+        EXPECT_EQ (peak (out, settled), 0.0);
     }
 }
 
@@ -504,11 +492,11 @@ TEST (VornProcessorFrame, ResetStraightAfterABlockIsDeclicked)
             EXPECT_EQ (out[0], before.back());
             EXPECT_LT (largestStep (out), 0.003);
             EXPECT_NEAR (out[335], 0.0f, 1.0e-4);
-            EXPECT_EQ (peakOf (out, 336), 0.0);
+            EXPECT_EQ (peak (out, 336), 0.0);
         }
         else
         {
-            EXPECT_EQ (peakOf (out), 0.0);
+            EXPECT_EQ (peak (out), 0.0);
         }
     }
 }
@@ -547,7 +535,7 @@ TEST (VornProcessorFrame, PausesRestartTheProduct)
         rig.product.setNonRealtime (c.offline);
         rig.prepare (48000.0, 512);
         rig.blockMs = 10;
-        ASSERT_EQ (peakOf (rig.run (one, 8 * 512, 512)), 0.0);
+        ASSERT_EQ (peak (rig.run (one, 8 * 512, 512)), 0.0);
 
         head.position += c.positionAdvance;
         head.playing = c.playing;
@@ -559,13 +547,13 @@ TEST (VornProcessorFrame, PausesRestartTheProduct)
         if (c.fadesIn)
         {
             // Muted for the latency (the cleared dry is silent too), then from the dry back to processed.
-            EXPECT_EQ (peakOf (out, 0, 100), 0.0);
+            EXPECT_EQ (peak (out, 0, 100), 0.0);
             EXPECT_NEAR (out[100], 1.0 - 1.0 / 1440.0, 1.0e-5);
             EXPECT_EQ (firstIndexOf (out, 0.0f, 101), 100 + 1439);
         }
         else
         {
-            EXPECT_EQ (peakOf (out), 0.0) << "straight back to the processed signal";
+            EXPECT_EQ (peak (out), 0.0) << "straight back to the processed signal";
         }
     }
 }
@@ -654,7 +642,7 @@ TEST (VornProcessorFrame, ABlockLongerThanPreparedIsProcessedWhole)
     // Delta reads the grown dry buffer over the whole block as well.
     rig.product.deltaEnabled = true;
     rig.run (saw, 8192, 8192);
-    EXPECT_EQ (peakOf (rig.run (saw, 8192, 8192)), 0.0);
+    EXPECT_EQ (peak (rig.run (saw, 8192, 8192)), 0.0);
 }
 
 } // namespace
@@ -700,13 +688,13 @@ TEST (VornProcessorFrame, AStallBetweenLongRealTimeBlocksIsContinuous)
         rig.product.gain = 0.0f;
         rig.prepare (48000.0, 16384);
         rig.blockMs = 342; // the block's own length, as a host in real time calls
-        ASSERT_EQ (peakOf (rig.run (one, 4 * 16384, 16384)), 0.0);
+        ASSERT_EQ (peak (rig.run (one, 4 * 16384, 16384)), 0.0);
 
         head.position += (juce::int64) stallMs * 48;
         const auto out = rig.run (one, 16384, 16384, rig.blockMs + stallMs);
 
         EXPECT_EQ (rig.product.resets, 2);
-        EXPECT_EQ (peakOf (out, 0, 64), 0.0) << "muted for the latency";
+        EXPECT_EQ (peak (out, 0, 64), 0.0) << "muted for the latency";
         EXPECT_NEAR (out[64], 1.0 - 1.0 / 1440.0, 1.0e-5) << "then from the dry back to the processed signal";
     }
 }

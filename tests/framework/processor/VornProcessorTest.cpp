@@ -1,4 +1,5 @@
 #include "framework/processor/VornProcessor.h"
+#include "support/ParameterProbe.h"
 #include "support/TestProduct.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 namespace
 {
 
+using testing_support::realValue;
+using testing_support::setRealValue;
 using testing_support::TestProduct;
 
 struct BusCase
@@ -92,9 +95,9 @@ TEST_F (GestureUndo, OverlappingGesturesShareOneTransaction)
     product.undoManager.clearUndoHistory();
 
     input.beginChangeGesture();
-    input.setValueNotifyingHost (input.convertTo0to1 (6.0f));
+    setRealValue (input, 6.0f);
     mix.beginChangeGesture();
-    mix.setValueNotifyingHost (mix.convertTo0to1 (80.0f));
+    setRealValue (mix, 80.0f);
     input.endChangeGesture();
     mix.endChangeGesture();
 
@@ -104,8 +107,8 @@ TEST_F (GestureUndo, OverlappingGesturesShareOneTransaction)
 
     ASSERT_TRUE (product.undoManager.undo());
     EXPECT_FALSE (product.undoManager.canUndo());
-    EXPECT_NEAR (input.convertFrom0to1 (input.getValue()), 2.0f, 1.0e-4f);
-    EXPECT_NEAR (mix.convertFrom0to1 (mix.getValue()), 100.0f, 1.0e-3f);
+    EXPECT_NEAR (realValue (input), 2.0f, 1.0e-4f);
+    EXPECT_NEAR (realValue (mix), 100.0f, 1.0e-3f);
 }
 
 TEST_F (GestureUndo, GestureBegunAgainOnAnOpenParameterStartsANewTransaction)
@@ -113,10 +116,10 @@ TEST_F (GestureUndo, GestureBegunAgainOnAnOpenParameterStartsANewTransaction)
     product.undoManager.clearUndoHistory();
 
     input.beginChangeGesture();
-    input.setValueNotifyingHost (input.convertTo0to1 (3.0f));
+    setRealValue (input, 3.0f);
     // The end of this gesture was lost; the next begin must not merge into it.
     input.beginChangeGesture();
-    input.setValueNotifyingHost (input.convertTo0to1 (9.0f));
+    setRealValue (input, 9.0f);
     input.endChangeGesture();
 
     ASSERT_TRUE (product.undoManager.undo());
@@ -127,7 +130,7 @@ TEST_F (GestureUndo, GestureBegunAgainOnAnOpenParameterStartsANewTransaction)
 TEST_F (GestureUndo, AutomationOutsideAGestureRecordsNothing)
 {
     product.undoManager.clearUndoHistory();
-    input.setValueNotifyingHost (input.convertTo0to1 (-6.0f));
+    setRealValue (input, -6.0f);
     EXPECT_FALSE (product.undoManager.canUndo());
     EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 0);
 }
@@ -146,7 +149,7 @@ TEST_F (GestureUndo, ANonFiniteHostValueInsideAGestureKeepsTheValueAndRecordsNot
 {
     for (const auto bad : nonFiniteValues)
     {
-        input.setValueNotifyingHost (input.convertTo0to1 (4.0f));
+        setRealValue (input, 4.0f);
         product.valueTreeState.copyState(); // brings the tree up to date
         product.undoManager.clearUndoHistory();
 
@@ -154,7 +157,7 @@ TEST_F (GestureUndo, ANonFiniteHostValueInsideAGestureKeepsTheValueAndRecordsNot
         sendFromHost (input, bad);
         input.endChangeGesture();
 
-        EXPECT_FLOAT_EQ (input.convertFrom0to1 (input.getValue()), 4.0f) << bad;
+        EXPECT_FLOAT_EQ (realValue (input), 4.0f) << bad;
         EXPECT_FLOAT_EQ (stored ("input"), 4.0f) << bad;
         EXPECT_FALSE (product.undoManager.canUndo()) << bad;
         EXPECT_EQ (product.undoManager.getNumActionsInCurrentTransaction(), 0) << bad;
@@ -163,7 +166,7 @@ TEST_F (GestureUndo, ANonFiniteHostValueInsideAGestureKeepsTheValueAndRecordsNot
 
 TEST_F (GestureUndo, ANonFiniteHostValueOnTheAudioThreadKeepsTheValue)
 {
-    mix.setValueNotifyingHost (mix.convertTo0to1 (30.0f));
+    setRealValue (mix, 30.0f);
     auto& bypass = *product.getBypassParameter();
 
     std::thread audio (
@@ -177,7 +180,7 @@ TEST_F (GestureUndo, ANonFiniteHostValueOnTheAudioThreadKeepsTheValue)
         });
     audio.join();
 
-    EXPECT_FLOAT_EQ (mix.convertFrom0to1 (mix.getValue()), 30.0f);
+    EXPECT_FLOAT_EQ (realValue (mix), 30.0f);
     EXPECT_EQ (bypass.getValue(), 0.0f);
 }
 

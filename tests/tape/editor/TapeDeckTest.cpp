@@ -1,6 +1,8 @@
 #include "tape/editor/TapeDeck.h"
 
+#include "support/InkMeasures.h"
 #include "support/ManualClock.h"
+#include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -15,11 +17,7 @@ using tape::TapeDeck;
 
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-void setReal (tape::TapeProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using testing_support::setRealValue;
 
 /** How far a phase kept in [0, 2 pi) moved forwards from `before` to `after`. */
 float turned (float before, float after)
@@ -210,7 +208,7 @@ TEST_F (TapeDeckTest, ReelsCoastToAStopWhileBypassedEvenWithAudioPlaying)
     run (0.5f, 1.0);
     ASSERT_GT (deck.getReelSpeed(), 0.9f);
 
-    setReal (processor, "bypass", 1.0f);
+    setRealValue (processor, "bypass", 1.0f);
     for (int i = 0; i < 20; ++i) // through the bypass crossfade, still processed
         process (0.5f);
     const auto bypassedStamp = processor.getInputPeakTimeMs();
@@ -241,7 +239,7 @@ TEST_F (TapeDeckTest, ReelsTurnAtHalfTheRateAtSevenAndAHalfAndTwiceAtThirty)
         testsupport::ManualClock ownClock;
         tape::TapeProcessor own;
         own.prepareToPlay (48000.0, 512);
-        setReal (own, "speed", c.speedIndex);
+        setRealValue (own, "speed", c.speedIndex);
         TapeDeck ownDeck (own);
         ownDeck.setClock (ownClock);
         ownDeck.setSize (730, 208);
@@ -279,8 +277,8 @@ TEST_F (TapeDeckTest, WithoutWobbleTheReelsTurnSteadilyAndWithItTheSmallerPackJi
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ (deck.reelAngle (deck.getReel (i)), deck.getReel (i).phase);
 
-    setReal (processor, "wow", 100.0f);
-    setReal (processor, "flutter", 100.0f);
+    setRealValue (processor, "wow", 100.0f);
+    setRealValue (processor, "flutter", 100.0f);
     run (0.5f, 1.0);
     const float wobble = deck.getWobbleMs();
     EXPECT_NE (wobble, 0.0f);
@@ -292,16 +290,6 @@ TEST_F (TapeDeckTest, WithoutWobbleTheReelsTurnSteadilyAndWithItTheSmallerPackJi
     EXPECT_NEAR (takeupJitter / supplyJitter, 1.56f, 1.0e-4f);
 }
 
-juce::Image paintDeck (TapeDeck& deck, float scale)
-{
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) deck.getWidth() * scale),
-                       juce::roundToInt ((float) deck.getHeight() * scale), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    deck.paintEntireComponent (g, false);
-    return image;
-}
-
 TEST_F (TapeDeckTest, AnEmptyDeckAreaPaintsNothingAndRendersNoImage)
 {
     const juce::Rectangle<int> areas[] = {
@@ -311,7 +299,7 @@ TEST_F (TapeDeckTest, AnEmptyDeckAreaPaintsNothingAndRendersNoImage)
     {
         SCOPED_TRACE (area.toString());
         deck.setDeckArea (area);
-        const auto image = paintDeck (deck, 1.0f);
+        const auto image = testsupport::componentImage (deck, 1.0f);
         bool any = false;
         for (int y = 0; y < image.getHeight() && ! any; y += 3)
             for (int x = 0; x < image.getWidth() && ! any; x += 3)
@@ -334,7 +322,7 @@ TEST_F (TapeDeckTest, AnEmptyDeckAreaPaintsNothingAndRendersNoImage)
 
 TEST_F (TapeDeckTest, PaintsTheTransportAndRendersAtTheClampedScale)
 {
-    const auto image = paintDeck (deck, 1.0f);
+    const auto image = testsupport::componentImage (deck, 1.0f);
     EXPECT_EQ (deck.getRenderScale(), 1.0f);
 
     const auto& supply = deck.getReel (0);
@@ -356,11 +344,11 @@ TEST_F (TapeDeckTest, PaintsTheTransportAndRendersAtTheClampedScale)
     // The head face is light at its top.
     EXPECT_GT (at (head + juce::Point<float> (-20.0f, -20.0f)).getBrightness(), 0.7f);
 
-    paintDeck (deck, 2.0f);
+    testsupport::componentImage (deck, 2.0f);
     EXPECT_EQ (deck.getRenderScale(), 2.0f);
-    paintDeck (deck, 5.0f);
+    testsupport::componentImage (deck, 5.0f);
     EXPECT_EQ (deck.getRenderScale(), 3.0f);
-    paintDeck (deck, 0.5f);
+    testsupport::componentImage (deck, 0.5f);
     EXPECT_EQ (deck.getRenderScale(), 1.0f);
 }
 

@@ -4,6 +4,7 @@
 #include "framework/editor/ToggleChip.h"
 #include "framework/processor/StateIDs.h"
 #include "support/MouseEvents.h"
+#include "support/ParameterProbe.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"
@@ -12,6 +13,9 @@
 
 namespace
 {
+
+using testing_support::realValue;
+using testing_support::setRealValue;
 
 using tape::TapeEditor;
 
@@ -38,7 +42,7 @@ class TapeEditorTest : public ::testing::Test
 {
 protected:
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.valueTreeState.getParameter (id); }
-    float real (const char* id) { return parameter (id).convertFrom0to1 (parameter (id).getValue()); }
+    float real (const char* id) { return realValue (parameter (id)); }
     bool autoGainOn() { return parameter ("autoGain").getValue() >= 0.5f; }
 
     /** Finds an item of a menu (or of one of its submenus, given as the path's first part) by its text. */
@@ -209,7 +213,7 @@ TEST_F (TapeEditorTest, AUserEditOfOutputSwitchesAutoOffInTheSameUndoStep)
     for (const auto& e : edits)
     {
         SCOPED_TRACE (e.edit);
-        parameter ("output").setValueNotifyingHost (parameter ("output").convertTo0to1 (2.0f));
+        setRealValue (parameter ("output"), 2.0f);
         parameter ("autoGain").setValueNotifyingHost (1.0f);
         processor.undoManager.clearUndoHistory();
         ASSERT_TRUE (autoGainOn());

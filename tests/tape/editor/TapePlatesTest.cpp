@@ -1,8 +1,10 @@
 #include "tape/editor/TapePlates.h"
 
 #include "framework/editor/HelpText.h"
+#include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterHost.h"
+#include "support/ParameterProbe.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/editor/TapeEditor.h"
@@ -12,6 +14,9 @@
 
 namespace
 {
+
+using testing_support::realValue;
+using testing_support::setRealValue;
 
 using tape::TapePlates;
 
@@ -41,14 +46,7 @@ protected:
         return -1;
     }
 
-    juce::Image paint (float scale = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (732 * scale), juce::roundToInt (356 * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        plates.paintEntireComponent (g, false);
-        return image;
-    }
+    juce::Image paint (float scale = 1.0f) { return testsupport::componentImage (plates, scale); }
 
     testsupport::ScopedSkinState skinState;
     testsupport::TemporaryPresetPlatform presets;
@@ -151,12 +149,12 @@ TEST (ChoiceSwitchAttachment, AChoiceTheTableDoesNotNameShowsTheFirstSegment)
         } cases[] = { { 2, 0 }, { 1, 2 }, { 3, 0 }, { 0, 1 } };
         for (const auto& c : cases)
         {
-            choice.setValueNotifyingHost (choice.convertTo0to1 ((float) c.choice));
+            setRealValue (choice, (float) c.choice);
             EXPECT_EQ (segments.getSelectedIndex(), c.segment) << c.choice;
         }
 
         segments.setSelectedIndex (2);
-        EXPECT_EQ (juce::roundToInt (choice.convertFrom0to1 (choice.getValue())), 1);
+        EXPECT_EQ (juce::roundToInt (realValue (choice)), 1);
         EXPECT_TRUE ((bool) segments.onChange);
     }
     EXPECT_FALSE ((bool) segments.onChange); // the attachment takes its callback with it

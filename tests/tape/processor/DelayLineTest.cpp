@@ -2,8 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 namespace
 {
+
+/** A line of 32 samples holding 1..100 on the left and their negatives on the right. */
+tape::DelayLine makeRamp (int length)
+{
+    tape::DelayLine line;
+    line.prepare (length);
+
+    for (int i = 1; i <= 100; ++i)
+        line.write (tape::FloatPair::of ((float) i, (float) -i));
+
+    return line;
+}
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
 
 TEST (DelayLine, SizeIsTheNextPowerOfTwoAboveTheLength)
 {
@@ -20,42 +43,74 @@ TEST (DelayLine, SizeIsTheNextPowerOfTwoAboveTheLength)
 
 TEST (DelayLine, IntegerDelaysReadExactSamples)
 {
-    tape::DelayLine line;
-    line.prepare (64);
+    const auto line = makeRamp (64);
 
-    for (int i = 1; i <= 40; ++i)
-        line.write ((float) i);
+    // The read is "k samples behind the newest": delay 1 is the newest sample's predecessor.
+    const auto same = line.read (1.0f, 1.0f);
+    EXPECT_EQ (same.left(), 99.0f);
+    EXPECT_EQ (same.right(), -99.0f);
 
-    // Delay 1 is the newest sample's predecessor... the read is "k samples behind the newest".
-    EXPECT_FLOAT_EQ (line.read (1.0f), 39.0f);
-    EXPECT_FLOAT_EQ (line.read (10.0f), 30.0f);
+    const auto apart = line.read (10.0f, 3.0f);
+    EXPECT_EQ (apart.left(), 90.0f);
+    EXPECT_EQ (apart.right(), -97.0f);
 }
 
 TEST (DelayLine, FractionalReadsInterpolateARampExactly)
 {
+    const auto line = makeRamp (64);
+
+    // Catmull-Rom reproduces a straight line, on each channel at its own delay; a whole delay beside a
+    // fractional one is still the sample itself.
+    const struct
+    {
+        float leftDelay, rightDelay, left, right;
+    } cases[] = { { 10.25f, 10.25f, 89.75f, -89.75f },
+                  { 3.5f, 10.25f, 96.5f, -89.75f },
+                  { 7.0f, 7.75f, 93.0f, -92.25f },
+                  { 20.5f, 4.0f, 79.5f, -96.0f } };
+
+    for (const auto& c : cases)
+    {
+        const auto read = line.read (c.leftDelay, c.rightDelay);
+        EXPECT_NEAR (read.left(), c.left, 1.0e-5f) << c.leftDelay;
+        EXPECT_NEAR (read.right(), c.right, 1.0e-5f) << c.rightDelay;
+    }
+
+    EXPECT_EQ (line.read (7.0f, 7.75f).left(), 93.0f);
+}
+
+TEST (DelayLine, ChannelsReadAloneOrTogetherAgreeBitForBit)
+{
     tape::DelayLine line;
     line.prepare (64);
+    float x = 0.3f;
 
-    for (int i = 1; i <= 40; ++i)
-        line.write ((float) i);
+    for (int i = 0; i < 80; ++i)
+    {
+        x = x * 3.7f * (1.0f - x);
+        line.write (tape::FloatPair::of (x, 1.0f - x));
+    }
 
-    // Catmull-Rom reproduces a straight line.
-    EXPECT_NEAR (line.read (10.25f), 29.75f, 1.0e-5f);
-    EXPECT_NEAR (line.read (3.5f), 36.5f, 1.0e-5f);
+    // The shared read (both channels at one delay) and the separate one give the same bits.
+    for (const float delay : { 1.0f, 2.3f, 17.61f, 40.999f })
+    {
+        const auto together = line.read (delay, delay);
+        const auto apartLeft = line.read (delay, delay + 1.0f);
+        const auto apartRight = line.read (delay + 1.0f, delay);
+        EXPECT_EQ (bitsOf (together.left()), bitsOf (apartLeft.left())) << delay;
+        EXPECT_EQ (bitsOf (together.right()), bitsOf (apartRight.right())) << delay;
+    }
 }
 
 TEST (DelayLine, DelaysOutsideTheRingAreClamped)
 {
-    tape::DelayLine line;
-    line.prepare (20); // 32 samples
+    const auto line = makeRamp (20); // 32 samples
+    const float nan = std::numeric_limits<float>::quiet_NaN();
 
-    for (int i = 1; i <= 100; ++i)
-        line.write ((float) i);
-
-    EXPECT_FLOAT_EQ (line.read (0.0f), line.read (1.0f));
-    EXPECT_FLOAT_EQ (line.read (-5.0f), line.read (1.0f));
-    EXPECT_FLOAT_EQ (line.read (1000.0f), line.read (28.0f));
-    EXPECT_FLOAT_EQ (line.read (std::numeric_limits<float>::quiet_NaN()), line.read (1.0f));
+    EXPECT_EQ (line.read (0.0f, -5.0f).left(), line.read (1.0f, 1.0f).left());
+    EXPECT_EQ (line.read (0.0f, -5.0f).right(), line.read (1.0f, 1.0f).right());
+    EXPECT_EQ (line.read (1000.0f, nan).left(), line.read (28.0f, 1.0f).left());
+    EXPECT_EQ (line.read (1000.0f, nan).right(), line.read (28.0f, 1.0f).right());
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -358,4 +360,68 @@ TEST (VintageCalibration, BiasChangeRampsOverOneBlock)
     tape::processHysteresis (resting, sound.data(), 1024, to, std::nanf (""), norm);
     for (const float y : sound)
         ASSERT_TRUE (std::isfinite (y));
+}
+
+TEST (VintageCalibration, PairedChannelsMatchSeparateChannelsBitForBit)
+{
+    // The paired run interleaves two channels whose samples need different numbers of sub-steps; each
+    // channel must still come out exactly as it does on its own: every output bit and the state after it.
+    struct Case
+    {
+        const char* name;
+        int numSamples;
+        float previousBias, bias;
+        float level;
+    };
+
+    const Case cases[] = {
+        { "hot noise, steady bias", 1024, 0.03f, 0.03f, 16.0f },
+        { "hot noise, bias ramp", 1024, 0.0f, 0.12f, 16.0f },
+        { "quiet, short block", 37, 0.0f, 0.0f, 0.05f },
+        { "beyond the field limit, long block", 2500, 0.15f, 0.0f, 40.0f },
+    };
+
+    const float norm = tape::getVintageNormalisation();
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (const auto& c : cases)
+    {
+        std::array<std::vector<float>, 2> channels;
+        for (auto& channel : channels)
+            for (int j = 0; j < c.numSamples; ++j)
+                channel.push_back (c.level * noise (random));
+
+        // Repeated fields (no sub-steps at all), a NaN and an infinity in one channel only.
+        for (int j = 10; j < 20 && j < c.numSamples; ++j)
+            channels[0][(size_t) j] = channels[0][9];
+        channels[1][3] = std::nanf ("");
+        channels[1][5] = std::numeric_limits<float>::infinity();
+
+        tape::HysteresisState paired[2], alone[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            paired[k].seed (c.previousBias);
+            alone[k].seed (c.previousBias);
+        }
+
+        auto pairedOut = channels;
+        float* const pointers[2] = { pairedOut[0].data(), pairedOut[1].data() };
+        tape::processHysteresisPair (paired, pointers, c.numSamples, c.previousBias, c.bias, norm);
+
+        for (int k = 0; k < 2; ++k)
+        {
+            auto aloneOut = channels[(size_t) k];
+            tape::processHysteresis (alone[k], aloneOut.data(), c.numSamples, c.previousBias, c.bias, norm);
+
+            for (size_t j = 0; j < aloneOut.size(); ++j)
+                ASSERT_EQ (std::memcmp (&aloneOut[j], &pairedOut[(size_t) k][j], sizeof (float)), 0)
+                    << c.name << ", channel " << k << ", sample " << j;
+
+            EXPECT_EQ (paired[k].getMagnetisation(), alone[k].getMagnetisation()) << c.name;
+            EXPECT_EQ (paired[k].getField(), alone[k].getField()) << c.name;
+            EXPECT_EQ (paired[k].getStepCount(), alone[k].getStepCount()) << c.name;
+            EXPECT_EQ (paired[k].getSubStepCount(), alone[k].getSubStepCount()) << c.name;
+        }
+    }
 }

@@ -83,6 +83,39 @@ TEST (SwitchableOversampler, SelectingTheCurrentIndexAgainKeepsItsState)
     EXPECT_GT (silenceA.getMagnitude (0, 0, 64), 0.0f) << "the impulse's tail is still ringing";
 }
 
+TEST (SwitchableOversampler, IntoAnotherBufferGivesTheInPlaceResult)
+{
+    // At every factor, Off included, and over two blocks so that the filter states carry over.
+    for (int k = 0; k <= 4; ++k)
+    {
+        tape::SwitchableOversampler inPlace, apart;
+        for (auto* oversampler : { &inPlace, &apart })
+        {
+            oversampler->build (2, 64);
+            oversampler->setFactorIndex (k);
+        }
+
+        for (int block = 0; block < 2; ++block)
+        {
+            juce::AudioBuffer<float> input (2, 64), output (2, 64);
+            for (int i = 0; i < 64; ++i)
+            {
+                input.setSample (0, i, std::sin (0.3f * (float) (i + 64 * block)));
+                input.setSample (1, i, 0.5f * std::cos (0.11f * (float) (i + 64 * block)));
+            }
+            output.clear();
+
+            juce::AudioBuffer<float> reference (input);
+            inPlace.processUpDown (reference, 2, 64);
+            apart.processUpDown (input, output, 2, 64);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 64; ++i)
+                    ASSERT_EQ (output.getSample (c, i), reference.getSample (c, i)) << k << " " << c << " " << i;
+        }
+    }
+}
+
 TEST (SwitchableOversampler, UpsamplesByTheSelectedFactor)
 {
     tape::SwitchableOversampler oversampler;

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/ParameterProbe.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 namespace
 {
+
+using testing_support::setRealValue;
 
 void setReal (tape::TapeProcessor& processor, const juce::String& id, float value)
 {
@@ -18,7 +21,7 @@ void setReal (tape::TapeProcessor& processor, const juce::String& id, float valu
     else if (id == "reset")
         processor.reset();
     else if (auto* parameter = processor.valueTreeState.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        setRealValue (*parameter, value);
 }
 
 TEST (TapeProcessorAllocation, ProcessBlockNeverAllocatesNorLocks)

@@ -156,3 +156,34 @@ TEST (Wobble, OscillatorsKeepTurningAtZeroDepth)
     // A quarter turn of the 0.7 Hz oscillator later, wow is well past its start.
     EXPECT_GT (std::abs (out[0] - reference[0]), 10.0f);
 }
+
+TEST (Wobble, AdvancingTurnsTheOscillatorsAsStillCallsDo)
+{
+    // Through several wraps of the fastest oscillator, at two rates; the offsets that follow agree bit for bit.
+    for (const float rate : { 1.0f, 1.7f })
+    {
+        tape::Wobble stepped, advanced;
+        for (auto* wobble : { &stepped, &advanced })
+        {
+            wobble->prepare (44100.0);
+            wobble->reset();
+        }
+
+        float out[2], reference[2];
+        for (int i = 0; i < 30000; ++i)
+            stepped.next (out, 0.0f, 0.0f, 0.0f, rate, 0.5f);
+        for (int i = 0; i < 30000; i += 64)
+            advanced.advance (std::min (64, 30000 - i), rate);
+
+        EXPECT_TRUE (tape::Wobble::isStill (0.0f, 0.0f, 0.0f));
+        EXPECT_FALSE (tape::Wobble::isStill (0.0f, 0.0f, 1.0e-5f));
+
+        for (int i = 0; i < 100; ++i)
+        {
+            stepped.next (reference, 0.8f, 0.6f, 0.0f, rate, 0.5f);
+            advanced.next (out, 0.8f, 0.6f, 0.0f, rate, 0.5f);
+            ASSERT_EQ (out[0], reference[0]) << rate << " " << i;
+            ASSERT_EQ (out[1], reference[1]) << rate << " " << i;
+        }
+    }
+}
