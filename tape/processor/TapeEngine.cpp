@@ -658,29 +658,53 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
     const float* const dryRight = dryBuffer.getReadPointer (1);
     float* const left = buffer.getWritePointer (0, startSample);
     float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
+    const int n = chunk.numSamples;
 
-    for (int i = 0; i < chunk.numSamples; ++i)
+    // Read at a whole delay, the wet and the dry twin go through their lines as whole stretches.
+    const bool stretches = still && wobbleLines.canDelayWhole (n, wholeDelay) && dryLines.canDelayWhole (n, wholeDelay);
+    if (stretches)
+    {
+        for (int i = 0; i < n; ++i)
+            FloatPair::load (twinLeft, twinRight, i).storeInterleaved (delayedDry + 2 * i);
+
+        wobbleLines.delayWhole (filteredWet, filteredWet, n, wholeDelay);
+        dryLines.delayWhole (delayedDry, delayedDry, n, wholeDelay);
+    }
+
+    for (int i = 0; i < n; ++i)
     {
         const auto controls = controlsRest ? resting : nextSampleControls();
         float offsets[2] = { 0.0f, 0.0f };
         if (! still)
             nextWobbleDelays (offsets, controls);
 
-        wobbleLines.write (FloatPair::loadInterleaved (filteredWet + 2 * i));
-        auto wobbled = still ? wobbleLines.readWhole (wholeDelay)
-                             : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
+        auto wobbled = FloatPair::loadInterleaved (filteredWet + 2 * i);
+        if (! stretches)
+        {
+            wobbleLines.write (wobbled);
+            wobbled = still ? wobbleLines.readWhole (wholeDelay)
+                            : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
+        }
 
         // The hiss is not called at all while it is off, so its state then stands still.
         if (controls.hiss > 0.0f)
             wobbled = addHiss (wobbled, controls.hiss, chunk);
 
-        dryLines.write (FloatPair::load (twinLeft, twinRight, i));
+        FloatPair dry;
+        if (stretches)
+        {
+            dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
+        }
+        else
+        {
+            dryLines.write (FloatPair::load (twinLeft, twinRight, i));
+            dry = still ? dryLines.readWhole (wholeDelay)
+                        : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
+                                         chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
+        }
+
         if (chunk.writePlain)
             plainDryLines.write (FloatPair::load (dryLeft, dryRight, i));
-
-        auto dry = still ? dryLines.readWhole (wholeDelay)
-                         : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
-                                          chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
 
         if (controls.plainDry > 0.0f)
         {

@@ -167,9 +167,10 @@ private:
     HissGenerator hiss;
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
-    // The wet chunk through the filters, both channels of each sample side by side, and the makeup of
-    // each sample.
+    // The wet chunk through the filters, the dry twin for the dry lines (both channels of each sample side
+    // by side in each), and the makeup of each sample.
     float filteredWet[2 * maxChunk]{};
+    float delayedDry[2 * maxChunk]{};
     float makeupValues[maxChunk]{};
 
     Multiplicative inputGain, makeupGain, outputGain, bumpFrequency, hfCutoff;
