@@ -13,6 +13,33 @@ constexpr double raisedCornerHz = 22000.0;
 constexpr double highestCornerShare = 0.245, highestRaisedCornerShare = 0.49;
 // States below this are flushed to zero once per chunk.
 constexpr float denormalThreshold = 1.0e-20f;
+
+using Coefficient = float EmphasisCoefficients::*;
+
+/** One first-order section over each channel, y = gain (x - zero x1) + pole y1, with the coefficients of
+    each sample's record: the emphasis and its inverse differ only in which of them they read where. */
+template <Coefficient gain, Coefficient zero, Coefficient pole, typename State>
+void runShelf (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const EmphasisCoefficients* records,
+               State* states) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        auto [x1, y1] = states[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& k = records[i];
+            const float x = data[i];
+            const float y = k.*gain * (x - k.*zero * x1) + k.*pole * y1;
+            x1 = x;
+            y1 = y;
+            data[i] = y;
+        }
+
+        states[ch] = { x1, y1 };
+    }
+}
 } // namespace
 
 EmphasisCoefficients computeEmphasisShelf (float amount, float cornerHz, double sampleRate) noexcept
@@ -43,44 +70,14 @@ void EmphasisFilter::fillRecords (const EmphasisCoefficients& record, int numSam
 
 void EmphasisFilter::processPre (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        auto [x1, y1] = pre[ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto& k = records[i];
-            const float x = data[i];
-            const float y = k.gain * (x - k.cornerCoef * x1) + k.raisedCornerCoef * y1;
-            x1 = x;
-            y1 = y;
-            data[i] = y;
-        }
-
-        pre[ch] = { x1, y1 };
-    }
+    runShelf<&EmphasisCoefficients::gain, &EmphasisCoefficients::cornerCoef, &EmphasisCoefficients::raisedCornerCoef> (
+        buffer, numChannels, numSamples, records, pre);
 }
 
 void EmphasisFilter::processDe (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        auto [x1, y1] = de[ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto& k = records[i];
-            const float x = data[i];
-            const float y = k.inverseGain * (x - k.raisedCornerCoef * x1) + k.cornerCoef * y1;
-            x1 = x;
-            y1 = y;
-            data[i] = y;
-        }
-
-        de[ch] = { x1, y1 };
-    }
+    runShelf<&EmphasisCoefficients::inverseGain, &EmphasisCoefficients::raisedCornerCoef,
+             &EmphasisCoefficients::cornerCoef> (buffer, numChannels, numSamples, records, de);
 
     // The states decay towards denormals in silence: flush them once per chunk.
     for (auto* states : { pre, de })

@@ -124,6 +124,17 @@ struct Rig
 
     void setBypass (bool on) { product.getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f); }
 
+    /** A silent product of the latency, prepared at 48 kHz in blocks of 512 and run in bypass on a
+        constant 1 until the bypass has settled. */
+    void settleInBypass (int latency)
+    {
+        product.latency = latency;
+        product.gain = 0.0f;
+        setBypass (true);
+        prepare (48000.0, 512);
+        run ([] (juce::int64) { return 1.0f; }, 20 * 512, 512);
+    }
+
     void attach (TestPlayHead& head)
     {
         playHead = &head;
@@ -254,11 +265,7 @@ TEST (VornProcessorFrame, LeavingBypassHoldsTheDryForTheLatencyThenFades)
     {
         SCOPED_TRACE (latency);
         Rig rig;
-        rig.product.latency = latency;
-        rig.product.gain = 0.0f;
-        rig.setBypass (true);
-        rig.prepare (48000.0, 512);
-        rig.run (one, 20 * 512, 512);
+        rig.settleInBypass (latency);
 
         rig.setBypass (false);
         const auto out = rig.run (one, latency + 1440 + 1024, 512);
@@ -279,11 +286,7 @@ TEST (VornProcessorFrame, LatencyChangeWhileAudibleDipsToTheDryAndMutes)
     // Out of bypass with a latency of 100 the processed signal is back at full weight after 1540
     // samples; four blocks in, the product's latency jumps to 5000 while its output is heard.
     Rig rig;
-    rig.product.latency = 100;
-    rig.product.gain = 0.0f;
-    rig.setBypass (true);
-    rig.prepare (48000.0, 512);
-    rig.run (one, 20 * 512, 512);
+    rig.settleInBypass (100);
     rig.setBypass (false);
     ASSERT_EQ (peak (rig.run (one, 4 * 512, 512), 1540), 0.0);
 
@@ -309,11 +312,7 @@ TEST (VornProcessorFrame, LatencyChangeWhileAudibleDipsToTheDryAndMutes)
 TEST (VornProcessorFrame, LatencyChangeDuringTheStartUpMuteLengthensIt)
 {
     Rig rig;
-    rig.product.latency = 3000;
-    rig.product.gain = 0.0f;
-    rig.setBypass (true);
-    rig.prepare (48000.0, 512);
-    rig.run (one, 20 * 512, 512);
+    rig.settleInBypass (3000);
     rig.setBypass (false);
 
     auto out = rig.run (one, 512, 512);
