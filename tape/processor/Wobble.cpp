@@ -1,6 +1,5 @@
 #include "tape/processor/Wobble.h"
 
-#include "tape/processor/SamplePair.h"
 #include "tape/processor/Xorshift.h"
 
 #include <juce_core/juce_core.h>
@@ -79,41 +78,23 @@ bool Wobble::isStill (float wow, float flutter, float drift) noexcept
 
 void Wobble::advance (int numSamples, float rateFactor) noexcept
 {
-    // The steps next takes, rounded the same way; the five phases turn side by side.
-    constexpr int padded = 8;
-    float step[padded]{}, p[padded]{};
+    // The steps next takes, rounded the same way; the five phases turn side by side. The wrap is a
+    // branch: taken rarely, it keeps each phase's chain to one addition per sample.
+    float step[numOscillators], p[numOscillators];
     for (int k = 0; k < numOscillators; ++k)
     {
         step[k] = rateFactor * frequencies[k] * inverseFs;
         p[k] = phase[k];
     }
 
-#if TAPE_SAMPLE_PAIR_SSE2
-    // Taking away 0 where a phase has not wrapped leaves its bits as they are.
-    const __m128 one = _mm_set1_ps (1.0f);
-    const __m128 lowSteps = _mm_loadu_ps (step), highSteps = _mm_loadu_ps (step + 4);
-    __m128 low = _mm_loadu_ps (p), high = _mm_loadu_ps (p + 4);
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        low = _mm_add_ps (low, lowSteps);
-        high = _mm_add_ps (high, highSteps);
-        low = _mm_sub_ps (low, _mm_and_ps (_mm_cmpge_ps (low, one), one));
-        high = _mm_sub_ps (high, _mm_and_ps (_mm_cmpge_ps (high, one), one));
-    }
-
-    _mm_storeu_ps (p, low);
-    _mm_storeu_ps (p + 4, high);
-#else
     for (int i = 0; i < numSamples; ++i)
         for (int k = 0; k < numOscillators; ++k)
         {
             const float turned = p[k] + step[k];
             p[k] = turned >= 1.0f ? turned - 1.0f : turned;
         }
-#endif
 
-    std::copy (p, p + numOscillators, std::begin (phase));
+    std::copy (std::begin (p), std::end (p), std::begin (phase));
 }
 
 void Wobble::next (float* out, float wow, float flutter, float drift, float rateFactor, float spread) noexcept
