@@ -80,39 +80,47 @@ void DryDelayLine::process (const juce::AudioBuffer<float>& input, juce::AudioBu
         return;
 
     ringIsClear = false;
-    const int mask = size - 1;
-    auto* const* rings = ring.getArrayOfWritePointers();
     const auto* const* in = input.getArrayOfReadPointers();
     auto* const* out = output.getArrayOfWritePointers();
 
     // With no fade running and a block that overwrites none of the samples it reads, the block goes into
     // the ring and comes back out delayed as whole stretches.
     if (fadeRemaining == 0 && numSamples <= size - delay)
+        delayWhole (in, out, numChannels, numSamples);
+    else
+        delayEachSample (in, out, numChannels, numSamples);
+}
+
+forcedinline void DryDelayLine::delayWhole (const float* const* in, float* const* out, int numChannels,
+                                            int numSamples) noexcept
+{
+    const int mask = size - 1;
+    auto* const* rings = ring.getArrayOfWritePointers();
+    const int readIndex = (writeIndex - delay) & mask;
+    const int firstWrite = juce::jmin (numSamples, size - writeIndex);
+    const int firstRead = juce::jmin (numSamples, size - readIndex);
+
+    for (int c = 0; c < numChannels; ++c)
     {
-        const int readIndex = (writeIndex - delay) & mask;
-        const int firstWrite = juce::jmin (numSamples, size - writeIndex);
-        const int firstRead = juce::jmin (numSamples, size - readIndex);
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            std::copy (in[c], in[c] + firstWrite, rings[c] + writeIndex);
-            std::copy (in[c] + firstWrite, in[c] + numSamples, rings[c]);
-            std::copy (rings[c] + readIndex, rings[c] + readIndex + firstRead, out[c]);
-            std::copy (rings[c], rings[c] + (numSamples - firstRead), out[c] + firstRead);
-        }
-
-        writeIndex = (writeIndex + numSamples) & mask;
-        return;
+        std::copy (in[c], in[c] + firstWrite, rings[c] + writeIndex);
+        std::copy (in[c] + firstWrite, in[c] + numSamples, rings[c]);
+        std::copy (rings[c] + readIndex, rings[c] + readIndex + firstRead, out[c]);
+        std::copy (rings[c], rings[c] + (numSamples - firstRead), out[c] + firstRead);
     }
+
+    writeIndex = (writeIndex + numSamples) & mask;
+}
+
+forcedinline void DryDelayLine::delayEachSample (const float* const* in, float* const* out, int numChannels,
+                                                 int numSamples) noexcept
+{
+    const int mask = size - 1;
+    auto* const* rings = ring.getArrayOfWritePointers();
 
     for (int i = 0; i < numSamples; ++i)
     {
         // One weight for all channels: the fade is a property of the read positions, not of the signal.
-        float w = 1.0f;
-        if (fadeRemaining > 0)
-            w = 0.5f
-                - 0.5f
-                      * std::cos (juce::MathConstants<float>::pi * (1.0f - (float) fadeRemaining / (float) fadeLength));
+        const float w = fadeRemaining > 0 ? fadeWeight() : 1.0f;
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -130,13 +138,27 @@ void DryDelayLine::process (const juce::AudioBuffer<float>& input, juce::AudioBu
 
         writeIndex = (writeIndex + 1) & mask;
 
-        if (fadeRemaining > 0 && --fadeRemaining == 0 && pendingDelay >= 0)
-        {
-            previousDelay = delay;
-            delay = pendingDelay;
-            pendingDelay = -1;
-            fadeRemaining = fadeLength;
-        }
+        if (fadeRemaining > 0)
+            stepFade();
+    }
+}
+
+/** The share of the new read position along the raised cosine, while a fade runs. */
+forcedinline float DryDelayLine::fadeWeight() const noexcept
+{
+    return 0.5f
+           - 0.5f * std::cos (juce::MathConstants<float>::pi * (1.0f - (float) fadeRemaining / (float) fadeLength));
+}
+
+/** One sample further into the fade; at its end the queued change, if any, starts the next one. */
+forcedinline void DryDelayLine::stepFade() noexcept
+{
+    if (--fadeRemaining == 0 && pendingDelay >= 0)
+    {
+        previousDelay = delay;
+        delay = pendingDelay;
+        pendingDelay = -1;
+        fadeRemaining = fadeLength;
     }
 }
 

@@ -51,6 +51,13 @@ public:
 private:
     int clampDelay (int samples) const noexcept { return juce::jlimit (0, size - 1, samples); }
 
+    // The two ways through the ring: whole stretches, or sample by sample while a fade runs (or the
+    // block would overwrite what it reads).
+    void delayWhole (const float* const* in, float* const* out, int numChannels, int numSamples) noexcept;
+    void delayEachSample (const float* const* in, float* const* out, int numChannels, int numSamples) noexcept;
+    float fadeWeight() const noexcept;
+    void stepFade() noexcept;
+
     juce::AudioBuffer<float> ring;
     int size = 1;
     int writeIndex = 0;

@@ -620,70 +620,37 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
 
     // A transport that runs true for the whole chunk only turns the wobble's oscillators; every read is
     // then at the whole base delay.
-    const bool still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
-    const int wholeDelay = getBaseDelay();
-    if (still)
+    MixReads reads;
+    reads.still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
+    reads.wholeDelay = getBaseDelay();
+    if (reads.still)
         wobble.advance (chunk.numSamples, resting.rateFactor);
 
-    const float* const twinLeft = dryTwinBuffer.getReadPointer (0);
-    const float* const twinRight = dryTwinBuffer.getReadPointer (1);
-    const float* const dryLeft = dryBuffer.getReadPointer (0);
-    const float* const dryRight = dryBuffer.getReadPointer (1);
+    reads.twinLeft = dryTwinBuffer.getReadPointer (0);
+    reads.twinRight = dryTwinBuffer.getReadPointer (1);
+    reads.dryLeft = dryBuffer.getReadPointer (0);
+    reads.dryRight = dryBuffer.getReadPointer (1);
+    reads.stretches = reads.still && delayWholeStretches (chunk.numSamples, reads);
+
     float* const left = buffer.getWritePointer (0, startSample);
     float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
     const int n = chunk.numSamples;
-
-    // Read at a whole delay, the wet and the dry twin go through their lines as whole stretches.
-    const bool stretches = still && wobbleLines.canDelayWhole (n, wholeDelay) && dryLines.canDelayWhole (n, wholeDelay);
-    if (stretches)
-    {
-        for (int i = 0; i < n; ++i)
-            FloatPair::load (twinLeft, twinRight, i).storeInterleaved (delayedDry + 2 * i);
-
-        wobbleLines.delayWhole (filteredWet, filteredWet, n, wholeDelay);
-        dryLines.delayWhole (delayedDry, delayedDry, n, wholeDelay);
-    }
 
     for (int i = 0; i < n; ++i)
     {
         const auto controls = controlsRest ? resting : nextSampleControls();
         float offsets[2] = { 0.0f, 0.0f };
-        if (! still)
+        if (! reads.still)
             nextWobbleDelays (offsets, controls);
 
-        auto wobbled = FloatPair::loadInterleaved (filteredWet + 2 * i);
-        if (! stretches)
-        {
-            wobbleLines.write (wobbled);
-            wobbled = still ? wobbleLines.readWhole (wholeDelay)
-                            : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
-        }
+        auto wobbled = nextWobbledWet (i, reads, offsets, chunk);
 
         // The hiss is not called at all while it is off, so its state then stands still.
         if (controls.hiss > 0.0f)
             wobbled = addHiss (wobbled, controls.hiss, chunk);
 
-        FloatPair dry;
-        if (stretches)
-        {
-            dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
-        }
-        else
-        {
-            dryLines.write (FloatPair::load (twinLeft, twinRight, i));
-            dry = still ? dryLines.readWhole (wholeDelay)
-                        : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
-                                         chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
-        }
-
-        if (chunk.writePlain)
-            plainDryLines.write (FloatPair::load (dryLeft, dryRight, i));
-
-        if (controls.plainDry > 0.0f)
-        {
-            const auto plain = plainDryLines.read (plainDryDelay, plainDryDelay);
-            dry = controls.plainDry >= 1.0f ? plain : dry + (plain - dry) * FloatPair::both (controls.plainDry);
-        }
+        auto dry = nextFollowingDry (i, reads, offsets, controls, chunk);
+        dry = withPlainDry (dry, i, reads, controls, chunk);
 
         const auto out = mixWithDry (dry, wobbled, controls);
         left[i] = out.left();
@@ -692,6 +659,65 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
 
         lastWobbleOffset = offsets[0];
     }
+}
+
+/** Read at a whole delay, the wet and the dry twin can go through their lines as whole stretches; when
+    both lines allow it they do, and the samples then wait delayed in filteredWet and delayedDry. */
+forcedinline bool TapeEngine::delayWholeStretches (int numSamples, const MixReads& reads) noexcept
+{
+    const int wholeDelay = reads.wholeDelay;
+    if (! (wobbleLines.canDelayWhole (numSamples, wholeDelay) && dryLines.canDelayWhole (numSamples, wholeDelay)))
+        return false;
+
+    for (int i = 0; i < numSamples; ++i)
+        FloatPair::load (reads.twinLeft, reads.twinRight, i).storeInterleaved (delayedDry + 2 * i);
+
+    wobbleLines.delayWhole (filteredWet, filteredWet, numSamples, wholeDelay);
+    dryLines.delayWhole (delayedDry, delayedDry, numSamples, wholeDelay);
+    return true;
+}
+
+/** Sample i of the filtered wet through the wobble delay. */
+forcedinline FloatPair TapeEngine::nextWobbledWet (int i, const MixReads& reads, const float* offsets,
+                                                   const Chunk& chunk) noexcept
+{
+    auto wobbled = FloatPair::loadInterleaved (filteredWet + 2 * i);
+    if (reads.stretches)
+        return wobbled;
+
+    wobbleLines.write (wobbled);
+    return reads.still ? wobbleLines.readWhole (reads.wholeDelay)
+                       : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
+}
+
+/** Sample i of the dry twin through the dry lines, following the share of the wobble it is given. */
+forcedinline FloatPair TapeEngine::nextFollowingDry (int i, const MixReads& reads, const float* offsets,
+                                                     const SampleControls& controls, const Chunk& chunk) noexcept
+{
+    if (reads.stretches)
+        return FloatPair::loadInterleaved (delayedDry + 2 * i);
+
+    dryLines.write (FloatPair::load (reads.twinLeft, reads.twinRight, i));
+    return reads.still ? dryLines.readWhole (reads.wholeDelay)
+                       : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
+                                        chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
+}
+
+/** Keeps the plain dry lines written while the chunk asks for it, and blends the plain dry into the
+    following dry by its share. */
+forcedinline FloatPair TapeEngine::withPlainDry (FloatPair dry, int i, const MixReads& reads,
+                                                 const SampleControls& controls, const Chunk& chunk) noexcept
+{
+    if (chunk.writePlain)
+        plainDryLines.write (FloatPair::load (reads.dryLeft, reads.dryRight, i));
+
+    if (controls.plainDry > 0.0f)
+    {
+        const auto plain = plainDryLines.read (plainDryDelay, plainDryDelay);
+        dry = controls.plainDry >= 1.0f ? plain : dry + (plain - dry) * FloatPair::both (controls.plainDry);
+    }
+
+    return dry;
 }
 
 bool TapeEngine::controlsAreRamping() const noexcept

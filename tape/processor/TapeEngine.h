@@ -86,6 +86,14 @@ private:
         float wow, flutter, drift, rateFactor, spreadSquared;
     };
 
+    /** How the wobble and dry lines are read over a chunk, decided once for it, and the dry inputs. */
+    struct MixReads
+    {
+        const float *twinLeft = nullptr, *twinRight = nullptr, *dryLeft = nullptr, *dryRight = nullptr;
+        int wholeDelay = 0;
+        bool still = false, stretches = false;
+    };
+
     void prepareSmoothers() noexcept;
     void applyTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept;
 
@@ -110,6 +118,12 @@ private:
     float nextCorrection (float current, const Chunk& chunk) const noexcept;
 
     void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
+    bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
+    FloatPair nextWobbledWet (int i, const MixReads& reads, const float* offsets, const Chunk& chunk) noexcept;
+    FloatPair nextFollowingDry (int i, const MixReads& reads, const float* offsets, const SampleControls& controls,
+                                const Chunk& chunk) noexcept;
+    FloatPair withPlainDry (FloatPair dry, int i, const MixReads& reads, const SampleControls& controls,
+                            const Chunk& chunk) noexcept;
     bool controlsAreRamping() const noexcept;
     SampleControls nextSampleControls() noexcept;
     FloatPair addHiss (FloatPair wobbled, float level, const Chunk& chunk) noexcept;
