@@ -98,10 +98,12 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 } // namespace
 
 // Without sized deallocation (clang's default) <new> declares no sized forms; they are replaced all the same.
+#if ! defined(__cpp_sized_deallocation)
 void operator delete (void*, std::size_t) noexcept;
 void operator delete[] (void*, std::size_t) noexcept;
 void operator delete (void*, std::size_t, std::align_val_t) noexcept;
 void operator delete[] (void*, std::size_t, std::align_val_t) noexcept;
+#endif
 
 void* operator new (std::size_t size)
 {
