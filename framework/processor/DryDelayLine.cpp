@@ -1,5 +1,6 @@
 #include "framework/processor/DryDelayLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn
@@ -83,6 +84,26 @@ void DryDelayLine::process (const juce::AudioBuffer<float>& input, juce::AudioBu
     auto* const* rings = ring.getArrayOfWritePointers();
     const auto* const* in = input.getArrayOfReadPointers();
     auto* const* out = output.getArrayOfWritePointers();
+
+    // With no fade running and a block that overwrites none of the samples it reads, the block goes into
+    // the ring and comes back out delayed as whole stretches.
+    if (fadeRemaining == 0 && numSamples <= size - delay)
+    {
+        const int readIndex = (writeIndex - delay) & mask;
+        const int firstWrite = juce::jmin (numSamples, size - writeIndex);
+        const int firstRead = juce::jmin (numSamples, size - readIndex);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            std::copy (in[c], in[c] + firstWrite, rings[c] + writeIndex);
+            std::copy (in[c] + firstWrite, in[c] + numSamples, rings[c]);
+            std::copy (rings[c] + readIndex, rings[c] + readIndex + firstRead, out[c]);
+            std::copy (rings[c], rings[c] + (numSamples - firstRead), out[c] + firstRead);
+        }
+
+        writeIndex = (writeIndex + numSamples) & mask;
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {

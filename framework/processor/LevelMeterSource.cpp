@@ -16,9 +16,24 @@ void LevelMeterSource::accumulate (const juce::AudioBuffer<float>& buffer) noexc
     for (int c = 0; c < k; ++c)
     {
         const auto* x = buffer.getReadPointer (c);
-        float p = 0.0f, s = 0.0f;
 
-        for (int i = 0; i < n; ++i)
+        // Four running peaks and sums side by side (a meter does not care in which order its squares
+        // add up), then the rest one by one.
+        constexpr int lanes = 4;
+        float peaks[lanes]{}, sums[lanes]{};
+        int i = 0;
+
+        for (; i + lanes <= n; i += lanes)
+            for (int j = 0; j < lanes; ++j)
+            {
+                peaks[j] = juce::jmax (peaks[j], std::abs (x[i + j]));
+                sums[j] += x[i + j] * x[i + j];
+            }
+
+        float p = juce::jmax (juce::jmax (peaks[0], peaks[1]), juce::jmax (peaks[2], peaks[3]));
+        float s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+
+        for (; i < n; ++i)
         {
             p = juce::jmax (p, std::abs (x[i]));
             s += x[i] * x[i];

@@ -25,12 +25,10 @@ void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept
             std::uint32_t bits;
             std::memcpy (&bits, samples + i, sizeof (bits));
 
-            if ((bits & exponentBits) == exponentBits)
-                samples[i] = 0.0f;
-            else if (samples[i] > limit)
-                samples[i] = limit;
-            else if (samples[i] < -limit)
-                samples[i] = -limit;
+            // Selected rather than branched on, so that the loop runs several samples at once.
+            const float x = samples[i];
+            const float limited = x > limit ? limit : (x < -limit ? -limit : x);
+            samples[i] = (bits & exponentBits) == exponentBits ? 0.0f : limited;
         }
     }
 }

@@ -73,6 +73,18 @@ public:
         without the clamping and the interpolation that a whole delay does not need. */
     FloatPair readWhole (int k) const noexcept { return FloatPair::loadInterleaved (slot (1 + k)); }
 
+    /** True when delayWhole may take numSamples at whole delay k: k within 1 .. size - 4, and a stretch
+        short enough that none of its writes lands on a sample one of its reads still needs. */
+    bool canDelayWhole (int numSamples, int k) const noexcept
+    {
+        return k >= 1 && k <= size - 4 && numSamples <= size - k;
+    }
+
+    /** What numSamples write and readWhole (k) calls in turn give, as whole stretches: input holds the
+        samples and output receives the reads, both channels of each sample side by side (they may be the
+        same array). Only where canDelayWhole holds. */
+    void delayWhole (const float* input, float* output, int numSamples, int k) noexcept;
+
     int getSize() const noexcept { return size; }
 
 private:

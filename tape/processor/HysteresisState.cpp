@@ -175,20 +175,12 @@ struct HysteresisState::BiasSchedule
     {
     }
 
-    /** The same schedule seen from sample `start` of the block on. */
-    BiasSchedule startingAt (int start) const noexcept
-    {
-        auto later = *this;
-        later.first += start;
-        return later;
-    }
-
-    double biasAt (int j) const noexcept { return ramps ? from + (j + first + 1) * span / numSamples : fixed; }
+    double biasAt (int j) const noexcept { return ramps ? from + (j + 1) * span / numSamples : fixed; }
     double offsetAt (double b) const noexcept { return ramps ? langevin (b) : fixedOffset; }
 
     bool ramps;
     double from, span, fixed, fixedOffset;
-    int numSamples, first = 0;
+    int numSamples;
 };
 
 //==============================================================================
@@ -230,61 +222,88 @@ double HysteresisState::step (double field) noexcept
     return M;
 }
 
-/** Where one channel is in its block while the two channels run side by side. */
+/** Where one channel is in its block while the two channels run side by side. With `ramps` false the
+    bias is constant and so is the offset each output removes. */
+template <bool ramps>
 struct HysteresisState::PairLane
 {
     HysteresisState& state;
-    const float* input;
-    double* magnetisations; // per sample: the magnetisation after it
+    float* samples; // the input, overwritten by the output sample by sample
+    const BiasSchedule& schedule;
+    const double norm;
     Integration integration;
     int next = 0, current = 0, remaining = 0;
-    double H = 0.0; // the target of the last sample taken up
+    double H = 0.0;      // the target of the last sample taken up
+    double offset = 0.0; // the anhysteretic value at its bias
 
-    PairLane (HysteresisState& stateToUse, const float* inputToUse, double* magnetisationsToUse) noexcept
+    PairLane (HysteresisState& stateToUse, float* samplesToUse, const BiasSchedule& scheduleToUse,
+              double normToUse) noexcept
         : state (stateToUse)
-        , input (inputToUse)
-        , magnetisations (magnetisationsToUse)
+        , samples (samplesToUse)
+        , schedule (scheduleToUse)
+        , norm (normToUse)
         , integration{ stateToUse.M, stateToUse.H, {} }
         , H (stateToUse.H)
     {
     }
 
+    forcedinline double offsetAt (double bias) const noexcept
+    {
+        if constexpr (ramps)
+            return schedule.offsetAt (bias);
+        else
+            return schedule.fixedOffset;
+    }
+
+    forcedinline void write (int j, double magnetisation, double offsetToRemove) noexcept
+    {
+        samples[j] = (float) ((magnetisation - offsetToRemove) * norm);
+    }
+
     /** Takes up the next sample that moves the field (the ones that do not keep the magnetisation);
-        remaining stays 0 when the block is done. */
-    forcedinline void startNext (const BiasSchedule& schedule, int numSamples) noexcept
+        remaining stays 0 when the block is done. A sample is read before its output replaces it. */
+    forcedinline void startNext (int numSamples) noexcept
     {
         while (next < numSamples)
         {
             const int j = next++;
-            const auto plan = planStep ((double) input[j] + schedule.biasAt (j), H);
+            const double b = schedule.biasAt (j);
+            const auto plan = planStep ((double) samples[j] + b, H);
             ++state.steps;
 
             if (plan.count == 0)
             {
-                magnetisations[j] = integration.M;
+                write (j, integration.M, offsetAt (b));
                 continue;
             }
 
             integration.start (H, plan);
             H = plan.target;
             current = j;
+            offset = offsetAt (b);
             remaining = plan.count;
             state.subSteps += (std::uint64_t) plan.count;
             return;
         }
     }
 
-    /** One sub-step; after the last one of its sample the lane records the sample and takes up the next. */
-    forcedinline void advance (const LangevinTable& table, const BiasSchedule& schedule, int numSamples) noexcept
+    /** One sub-step; after the last one of its sample the lane writes the sample and takes up the next. */
+    forcedinline void advance (const LangevinTable& table, int numSamples) noexcept
     {
         integration.subStep (table);
 
         if (--remaining == 0)
         {
             integration.M = limitMagnetisation (integration.M);
-            magnetisations[current] = integration.M;
-            startNext (schedule, numSamples);
+            write (current, integration.M, offset);
+            startNext (numSamples);
         }
+    }
+
+    void finish() noexcept
+    {
+        state.M = integration.M;
+        state.H = H;
     }
 };
 
@@ -292,41 +311,31 @@ struct HysteresisState::PairLane
     dependent arithmetic, so running them in the same loop lets one proceed while the other waits. Each
     lane works through its own samples: a lane that finishes the sub-steps of one sample takes up its next
     sample straight away instead of waiting for the other lane. Per lane the operations are those of step,
-    in the same order; the outputs follow once both lanes are through. */
+    in the same order. */
+template <bool ramps>
 void HysteresisState::runPair (HysteresisState* states, float* const* samples, int numSamples,
                                const BiasSchedule& schedule, double norm) noexcept
 {
-    double magnetisations[2][maxPairSamples];
-    PairLane first (states[0], samples[0], magnetisations[0]), second (states[1], samples[1], magnetisations[1]);
-    first.startNext (schedule, numSamples);
-    second.startNext (schedule, numSamples);
+    PairLane<ramps> first (states[0], samples[0], schedule, norm), second (states[1], samples[1], schedule, norm);
+    first.startNext (numSamples);
+    second.startNext (numSamples);
 
     const auto& table = getLangevinTable();
 
     while (first.remaining > 0 && second.remaining > 0)
     {
-        first.advance (table, schedule, numSamples);
-        second.advance (table, schedule, numSamples);
+        first.advance (table, numSamples);
+        second.advance (table, numSamples);
     }
 
     while (first.remaining > 0)
-        first.advance (table, schedule, numSamples);
+        first.advance (table, numSamples);
 
     while (second.remaining > 0)
-        second.advance (table, schedule, numSamples);
+        second.advance (table, numSamples);
 
-    for (auto* lane : { &first, &second })
-    {
-        lane->state.M = lane->integration.M;
-        lane->state.H = lane->H;
-    }
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        const double offset = schedule.offsetAt (schedule.biasAt (j));
-        samples[0][j] = (float) ((magnetisations[0][j] - offset) * norm);
-        samples[1][j] = (float) ((magnetisations[1][j] - offset) * norm);
-    }
+    first.finish();
+    second.finish();
 }
 
 void HysteresisState::seed (float bias) noexcept
@@ -374,13 +383,10 @@ void HysteresisState::processPair (HysteresisState* states, float* const* sample
 {
     const BiasSchedule schedule (previousBias, bias, numSamples);
 
-    // The lanes keep every sample's magnetisation until the outputs are written: a long block runs in parts.
-    for (int start = 0; start < numSamples; start += maxPairSamples)
-    {
-        float* const part[2] = { samples[0] + start, samples[1] + start };
-        runPair (states, part, std::min (maxPairSamples, numSamples - start), schedule.startingAt (start),
-                 normalisation);
-    }
+    if (schedule.ramps)
+        runPair<true> (states, samples, numSamples, schedule, normalisation);
+    else
+        runPair<false> (states, samples, numSamples, schedule, normalisation);
 }
 
 double measureVintageGain (double drive, double bias) noexcept

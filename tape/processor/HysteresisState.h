@@ -67,11 +67,10 @@ public:
 private:
     struct BiasSchedule;
     struct Integration;
+    template <bool ramps>
     struct PairLane;
 
-    /** The longest part of a block the paired run takes at once (16x a 64-sample chunk). */
-    static constexpr int maxPairSamples = 1024;
-
+    template <bool ramps>
     static void runPair (HysteresisState* states, float* const* samples, int numSamples, const BiasSchedule& schedule,
                          double norm) noexcept;
 

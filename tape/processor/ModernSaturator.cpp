@@ -65,12 +65,13 @@ void ModernSaturator::process (juce::dsp::AudioBlock<float> block, int numChanne
 #if TAPE_SATURATOR_SSE2
 namespace
 {
-/** F of both lanes: sqrt (1 + x^2) from 0 upwards; sqrt (1 + w x^2) / w + (1 - 1/w) below (and for NaN,
-    which fails x >= 0 as in the scalar curve). */
+/** F of both lanes: sqrt (1 + x^2) from 0 upwards; sqrt (1 + w x^2) x (1/w) + (1 - 1/w) below (and for
+    NaN, which fails x >= 0 as in the scalar curve). */
 struct PairAntiderivative
 {
     explicit PairAntiderivative (double wd) noexcept
         : w (_mm_set1_pd (wd))
+        , reciprocal (_mm_set1_pd (1.0 / wd))
         , negativeOffset (_mm_set1_pd (1.0 - 1.0 / wd))
     {
     }
@@ -82,12 +83,13 @@ struct PairAntiderivative
         const __m128d weighted = _mm_mul_pd (_mm_mul_pd (w, x), x);
         const __m128d root = _mm_sqrt_pd (
             _mm_add_pd (one, _mm_or_pd (_mm_and_pd (negative, weighted), _mm_andnot_pd (negative, square))));
-        const __m128d below = _mm_add_pd (_mm_div_pd (root, w), negativeOffset);
+        const __m128d below = _mm_add_pd (_mm_mul_pd (root, reciprocal), negativeOffset);
         return _mm_or_pd (_mm_and_pd (negative, below), _mm_andnot_pd (negative, root));
     }
 
     const __m128d one = _mm_set1_pd (1.0);
     const __m128d w;
+    const __m128d reciprocal;
     const __m128d negativeOffset;
 };
 

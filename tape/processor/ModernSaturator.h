@@ -23,8 +23,11 @@ inline float modernCurve (float x, float w) noexcept
 /** The antiderivative F of the Modern curve, continuous at 0 with F(0) = 1. */
 inline double modernCurveAntiderivative (double x, double w) noexcept
 {
-    // The constant is grouped so that w = 1 adds exactly 0 and the two halves mirror bit for bit.
-    return x >= 0.0 ? std::sqrt (1.0 + x * x) : std::sqrt (1.0 + w * x * x) / w + (1.0 - 1.0 / w);
+    // The constant is grouped so that w = 1 adds exactly 0 and the two halves mirror bit for bit. The
+    // division by w is a product with 1/w, which a loop computes once: it costs the saturator one
+    // division per sample less, and the result only its last bit now and then.
+    const double reciprocal = 1.0 / w;
+    return x >= 0.0 ? std::sqrt (1.0 + x * x) : std::sqrt (1.0 + w * x * x) * reciprocal + (1.0 - reciprocal);
 }
 
 /** True when two neighbouring samples lie so close that the antiderivative difference would divide by

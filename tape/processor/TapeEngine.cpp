@@ -57,6 +57,9 @@ constexpr float correctionLimitBase = 2.0f;
 // Below this mix the plain dry lines are kept written, so that the plain dry is ready when needed.
 constexpr float plainDryMixThreshold = 0.1f;
 
+// While a tone control glides, its filter is redesigned every this many samples.
+constexpr int redesignInterval = 8;
+
 // The Vintage path runs at no less than this rate (or at 16x).
 constexpr double vintageMinimumRate = 705000.0;
 } // namespace
@@ -509,117 +512,129 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
     wobbleAndMix (buffer, startSample, chunk);
 }
 
-TapeEngine::TailState TapeEngine::takeTailState() const noexcept
-{
-    return { wetDcBlocker.getPair(), autoGainDetector.getPair(), headBumpFilter.getPair(), hfLossFilter.getPair(),
-             applied };
-}
-
-void TapeEngine::putTailState (const TailState& tail) noexcept
-{
-    wetDcBlocker.setPair (tail.wetDc);
-    autoGainDetector.setPair (tail.detector);
-    headBumpFilter.setPair (tail.headBump);
-    hfLossFilter.setPair (tail.hfLoss);
-    applied = tail.applied;
-}
-
-/** Samples begin..end-1 of the wet chunk, in place, from the saturated signal to the input of the wobble
-    delay. */
+/** Samples begin..end-1 of the wet chunk from the saturated signal to the input of the wobble delay, into
+    filteredWet. */
 void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
 {
-    // While neither control ramps, each would answer its target on every sample: read them once.
-    const bool controlsRest = ! hfBlend.isSmoothing() && ! makeupGain.isSmoothing();
-    const FilterControls resting = controlsRest ? nextFilterControls() : FilterControls{};
+    // While the makeup does not ramp, every sample would get its target: one value for the run.
+    const bool makeupRests = ! makeupGain.isSmoothing();
+    const float restingMakeup = makeupRests ? makeupGain.getNextValue() : 0.0f;
+    for (int i = begin; i < end; ++i)
+        makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
 
-    float* const wetLeft = wetBuffer.getWritePointer (0);
-    float* const wetRight = wetBuffer.getWritePointer (1);
+    blockDcAndDetect (begin, end, chunk);
+    applyHeadBump (begin, end, chunk);
+    applyHfLossAndGain (begin, end, chunk);
+}
+
+/** The wet DC blocker, and the detector beside it comparing the made-up wet with the raw dry. */
+void TapeEngine::blockDcAndDetect (int begin, int end, const Chunk& chunk) noexcept
+{
+    const float* const wetLeft = wetBuffer.getReadPointer (0);
+    const float* const wetRight = wetBuffer.getReadPointer (1);
     const float* const dryLeft = dryBuffer.getReadPointer (0);
     const float* const dryRight = dryBuffer.getReadPointer (1);
-    auto tail = takeTailState();
+    auto blocker = wetDcBlocker.getPair();
+    auto detector = autoGainDetector.getPair();
 
     for (int i = begin; i < end; ++i)
     {
-        glideFilters (tail, chunk, i);
-        const auto controls = controlsRest ? resting : nextFilterControls();
-        glideCorrection (tail, chunk);
-
-        const auto x = FloatPair::load (wetLeft, wetRight, i);
-        filterWetSample (tail, x, FloatPair::load (dryLeft, dryRight, i), controls, chunk).store (wetLeft, wetRight, i);
+        const auto y = blocker.processSample (FloatPair::load (wetLeft, wetRight, i));
+        detector.detect (FloatPair::load (dryLeft, dryRight, i), y * FloatPair::both (makeupValues[i]),
+                         chunk.numChannels);
+        y.storeInterleaved (filteredWet + 2 * i);
     }
 
-    putTailState (tail);
+    wetDcBlocker.setPair (blocker);
+    autoGainDetector.setPair (detector);
 }
 
-/** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
-forcedinline void TapeEngine::glideFilters (TailState& tail, const Chunk& chunk, int i) noexcept
+/** The head-bump bell; while its controls glide it is redesigned every 8 samples from the stepped values. */
+void TapeEngine::applyHeadBump (int begin, int end, const Chunk& chunk) noexcept
 {
-    constexpr int redesignInterval = 8;
+    auto bump = headBumpFilter.getPair();
 
-    if (chunk.hfMoving)
+    for (int i = begin; i < end; ++i)
     {
-        const float cutoff = hfCutoff.getNextValue();
-        if (i % redesignInterval == 0)
+        if (chunk.bumpMoving)
         {
-            designHfLoss (cutoff);
-            tail.hfLoss.setCoefficients (hfLossFilter.getCoefficients());
+            const float gainDb = bumpGainDb.getNextValue();
+            const float frequency = bumpFrequency.getNextValue();
+            if (i % redesignInterval == 0)
+            {
+                designHeadBump (gainDb, frequency);
+                bump.setCoefficients (headBumpFilter.getCoefficients());
+            }
         }
+
+        float* const y = filteredWet + 2 * i;
+        bump.processSample (FloatPair::loadInterleaved (y)).storeInterleaved (y);
     }
 
-    if (chunk.bumpMoving)
+    headBumpFilter.setPair (bump);
+}
+
+/** The HF-loss low-pass blended in (redesigned every 8 samples while its cutoff glides), the makeup and the
+    running correction. */
+void TapeEngine::applyHfLossAndGain (int begin, int end, const Chunk& chunk) noexcept
+{
+    const bool blendRests = ! hfBlend.isSmoothing();
+    const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
+    auto lowpass = hfLossFilter.getPair();
+    float gain = applied;
+
+    for (int i = begin; i < end; ++i)
     {
-        const float gainDb = bumpGainDb.getNextValue();
-        const float frequency = bumpFrequency.getNextValue();
-        if (i % redesignInterval == 0)
+        if (chunk.hfMoving)
         {
-            designHeadBump (gainDb, frequency);
-            tail.headBump.setCoefficients (headBumpFilter.getCoefficients());
+            const float cutoff = hfCutoff.getNextValue();
+            if (i % redesignInterval == 0)
+            {
+                designHfLoss (cutoff);
+                lowpass.setCoefficients (hfLossFilter.getCoefficients());
+            }
         }
+
+        const float blend = blendRests ? restingBlend : hfBlend.getNextValue();
+        if (chunk.correctionOn)
+            gain = nextCorrection (gain, chunk);
+
+        float* const stage = filteredWet + 2 * i;
+        auto y = FloatPair::loadInterleaved (stage);
+        const auto hf = lowpass.processSample (y);
+
+        // The blend runs in double precision beside the filter's double states.
+        if (blend < 1.0f)
+        {
+            const auto b = DoublePair::widen (y);
+            y = (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) blend)).narrow();
+        }
+        else
+        {
+            y = hf;
+        }
+
+        y = y * FloatPair::both (makeupValues[i]);
+        if (chunk.correctionOn)
+            y = y * FloatPair::both (gain);
+        y.storeInterleaved (stage);
     }
+
+    hfLossFilter.setPair (lowpass);
+    applied = gain;
 }
 
-forcedinline TapeEngine::FilterControls TapeEngine::nextFilterControls() noexcept
+/** One step of the running correction's glide towards the chunk's target. */
+forcedinline float TapeEngine::nextCorrection (float current, const Chunk& chunk) const noexcept
 {
-    return { hfBlend.getNextValue(), makeupGain.getNextValue() };
-}
-
-forcedinline void TapeEngine::glideCorrection (TailState& tail, const Chunk& chunk) noexcept
-{
-    if (! chunk.correctionOn)
-        return;
-
-    const float previous = tail.applied;
-    tail.applied += (chunk.correctionTarget - tail.applied) * glideCoef;
+    const float next = current + (chunk.correctionTarget - current) * glideCoef;
 
     // In single precision the glide stalls about 1e-4 short of unity (the step rounds away), so it lands
     // there once a step no longer moves it.
-    if (chunk.correctionTarget == 1.0f && (std::abs (tail.applied - 1.0f) < 1.0e-6f || tail.applied == previous))
-        tail.applied = 1.0f;
-}
+    if (chunk.correctionTarget == 1.0f && (std::abs (next - 1.0f) < 1.0e-6f || next == current))
+        return 1.0f;
 
-/** One wet sample of both channels; dry is the raw input the detector compares it with. */
-forcedinline FloatPair TapeEngine::filterWetSample (TailState& tail, FloatPair x, FloatPair dry,
-                                                    const FilterControls& controls, const Chunk& chunk) noexcept
-{
-    const auto makeup = FloatPair::both (controls.makeup);
-    auto y = tail.wetDc.processSample (x);
-    tail.detector.detect (dry, y * makeup, chunk.numChannels);
-    y = tail.headBump.processSample (y);
-
-    // The blend runs in double precision beside the filter's double states.
-    const auto hf = tail.hfLoss.processSample (y);
-    if (controls.hfBlend < 1.0f)
-    {
-        const auto b = DoublePair::widen (y);
-        y = (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) controls.hfBlend)).narrow();
-    }
-    else
-    {
-        y = hf;
-    }
-
-    y = y * makeup;
-    return chunk.correctionOn ? y * FloatPair::both (tail.applied) : y;
+    return next;
 }
 
 /** The wobble delay, hiss, the dry that follows the wobble (or the plain dry), the mix and the output gain,
@@ -637,37 +652,59 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
     if (still)
         wobble.advance (chunk.numSamples, resting.rateFactor);
 
-    const float* const wetLeft = wetBuffer.getReadPointer (0);
-    const float* const wetRight = wetBuffer.getReadPointer (1);
     const float* const twinLeft = dryTwinBuffer.getReadPointer (0);
     const float* const twinRight = dryTwinBuffer.getReadPointer (1);
     const float* const dryLeft = dryBuffer.getReadPointer (0);
     const float* const dryRight = dryBuffer.getReadPointer (1);
     float* const left = buffer.getWritePointer (0, startSample);
     float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
+    const int n = chunk.numSamples;
 
-    for (int i = 0; i < chunk.numSamples; ++i)
+    // Read at a whole delay, the wet and the dry twin go through their lines as whole stretches.
+    const bool stretches = still && wobbleLines.canDelayWhole (n, wholeDelay) && dryLines.canDelayWhole (n, wholeDelay);
+    if (stretches)
+    {
+        for (int i = 0; i < n; ++i)
+            FloatPair::load (twinLeft, twinRight, i).storeInterleaved (delayedDry + 2 * i);
+
+        wobbleLines.delayWhole (filteredWet, filteredWet, n, wholeDelay);
+        dryLines.delayWhole (delayedDry, delayedDry, n, wholeDelay);
+    }
+
+    for (int i = 0; i < n; ++i)
     {
         const auto controls = controlsRest ? resting : nextSampleControls();
         float offsets[2] = { 0.0f, 0.0f };
         if (! still)
             nextWobbleDelays (offsets, controls);
 
-        wobbleLines.write (FloatPair::load (wetLeft, wetRight, i));
-        auto wobbled = still ? wobbleLines.readWhole (wholeDelay)
-                             : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
+        auto wobbled = FloatPair::loadInterleaved (filteredWet + 2 * i);
+        if (! stretches)
+        {
+            wobbleLines.write (wobbled);
+            wobbled = still ? wobbleLines.readWhole (wholeDelay)
+                            : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
+        }
 
         // The hiss is not called at all while it is off, so its state then stands still.
         if (controls.hiss > 0.0f)
             wobbled = addHiss (wobbled, controls.hiss, chunk);
 
-        dryLines.write (FloatPair::load (twinLeft, twinRight, i));
+        FloatPair dry;
+        if (stretches)
+        {
+            dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
+        }
+        else
+        {
+            dryLines.write (FloatPair::load (twinLeft, twinRight, i));
+            dry = still ? dryLines.readWhole (wholeDelay)
+                        : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
+                                         chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
+        }
+
         if (chunk.writePlain)
             plainDryLines.write (FloatPair::load (dryLeft, dryRight, i));
-
-        auto dry = still ? dryLines.readWhole (wholeDelay)
-                         : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
-                                          chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
 
         if (controls.plainDry > 0.0f)
         {

@@ -79,12 +79,6 @@ private:
         float baseDelay = 0.0f;
     };
 
-    /** One sample's values of the smoothers the wet filters read. */
-    struct FilterControls
-    {
-        float hfBlend, makeup;
-    };
-
     /** One sample's values of the smoothers the wobble, hiss, dry and mix read. */
     struct SampleControls
     {
@@ -108,27 +102,14 @@ private:
     void planPlainDry (Chunk& chunk) noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
 
-    // The per-sample tail, both channels side by side: the wet filters in runs between automatic gain
-    // updates, then the wobble, hiss, dry and mix over the chunk.
-    /** The wet filters' and the detector's states, taken out of their stages for a run of samples so
-        that they stay in registers, and handed back at its end. */
-    struct TailState
-    {
-        DcBlocker::Pair wetDc;
-        AutoGainDetector::Pair detector;
-        Svf::Pair headBump;
-        HfLossFilter::Pair hfLoss;
-        float applied;
-    };
-
-    TailState takeTailState() const noexcept;
-    void putTailState (const TailState& tail) noexcept;
+    // The per-sample tail, both channels side by side: the wet filters stage by stage in runs between
+    // automatic gain updates, each stage's state in registers for the run; then the wobble, hiss, dry and
+    // mix over the chunk.
     void filterWet (int begin, int end, const Chunk& chunk) noexcept;
-    void glideFilters (TailState& tail, const Chunk& chunk, int i) noexcept;
-    FilterControls nextFilterControls() noexcept;
-    void glideCorrection (TailState& tail, const Chunk& chunk) noexcept;
-    FloatPair filterWetSample (TailState& tail, FloatPair x, FloatPair dry, const FilterControls& controls,
-                               const Chunk& chunk) noexcept;
+    void blockDcAndDetect (int begin, int end, const Chunk& chunk) noexcept;
+    void applyHeadBump (int begin, int end, const Chunk& chunk) noexcept;
+    void applyHfLossAndGain (int begin, int end, const Chunk& chunk) noexcept;
+    float nextCorrection (float current, const Chunk& chunk) const noexcept;
 
     void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
     bool controlsAreRamping() const noexcept;
@@ -186,6 +167,11 @@ private:
     HissGenerator hiss;
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
+    // The wet chunk through the filters, the dry twin for the dry lines (both channels of each sample side
+    // by side in each), and the makeup of each sample.
+    float filteredWet[2 * maxChunk]{};
+    float delayedDry[2 * maxChunk]{};
+    float makeupValues[maxChunk]{};
 
     Multiplicative inputGain, makeupGain, outputGain, bumpFrequency, hfCutoff;
     Linear dryWobbleDepth;

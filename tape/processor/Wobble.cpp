@@ -78,7 +78,8 @@ bool Wobble::isStill (float wow, float flutter, float drift) noexcept
 
 void Wobble::advance (int numSamples, float rateFactor) noexcept
 {
-    // The steps next takes, rounded the same way; the five phases turn side by side.
+    // The steps next takes, rounded the same way; the five phases turn side by side. The wrap is a
+    // branch: taken rarely, it keeps each phase's chain to one addition per sample.
     float step[numOscillators], p[numOscillators];
     for (int k = 0; k < numOscillators; ++k)
     {

@@ -27,6 +27,33 @@ TEST (DryDelayLine, WithNoDelayTheDryIsTheInput)
         ASSERT_EQ (out[(size_t) i], (float) i);
 }
 
+TEST (DryDelayLine, DelaysWholeBlocksAcrossTheRingsEnd)
+{
+    // Odd block sizes carry the write and read positions across the end of the ring several times; the
+    // longest delay leaves less room than a block, so those blocks go sample by sample.
+    const int size = vorn::DryDelayLine::ringLength;
+
+    for (const int delay : { 0, 1, 1000, size - 3000 })
+    {
+        vorn::DryDelayLine line;
+        line.prepare (1);
+        line.setDelayImmediately (delay);
+
+        // The ramp is exact in float only up to 2^24, well above what runs through here.
+        for (int start = 0; start < 3 * size;)
+        {
+            const int n = 4093 + start % 7;
+            const auto out = run (line, n, start);
+            for (int i = 0; i < n; ++i)
+            {
+                const int expected = start + i - delay;
+                ASSERT_EQ (out[(size_t) i], expected < 0 ? 0.0f : (float) expected) << delay << " " << start + i;
+            }
+            start += n;
+        }
+    }
+}
+
 TEST (DryDelayLine, DelaysAreClampedToTheRing)
 {
     struct Case

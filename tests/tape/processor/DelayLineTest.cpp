@@ -102,6 +102,46 @@ TEST (DelayLine, ChannelsReadAloneOrTogetherAgreeBitForBit)
     }
 }
 
+TEST (DelayLine, WholeStretchesGiveWhatSampleBySampleReadsGive)
+{
+    // Stretches of 37 carry the positions across the ring's end; the stretch is read in place.
+    for (const int k : { 1, 20, 27 })
+    {
+        tape::DelayLine stepped, stretched;
+        stepped.prepare (60); // 64 samples
+        stretched.prepare (60);
+        ASSERT_TRUE (stretched.canDelayWhole (37, k)) << k;
+
+        for (int start = 0; start < 400; start += 37)
+        {
+            float stretch[2 * 37];
+            for (int i = 0; i < 37; ++i)
+            {
+                stretch[2 * i] = (float) (start + i);
+                stretch[2 * i + 1] = (float) -(start + i);
+            }
+
+            stretched.delayWhole (stretch, stretch, 37, k);
+
+            for (int i = 0; i < 37; ++i)
+            {
+                stepped.write (tape::FloatPair::of ((float) (start + i), (float) -(start + i)));
+                const auto read = stepped.readWhole (k);
+                ASSERT_EQ (stretch[2 * i], read.left()) << k << " " << start + i;
+                ASSERT_EQ (stretch[2 * i + 1], read.right()) << k << " " << start + i;
+                ASSERT_EQ (read.left(), start + i - k < 0 ? 0.0f : (float) (start + i - k));
+            }
+        }
+    }
+
+    // A stretch longer than the room behind the delay would overwrite what it still reads.
+    tape::DelayLine line;
+    line.prepare (60);
+    EXPECT_FALSE (line.canDelayWhole (40, 27));
+    EXPECT_FALSE (line.canDelayWhole (1, 61));
+    EXPECT_FALSE (line.canDelayWhole (1, 0));
+}
+
 TEST (DelayLine, DelaysOutsideTheRingAreClamped)
 {
     const auto line = makeRamp (20); // 32 samples
