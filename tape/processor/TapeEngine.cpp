@@ -513,97 +513,45 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
 }
 
 /** Samples begin..end-1 of the wet chunk from the saturated signal to the input of the wobble delay, into
-    filteredWet. */
+    filteredWet: the DC blocker with the detector beside it, the head bump, the HF loss blended in, the
+    makeup and the running correction. Each stage's state is held for the run; their recursions overlap. */
 void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
 {
-    // While the makeup does not ramp, every sample would get its target: one value for the run.
-    const bool makeupRests = ! makeupGain.isSmoothing();
+    // While a control does not ramp, every sample would get its target: one value for the run.
+    const bool makeupRests = ! makeupGain.isSmoothing(), blendRests = ! hfBlend.isSmoothing();
     const float restingMakeup = makeupRests ? makeupGain.getNextValue() : 0.0f;
+    const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
     for (int i = begin; i < end; ++i)
         makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
 
-    blockDcAndDetect (begin, end, chunk);
-    applyHeadBump (begin, end, chunk);
-    applyHfLossAndGain (begin, end, chunk);
-}
-
-/** The wet DC blocker, and the detector beside it comparing the made-up wet with the raw dry. */
-void TapeEngine::blockDcAndDetect (int begin, int end, const Chunk& chunk) noexcept
-{
     const float* const wetLeft = wetBuffer.getReadPointer (0);
     const float* const wetRight = wetBuffer.getReadPointer (1);
     const float* const dryLeft = dryBuffer.getReadPointer (0);
     const float* const dryRight = dryBuffer.getReadPointer (1);
     auto blocker = wetDcBlocker.getPair();
     auto detector = autoGainDetector.getPair();
-
-    for (int i = begin; i < end; ++i)
-    {
-        const auto y = blocker.processSample (FloatPair::load (wetLeft, wetRight, i));
-        detector.detect (FloatPair::load (dryLeft, dryRight, i), y * FloatPair::both (makeupValues[i]),
-                         chunk.numChannels);
-        y.storeInterleaved (filteredWet + 2 * i);
-    }
-
-    wetDcBlocker.setPair (blocker);
-    autoGainDetector.setPair (detector);
-}
-
-/** The head-bump bell; while its controls glide it is redesigned every 8 samples from the stepped values. */
-void TapeEngine::applyHeadBump (int begin, int end, const Chunk& chunk) noexcept
-{
     auto bump = headBumpFilter.getPair();
-
-    for (int i = begin; i < end; ++i)
-    {
-        if (chunk.bumpMoving)
-        {
-            const float gainDb = bumpGainDb.getNextValue();
-            const float frequency = bumpFrequency.getNextValue();
-            if (i % redesignInterval == 0)
-            {
-                designHeadBump (gainDb, frequency);
-                bump.setCoefficients (headBumpFilter.getCoefficients());
-            }
-        }
-
-        float* const y = filteredWet + 2 * i;
-        bump.processSample (FloatPair::loadInterleaved (y)).storeInterleaved (y);
-    }
-
-    headBumpFilter.setPair (bump);
-}
-
-/** The HF-loss low-pass blended in (redesigned every 8 samples while its cutoff glides), the makeup and the
-    running correction. */
-void TapeEngine::applyHfLossAndGain (int begin, int end, const Chunk& chunk) noexcept
-{
-    const bool blendRests = ! hfBlend.isSmoothing();
-    const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
     auto lowpass = hfLossFilter.getPair();
     float gain = applied;
 
     for (int i = begin; i < end; ++i)
     {
+        if (chunk.bumpMoving)
+            glideHeadBump (bump, i);
         if (chunk.hfMoving)
-        {
-            const float cutoff = hfCutoff.getNextValue();
-            if (i % redesignInterval == 0)
-            {
-                designHfLoss (cutoff);
-                lowpass.setCoefficients (hfLossFilter.getCoefficients());
-            }
-        }
+            glideHfLoss (lowpass, i);
 
+        const auto makeup = FloatPair::both (makeupValues[i]);
         const float blend = blendRests ? restingBlend : hfBlend.getNextValue();
         if (chunk.correctionOn)
             gain = nextCorrection (gain, chunk);
 
-        float* const stage = filteredWet + 2 * i;
-        auto y = FloatPair::loadInterleaved (stage);
-        const auto hf = lowpass.processSample (y);
+        auto y = blocker.processSample (FloatPair::load (wetLeft, wetRight, i));
+        detector.detect (FloatPair::load (dryLeft, dryRight, i), y * makeup, chunk.numChannels);
+        y = bump.processSample (y);
 
         // The blend runs in double precision beside the filter's double states.
+        const auto hf = lowpass.processSample (y);
         if (blend < 1.0f)
         {
             const auto b = DoublePair::widen (y);
@@ -614,14 +562,39 @@ void TapeEngine::applyHfLossAndGain (int begin, int end, const Chunk& chunk) noe
             y = hf;
         }
 
-        y = y * FloatPair::both (makeupValues[i]);
+        y = y * makeup;
         if (chunk.correctionOn)
             y = y * FloatPair::both (gain);
-        y.storeInterleaved (stage);
+        y.storeInterleaved (filteredWet + 2 * i);
     }
 
+    wetDcBlocker.setPair (blocker);
+    autoGainDetector.setPair (detector);
+    headBumpFilter.setPair (bump);
     hfLossFilter.setPair (lowpass);
     applied = gain;
+}
+
+/** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
+forcedinline void TapeEngine::glideHeadBump (Svf::Pair& bump, int i) noexcept
+{
+    const float gainDb = bumpGainDb.getNextValue();
+    const float frequency = bumpFrequency.getNextValue();
+    if (i % redesignInterval == 0)
+    {
+        designHeadBump (gainDb, frequency);
+        bump.setCoefficients (headBumpFilter.getCoefficients());
+    }
+}
+
+forcedinline void TapeEngine::glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept
+{
+    const float cutoff = hfCutoff.getNextValue();
+    if (i % redesignInterval == 0)
+    {
+        designHfLoss (cutoff);
+        lowpass.setCoefficients (hfLossFilter.getCoefficients());
+    }
 }
 
 /** One step of the running correction's glide towards the chunk's target. */

@@ -102,13 +102,11 @@ private:
     void planPlainDry (Chunk& chunk) noexcept;
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
 
-    // The per-sample tail, both channels side by side: the wet filters stage by stage in runs between
-    // automatic gain updates, each stage's state in registers for the run; then the wobble, hiss, dry and
-    // mix over the chunk.
+    // The per-sample tail, both channels side by side: the wet filters in runs between automatic gain
+    // updates, their states in registers for the run; then the wobble, hiss, dry and mix over the chunk.
     void filterWet (int begin, int end, const Chunk& chunk) noexcept;
-    void blockDcAndDetect (int begin, int end, const Chunk& chunk) noexcept;
-    void applyHeadBump (int begin, int end, const Chunk& chunk) noexcept;
-    void applyHfLossAndGain (int begin, int end, const Chunk& chunk) noexcept;
+    void glideHeadBump (Svf::Pair& bump, int i) noexcept;
+    void glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept;
     float nextCorrection (float current, const Chunk& chunk) const noexcept;
 
     void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
@@ -167,8 +165,8 @@ private:
     HissGenerator hiss;
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
-    // The wet chunk through the filters, the dry twin for the dry lines (both channels of each sample side
-    // by side in each), and the makeup of each sample.
+    // The wet chunk through the filters and the dry twin for the dry lines, both channels of each sample
+    // side by side in each; the makeup of each sample.
     float filteredWet[2 * maxChunk]{};
     float delayedDry[2 * maxChunk]{};
     float makeupValues[maxChunk]{};
