@@ -283,7 +283,7 @@ void HeaderBar::paintInstrument (juce::Graphics& g)
 //==============================================================================
 float HeaderBar::PresetField::textAreaWidth() const
 {
-    const auto iw = juce::jmax (getWidth() - 20.0f, 0.0f);
+    const auto iw = juce::jmax ((float) getWidth() - 20.0f, 0.0f);
     const auto cw = juce::jmin (iw, 12.0f);
     return (iw - cw) - juce::jmin (iw - cw, 4.0f);
 }

@@ -196,7 +196,7 @@ void VornEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const j
 VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& productWord, Accent accentToUse,
                         int designWidth, int designHeight)
     : juce::AudioProcessorEditor (processorToUse)
-    , processor (processorToUse)
+    , vornProcessor (processorToUse)
     , defaultWidth (designWidth)
     , defaultHeight (designHeight)
     , lookAndFeel (sharedLookAndFeel())
@@ -261,25 +261,25 @@ void VornEditor::setUpChips()
     setControlHelp (bypassChip, bypassHelp);
     bypassChip.onAltClick = [this]
     {
-        processor.toggleMatchBypass();
+        vornProcessor.toggleMatchBypass();
         updateMatchChip();
     };
     footer.addChip (bypassChip, 96);
 
     setControlHelp (deltaChip, deltaHelp);
-    deltaChip.setOn (processor.deltaEnabled.load());
+    deltaChip.setOn (vornProcessor.deltaEnabled.load());
     deltaChip.onToggle = [this] (bool on)
     {
-        processor.deltaEnabled.exchange (on);
+        vornProcessor.deltaEnabled.exchange (on);
     };
     footer.addChip (deltaChip, 84);
 
     setControlHelp (matchChip, matchHelp);
-    matchChip.setOn (processor.levelMatchEnabled.load());
+    matchChip.setOn (vornProcessor.levelMatchEnabled.load());
     matchChip.onToggle = [this] (bool on)
     {
-        processor.matchBypassActive = false;
-        processor.levelMatchEnabled.exchange (on);
+        vornProcessor.matchBypassActive = false;
+        vornProcessor.levelMatchEnabled.exchange (on);
         updateMatchChip();
     };
     footer.addChip (matchChip, 104);
@@ -303,7 +303,7 @@ void VornEditor::finishSetup()
 
     content.setSize (defaultWidth, defaultHeight);
 
-    const auto scale = usableScale (processor.getUiScale());
+    const auto scale = usableScale (vornProcessor.getUiScale());
     setSize (juce::roundToInt ((float) defaultWidth * scale), juce::roundToInt ((float) defaultHeight * scale));
 
     settledWidth = getWidth();
@@ -330,7 +330,7 @@ void VornEditor::resized()
 
     content.setTransform (juce::AffineTransform::scale (s).translated (std::floor ((w - s * designW) / 2.0f),
                                                                        std::floor ((h - s * designH) / 2.0f)));
-    processor.setUiScale (s);
+    vornProcessor.setUiScale (s);
 
     // Until an image cache has asked for a render scale there is nothing to hold steady and nothing to settle.
     if (! (cachedRenderScale > 0.0f))
@@ -443,7 +443,7 @@ void VornEditor::nudgeHostSize()
 
 void VornEditor::updateMatchChip()
 {
-    const auto matching = processor.levelMatchEnabled.load();
+    const auto matching = vornProcessor.levelMatchEnabled.load();
 
     if (matching != matchChip.isOn())
     {
@@ -455,7 +455,7 @@ void VornEditor::updateMatchChip()
     if (matching)
     {
         // Half-decibel steps, halves away from zero.
-        const auto g = std::round (2.0f * processor.levelMatchGainDb.load()) / 2.0f;
+        const auto g = std::round (2.0f * vornProcessor.levelMatchGainDb.load()) / 2.0f;
         label << " " << (g > 0.0f ? "+" : g < 0.0f ? "-" : "") << juce::String (std::abs (g), 1);
     }
 

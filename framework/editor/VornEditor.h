@@ -132,7 +132,7 @@ protected:
     /** Replaces the source of the real-time mouse-button state (tests play a held button). */
     void setMouseButtons (MouseButtons& buttons) noexcept { mouseButtons = &buttons; }
 
-    VornProcessor& processor;
+    VornProcessor& vornProcessor;
     const int defaultWidth, defaultHeight;
     Accent accent;
     std::shared_ptr<LookAndFeel> lookAndFeel;

@@ -82,12 +82,12 @@ TapeEditor::~TapeEditor() = default;
 
 TapeProcessor& TapeEditor::tapeProcessor() noexcept
 {
-    return static_cast<TapeProcessor&> (processor);
+    return static_cast<TapeProcessor&> (vornProcessor);
 }
 
 vorn::teska::Finish TapeEditor::readFinish() const
 {
-    const int stored = processor.getStateProperty (vorn::StateIDs::teskaFinish, 1);
+    const int stored = vornProcessor.getStateProperty (vorn::StateIDs::teskaFinish, 1);
     return stored == 1 ? vorn::teska::Finish::purple : vorn::teska::Finish::black;
 }
 
@@ -109,7 +109,7 @@ void TapeEditor::addColourMenu (juce::PopupMenu& menu)
     // processor's locked accessors: the menu works on a detached copy of the one property, and the choice is
     // carried over from there.
     juce::ValueTree choice ("Finish");
-    choice.setProperty (vorn::StateIDs::teskaFinish, processor.getStateProperty (vorn::StateIDs::teskaFinish, 1),
+    choice.setProperty (vorn::StateIDs::teskaFinish, vornProcessor.getStateProperty (vorn::StateIDs::teskaFinish, 1),
                         nullptr);
 
     vorn::teska::addFinishMenu (menu, choice,
@@ -117,8 +117,8 @@ void TapeEditor::addColourMenu (juce::PopupMenu& menu)
                                 {
                                     if (auto* editor = safe.getComponent())
                                     {
-                                        editor->processor.setStateProperty (vorn::StateIDs::teskaFinish,
-                                                                            choice[vorn::StateIDs::teskaFinish]);
+                                        editor->vornProcessor.setStateProperty (vorn::StateIDs::teskaFinish,
+                                                                                choice[vorn::StateIDs::teskaFinish]);
                                         editor->content.repaint();
                                     }
                                 });

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The entry points libFuzzer calls.
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t*, std::size_t);
+
 // The processor's listeners act only on the message thread: the fuzzing thread is made that thread.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

@@ -41,7 +41,7 @@ void caption (juce::Graphics& g, const juce::String& text, int x, int baseline)
 void drawComponent (juce::Graphics& g, juce::Component& c, int x, int y)
 {
     g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds(), true, pictureScale),
-                   juce::roundToInt (x * pictureScale), juce::roundToInt (y * pictureScale));
+                   juce::roundToInt ((float) x * pictureScale), juce::roundToInt ((float) y * pictureScale));
 }
 
 juce::MouseEvent eventOn (juce::Component& c)

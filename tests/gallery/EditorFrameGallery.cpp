@@ -28,7 +28,7 @@ public:
     {
         deltaChip.toggle();
         matchChip.toggle();
-        processor.levelMatchGainDb = -0.5f;
+        vornProcessor.levelMatchGainDb = -0.5f;
         updateMatchChip();
         for (int frame = 1; frame <= 20; ++frame)
             for (auto* chip : { &bypassChip, &deltaChip, &matchChip })

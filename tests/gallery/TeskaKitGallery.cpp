@@ -196,8 +196,8 @@ const gallery::Registrar
                    }
 
                    const float scale = 2.0f;
-                   juce::Image image (juce::Image::ARGB, juce::roundToInt ((width + 40) * scale),
-                                      juce::roundToInt ((height + 40) * scale), true);
+                   juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (width + 40) * scale),
+                                      juce::roundToInt ((float) (height + 40) * scale), true);
                    juce::Graphics g (image);
                    g.addTransform (juce::AffineTransform::scale (scale));
                    g.fillAll (teska::ink);

@@ -90,11 +90,10 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
         SCOPED_TRACE (scale);
         editor->setSize (820 * scale, 620 * scale);
 
-        // A loaded machine may take a while to resize and paint the window: wait for the size, then for the
-        // deck's reels to appear, a few seconds at most.
-        for (int i = 0; i < 50 && editor->getWidth() != 820 * scale; ++i)
-            host::pumpMessages (100);
-        ASSERT_EQ (editor->getWidth(), 820 * scale);
+        // A loaded machine may take seconds to resize and paint the window: wait for the size, then for the
+        // whole picture, moving on as soon as it is there.
+        ASSERT_TRUE (host::pumpMessagesUntil ([&] { return editor->getWidth() == 820 * scale; }))
+            << "the editor is " << editor->getWidth() << " wide";
 
         // In design pixels: the reels in the deck, the knob caps on the plates, the strip's AUTO lamp, and the
         // plates' purple face.
@@ -125,15 +124,21 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
         };
 
         juce::Image shot;
-        for (int i = 0; i < 30; ++i)
+        const auto tooSmallFor = [&] (const juce::Image& image)
         {
-            host::pumpMessages (100);
-            shot = grabScreen (editor->getScreenBounds());
-            ASSERT_TRUE (shot.isValid());
-            if (shot.getWidth() < editor->getWidth() || shot.getHeight() < editor->getHeight() || complete (shot))
-                break;
-        }
-        if (shot.getWidth() < editor->getWidth() || shot.getHeight() < editor->getHeight())
+            return image.getWidth() < editor->getWidth() || image.getHeight() < editor->getHeight();
+        };
+        // A grab at twice the size takes the message thread tens of milliseconds, time the window's painting
+        // needs: look again only every tenth of a second.
+        host::pumpMessagesUntil (
+            [&]
+            {
+                shot = grabScreen (editor->getScreenBounds());
+                return ! shot.isValid() || tooSmallFor (shot) || complete (shot);
+            },
+            10000, 100);
+        ASSERT_TRUE (shot.isValid());
+        if (tooSmallFor (shot))
         {
             // A display of another's making may be smaller than the suite's own (scripts/display.sh).
             tooSmall << " " << scale;

@@ -35,6 +35,21 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool pumpMessagesUntil (const std::function<bool()>& done, int limitMilliseconds, int stepMilliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) limitMilliseconds)
+            return false;
+
+        pumpMessages (stepMilliseconds);
+    }
+
+    return true;
+}
+
 juce::String vstParamIdFor (const juce::String& parameterId)
 {
     return juce::String ((juce::uint32) parameterId.hashCode() & 0x7fffffffu);

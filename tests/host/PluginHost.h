@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace host
@@ -18,6 +19,10 @@ juce::PluginDescription describePlugin();
 
 /** Runs the message loop for a while so that asynchronous host notifications (latency) arrive. */
 void pumpMessages (int milliseconds = 50);
+
+/** Runs the message loop in steps of `stepMilliseconds` until `done` holds or `limitMilliseconds` have passed;
+    whether it held. It stops as soon as `done` holds, so the limit can be generous for a loaded machine. */
+bool pumpMessagesUntil (const std::function<bool()>& done, int limitMilliseconds = 10000, int stepMilliseconds = 20);
 
 /** The VST 3 parameter ID a host sees for a plug-in parameter ID (the wrapper hashes the text). */
 juce::String vstParamIdFor (const juce::String& parameterId);

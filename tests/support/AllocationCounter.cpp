@@ -21,6 +21,11 @@ extern "C"
     void* __real_calloc (std::size_t, std::size_t);
     void* __real_realloc (void*, std::size_t);
     int __real_pthread_mutex_lock (pthread_mutex_t*);
+
+    void* __wrap_malloc (std::size_t);
+    void* __wrap_calloc (std::size_t, std::size_t);
+    void* __wrap_realloc (void*, std::size_t);
+    int __wrap_pthread_mutex_lock (pthread_mutex_t*);
 }
 
 namespace
@@ -33,29 +38,6 @@ void countAllocation() noexcept
 {
     if (countingDepth > 0)
         ++allocationCount;
-}
-
-void* allocate (std::size_t size)
-{
-    countAllocation();
-
-    if (void* p = __real_malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    countAllocation();
-
-    const auto align = static_cast<std::size_t> (alignment);
-    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-
-    if (void* p = std::aligned_alloc (align, rounded))
-        return p;
-
-    throw std::bad_alloc();
 }
 } // namespace
 
@@ -89,6 +71,40 @@ extern "C"
 }
 
 #if ! defined(QUARN_SANITIZED)
+namespace
+{
+void* allocate (std::size_t size)
+{
+    countAllocation();
+
+    if (void* p = __real_malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    countAllocation();
+
+    const auto align = static_cast<std::size_t> (alignment);
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+
+    if (void* p = std::aligned_alloc (align, rounded))
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+// Without sized deallocation (clang's default) <new> declares no sized forms; they are replaced all the same.
+#if ! defined(__cpp_sized_deallocation)
+void operator delete (void*, std::size_t) noexcept;
+void operator delete[] (void*, std::size_t) noexcept;
+void operator delete (void*, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void*, std::size_t, std::align_val_t) noexcept;
+#endif
+
 void* operator new (std::size_t size)
 {
     return allocate (size);

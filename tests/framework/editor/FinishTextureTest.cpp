@@ -105,7 +105,7 @@ int64_t drawsBesideTheStrata (int width, int height, float s)
 {
     const auto gridDraws = [&] (float cell)
     {
-        return (int64_t) ((int) std::ceil (width / cell) + 2) * ((int) std::ceil (height / cell) + 2);
+        return (int64_t) ((int) std::ceil ((float) width / cell) + 2) * ((int) std::ceil ((float) height / cell) + 2);
     };
     return gridDraws (34.0f * s) + gridDraws (7.0f * s) + width * height + 7 * 3 + 170 + 28 * 8;
 }

@@ -94,8 +94,9 @@ TEST_F (TeskaSkin, AValueTextWithoutAUnitIsCentredOnTheNumberAlone)
     const auto fromLeft = paint (
         [&] (juce::Graphics& g)
         {
-            teska::drawValueText (g, area.withX ((float) juce::roundToInt (area.getCentreX() - numberWidth / 2.0f)),
-                                  "-12.5", 14.0f, {}, 1.0f, juce::Justification::left, juce::Colours::white);
+            teska::drawValueText (
+                g, area.withX ((float) juce::roundToInt (area.getCentreX() - (float) numberWidth / 2.0f)), "-12.5",
+                14.0f, {}, 1.0f, juce::Justification::left, juce::Colours::white);
         });
     EXPECT_FALSE (inkBounds (centred).isEmpty());
     EXPECT_TRUE (testsupport::samePixels (centred, fromLeft));

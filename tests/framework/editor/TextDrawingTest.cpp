@@ -202,8 +202,8 @@ TEST (TextDrawing, TextInAreaShrinksThenCurtails)
     // 90 px: shrunk to fit, nothing cut.
     const auto shrunk = findInk (draw (90.0f, false));
     ASSERT_TRUE (shrunk.has_value());
-    EXPECT_NEAR ((float) shrunk->height(), full->height() * 0.9f, 1.5f);
-    EXPECT_NEAR ((float) shrunk->width(), full->width() * 0.9f, 2.0f);
+    EXPECT_NEAR ((float) shrunk->height(), (float) full->height() * 0.9f, 1.5f);
+    EXPECT_NEAR ((float) shrunk->width(), (float) full->width() * 0.9f, 2.0f);
 
     // 60 px: four fifths of the height, and cut to the area.
     for (const auto ellipsis : { false, true })
@@ -212,7 +212,7 @@ TEST (TextDrawing, TextInAreaShrinksThenCurtails)
         const auto image = draw (60.0f, ellipsis);
         const auto cut = findInk (image);
         ASSERT_TRUE (cut.has_value());
-        EXPECT_NEAR ((float) cut->height(), full->height() * 0.8f, 1.5f);
+        EXPECT_NEAR ((float) cut->height(), (float) full->height() * 0.8f, 1.5f);
         EXPECT_LE (cut->right, 80);
         EXPECT_GE (cut->right, 60) << "uses most of the area";
 
