@@ -760,15 +760,18 @@ TEST (HeaderIcons, RedoIsUndoMirroredAndAllFitTheBox)
 
 //==============================================================================
 /** Without a display no prompt or menu can open. Under the suite's display the test runs itself again in a
-    child process with DISPLAY removed, and passes when that run passes. */
+    child process whose DISPLAY names a server that does not exist, and passes when that run passes. (With
+    DISPLAY removed JUCE would try ":0", which may well be the suite's own display.) */
 TEST_F (HeaderBarTest, WithoutADisplayTheSaveButtonAndSettingsOpenNothing)
 {
-    if (std::getenv ("DISPLAY") != nullptr)
+    constexpr const char* childMark = "QUARN_RUN_WITHOUT_DISPLAY";
+
+    if (std::getenv (childMark) == nullptr && std::getenv ("DISPLAY") != nullptr)
     {
         const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
         juce::ChildProcess child;
         ASSERT_TRUE (child.start (
-            juce::StringArray{ "/usr/bin/env", "-u", "DISPLAY", self,
+            juce::StringArray{ "/usr/bin/env", "DISPLAY=:65535", juce::String (childMark) + "=1", self,
                                "--gtest_filter=HeaderBarTest.WithoutADisplayTheSaveButtonAndSettingsOpenNothing" }));
         const auto output = child.readAllProcessOutput();
         ASSERT_TRUE (child.waitForProcessToFinish (60000));
