@@ -80,6 +80,15 @@ forcedinline LangevinEntry lookupIn (const LangevinTable& table, float u) noexce
     return { u < 0.0f ? -value : value, slope };
 }
 
+/** diff != 0 && (diff > 0) == (d > 0) for d = +1 or -1, as one test: the solver's chain waits on this
+    decision twice per sub-step, and it costs less as one branch than as the three the plain form compiles
+    to. With d = +-1 the product is exact, so it is positive just when diff is non-zero and of d's sign; a
+    NaN diff acts, as in the plain form, only when d is negative. */
+forcedinline bool irreversibleActs (float diff, float d) noexcept
+{
+    return (diff * d > 0.0f) | (std::isnan (diff) & (d < 0.0f));
+}
+
 /** dM/dH for magnetisation m at field h, moving in direction d (+1 or -1). */
 forcedinline float slopeOfMagnetisation (const LangevinTable& table, float m, float h, float d) noexcept
 {
@@ -87,9 +96,9 @@ forcedinline float slopeOfMagnetisation (const LangevinTable& table, float m, fl
     const float diff = l.value - m;
 
     // The irreversible part only acts while the field drives the magnetisation towards the anhysteretic
-    // curve; against it the domain walls stay pinned.
+    // curve (diff non-zero and of d's sign); against it the domain walls stay pinned.
     float irreversible = 0.0f;
-    if (diff != 0.0f && (diff > 0.0f) == (d > 0.0f))
+    if (irreversibleActs (diff, d))
         irreversible = irreversibleShare * diff / (irreversibleShare * d * pinning - coupling * diff);
 
     return (reversibleGain * l.slope + irreversible) / (1.0f - couplingTerm * l.slope);
@@ -119,7 +128,7 @@ forcedinline StepPlan planStep (double field, double from) noexcept
     plan.count = (int) std::min<double> (HysteresisState::maxSubSteps, 1.0 + std::trunc (4.0 * std::abs (dH)));
     plan.h = dH / plan.count;
     plan.hf = (float) plan.h;
-    plan.d = dH > 0.0 ? 1.0f : -1.0f;
+    plan.d = (float) std::copysign (1.0, dH); // dH is not 0 here; no branch on the direction
     return plan;
 }
 
