@@ -1,7 +1,8 @@
 // Realtime factor of the whole plug-in (frame and tape engine) in stereo 512-sample host blocks, beside
 // the bare JUCE oversampler round trip at the factor the wet path runs at, the two timed block by block in
-// turn: the machine may be loaded, so the ratios are what to compare. Then the host block in which a Mode
-// switch lands: its worst time over the block's real-time budget.
+// turn: the machine may be loaded, so the ratios are what to compare. Then the host blocks of a Mode switch,
+// from the one it lands in until the crossfade is over, both ways: the worst of them over a block's
+// real-time budget.
 
 #include "support/ParameterProbe.h"
 #include "tape/processor/TapeProcessor.h"
@@ -249,15 +250,16 @@ const SwitchConfig switchConfigs[] = {
     { "Mode switch block, hot, 512", true, 512 },
 };
 
-/** Modern to Vintage and back at 48 kHz; each iteration times only the host block in which the switch to
-    Vintage lands (the idle Vintage path is primed there). That block does the same work every time, so the
-    spread of its times is the machine's load: the counters are its median and its fastest time over the
-    block's real-time budget. */
+/** Modern to Vintage and back at 48 kHz; each iteration times every host block from the one a switch
+    lands in until the crossfade is over and the idle path has stopped, both ways, and keeps the worst
+    (the blocks in which a starting path catches up on its history among them). The switches do the same
+    work every time, so the spread of the worst times is the machine's load: the counters are their
+    median and their fastest over the block's real-time budget. */
 void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 {
     constexpr double sampleRate = 48000.0;
     tape::TapeProcessor processor;
-    processor.setNonRealtime (true); // the untimed settling between switches is no pause to the frame
+    processor.setNonRealtime (true); // the settling between switches is no pause to the frame
     if (config.hot)
         setRealValue (processor, "input", 24.0f);
 
@@ -272,12 +274,24 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, position, config.hostBlock);
         position = (position + config.hostBlock) % (input.getNumSamples() - config.hostBlock);
+
+        const auto start = std::chrono::steady_clock::now();
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     };
 
-    // Long enough for the 30 ms crossfade to end and the idle path to stop.
+    // Long enough for a catch-up, the 30 ms crossfade and the idle path's stop.
     const int settleBlocks = (int) (0.1 * sampleRate) / config.hostBlock + 1;
+    auto switchTo = [&] (float mode)
+    {
+        setRealValue (processor, "mode", mode);
+        double worst = 0.0;
+        for (int i = 0; i < settleBlocks; ++i)
+            worst = std::max (worst, run());
+        return worst;
+    };
+
     for (int i = 0; i < settleBlocks; ++i)
         run();
 
@@ -285,18 +299,9 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 
     for (auto _ : state)
     {
-        setRealValue (processor, "mode", 1.0f);
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime (seconds);
-        times.push_back (seconds);
-
-        for (int i = 0; i < settleBlocks; ++i)
-            run();
-        setRealValue (processor, "mode", 0.0f);
-        for (int i = 0; i < settleBlocks; ++i)
-            run();
+        const double worst = std::max (switchTo (1.0f), switchTo (0.0f));
+        state.SetIterationTime (worst);
+        times.push_back (worst);
     }
 
     std::sort (times.begin(), times.end());
@@ -406,11 +411,11 @@ int main (int argc, char** argv)
 
     printPluginTable (reporter);
 
-    std::printf ("\n%-40s %16s %16s\n", "host block with a Mode switch, 48 kHz", "median/budget", "fastest/budget");
+    std::printf ("\n%-44s %12s %16s\n", "worst host block of a Mode switch, 48 kHz", "median/budget", "fastest/budget");
     for (const auto& config : switchConfigs)
         for (const auto& [name, times] : reporter.switchBlocks)
             if (name.rfind (std::string ("switch/") + config.name + "/", 0) == 0)
-                std::printf ("%-40s %16.2f %16.2f\n", config.name, times.first, times.second);
+                std::printf ("%-44s %12.2f %16.2f\n", config.name, times.first, times.second);
 
     benchmark::Shutdown();
     return 0;
