@@ -37,6 +37,22 @@ tape::ModernSaturator makeSaturator (double rate, float cutoffHz)
     return saturator;
 }
 
+/** Equal as bits (so +0 and -0 differ), or both NaN: which NaN an operation passes on is the compiler's
+    choice of operand order. */
+bool sameBits (float a, float b)
+{
+    return (std::isnan (a) && std::isnan (b)) || std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+/** The index of the first sample at which a and b differ (by sameBits), or their length. */
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! sameBits (a[i], b[i]))
+            return (int) i;
+    return (int) a.size();
+}
+
 /** x moved ulps steps away from zero. */
 float ulpsAway (float x, int ulps)
 {
@@ -231,13 +247,11 @@ TEST (ModernSaturator, StereoBlocksMatchEachChannelRunAlone)
             }
         }
 
-        // Compared as bits, so that NaN meets NaN.
-        EXPECT_EQ (std::memcmp (together.data(), alone[0].data(), sizeof (float) * (size_t) length), 0);
-        EXPECT_EQ (std::memcmp (apart.data(), alone[1].data(), sizeof (float) * (size_t) length), 0);
+        EXPECT_EQ (firstDifference (together, alone[0]), length);
+        EXPECT_EQ (firstDifference (apart, alone[1]), length);
         for (int c = 0; c < 2; ++c)
         {
-            const float states[] = { stereo.getLowpass().getState (c), mono[c].getLowpass().getState (0) };
-            EXPECT_EQ (std::memcmp (&states[0], &states[1], sizeof (float)), 0);
+            EXPECT_TRUE (sameBits (stereo.getLowpass().getState (c), mono[c].getLowpass().getState (0)));
             EXPECT_EQ (stereo.getPreviousInput (c), mono[c].getPreviousInput (0));
         }
     }
