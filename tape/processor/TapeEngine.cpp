@@ -717,6 +717,13 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
     float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
     const int n = chunk.numSamples;
 
+    if (reads.stretches && ! (resting.hiss > 0.0f) && ! (resting.plainDry > 0.0f) && ! chunk.writePlain)
+    {
+        mixDelayedStretches (left, right, n, resting);
+        lastWobbleOffset = 0.0f;
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto controls = controlsRest ? resting : nextSampleControls();
@@ -739,6 +746,21 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
             right[i] = out.right();
 
         lastWobbleOffset = offsets[0];
+    }
+}
+
+/** What the loop in wobbleAndMix comes to while the lines pass whole stretches and neither hiss nor the
+    plain dry take part: the delayed wet mixed with the delayed dry twin. */
+void TapeEngine::mixDelayedStretches (float* left, float* right, int numSamples,
+                                      const SampleControls& controls) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
+        const auto out = mixWithDry (dry, FloatPair::loadInterleaved (filteredWet + 2 * i), controls);
+        left[i] = out.left();
+        if (right != nullptr)
+            right[i] = out.right();
     }
 }
 

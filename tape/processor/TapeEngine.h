@@ -131,6 +131,7 @@ private:
 
     void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
     bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
+    void mixDelayedStretches (float* left, float* right, int numSamples, const SampleControls& controls) noexcept;
     FloatPair nextWobbledWet (int i, const MixReads& reads, const float* offsets, const Chunk& chunk) noexcept;
     FloatPair nextFollowingDry (int i, const MixReads& reads, const float* offsets, const SampleControls& controls,
                                 const Chunk& chunk) noexcept;

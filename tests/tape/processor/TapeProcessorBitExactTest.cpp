@@ -278,6 +278,8 @@ const std::vector<Case>& cases()
           0x4230ae71bb247719ull, 0xbc5940ca76723c1cull, true, false },
         { "Delta, Mix 60 %", Signal::sines, 512, { { "mix", 60 } }, {},
           0x95a4130d9f19bd10ull, 0xea2c78ef5990547aull, false, true },
+        { "mono, defaults", Signal::sines, 512, {}, {},
+          0x6e70db67e21dcf9full, 0x134c8e4c46841fe9ull, false, false, 1 },
         { "mono, wobble and hiss, Mix 70 %", Signal::silenceThenNoise, 512,
           { { "wow", 50 }, { "hiss", 40 }, { "mix", 70 } }, { { 30, "mode", 1 } },
           0x814f5aaff711fa1eull, 0x86fcc8c504fe947eull, false, false, 1 },
