@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VORN_METER_SSE2 1
+#else
+#define VORN_METER_SSE2 0
+#endif
+
 namespace vorn
 {
 
@@ -23,12 +30,27 @@ void LevelMeterSource::accumulate (const juce::AudioBuffer<float>& buffer) noexc
         float peaks[lanes]{}, sums[lanes]{};
         int i = 0;
 
+#if VORN_METER_SSE2
+        // The same lanes in one register each; max (|x|, peak) keeps the peak where |x| is NaN, as
+        // jmax (peak, |x|) does.
+        __m128 peakLanes = _mm_setzero_ps(), sumLanes = _mm_setzero_ps();
+        const __m128 signBit = _mm_set1_ps (-0.0f);
+        for (; i + lanes <= n; i += lanes)
+        {
+            const __m128 v = _mm_loadu_ps (x + i);
+            peakLanes = _mm_max_ps (_mm_andnot_ps (signBit, v), peakLanes);
+            sumLanes = _mm_add_ps (sumLanes, _mm_mul_ps (v, v));
+        }
+        _mm_storeu_ps (peaks, peakLanes);
+        _mm_storeu_ps (sums, sumLanes);
+#else
         for (; i + lanes <= n; i += lanes)
             for (int j = 0; j < lanes; ++j)
             {
                 peaks[j] = juce::jmax (peaks[j], std::abs (x[i + j]));
                 sums[j] += x[i + j] * x[i + j];
             }
+#endif
 
         float p = juce::jmax (juce::jmax (peaks[0], peaks[1]), juce::jmax (peaks[2], peaks[3]));
         float s = (sums[0] + sums[1]) + (sums[2] + sums[3]);
