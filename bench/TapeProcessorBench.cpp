@@ -1,7 +1,8 @@
 // Realtime factor of the whole plug-in (frame and tape engine) in stereo 512-sample host blocks, beside
-// the bare JUCE oversampler round trip at the factor the wet path runs at, measured in the same run: the
-// machine may be loaded, so the ratios are what to compare. Then the host block in which a Mode switch
-// lands: its worst time over the block's real-time budget.
+// the bare JUCE oversampler round trip at the factor the wet path runs at, the two timed block by block in
+// turn: the machine may be loaded, so the ratios are what to compare. Then the host blocks of a Mode switch,
+// from the one it lands in until the crossfade is over, both ways: the worst of them over a block's
+// real-time budget.
 
 #include "support/ParameterProbe.h"
 #include "tape/processor/TapeProcessor.h"
@@ -85,26 +86,24 @@ void recordFactor (benchmark::State& state, double audioSeconds)
     state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
 
-void benchPlugin (benchmark::State& state, const Config& config)
+/** The whole plug-in set up as a configuration asks, fed its input block after block. */
+class PluginUnderTest
 {
-    const double sampleRate = config.sampleRate;
-    tape::TapeProcessor processor;
-    setRealValue (processor, "mode", (float) config.mode);
-    setRealValue (processor, "oversampling", (float) config.quality);
-    if (config.hot)
-        setRealValue (processor, "input", 24.0f);
-    if (config.movement)
-        for (const char* id : { "wow", "flutter", "drift", "hiss" })
-            setRealValue (processor, id, 50.0f);
+public:
+    explicit PluginUnderTest (const Config& config) : input (makeInput (config.hot, config.sampleRate))
+    {
+        setRealValue (processor, "mode", (float) config.mode);
+        setRealValue (processor, "oversampling", (float) config.quality);
+        if (config.hot)
+            setRealValue (processor, "input", 24.0f);
+        if (config.movement)
+            for (const char* id : { "wow", "flutter", "drift", "hiss" })
+                setRealValue (processor, id, 50.0f);
 
-    processor.prepareToPlay (sampleRate, blockSize);
-    const auto input = makeInput (config.hot, sampleRate);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    int position = 0;
-    double audioSeconds = 0.0;
+        processor.prepareToPlay (config.sampleRate, blockSize);
+    }
 
-    for (auto _ : state)
+    void processNextBlock()
     {
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, position, blockSize);
@@ -112,38 +111,34 @@ void benchPlugin (benchmark::State& state, const Config& config)
 
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
-        audioSeconds += blockSize / sampleRate;
     }
 
-    recordFactor (state, audioSeconds);
+    const tape::TapeEngine& getEngine() const noexcept { return processor.getEngine(); }
 
-    if (config.mode == 1)
-    {
-        const auto& engine = processor.getEngine();
-        const auto steps = (double) engine.getHysteresisSteps();
-        state.counters["substeps_per_step"] = steps > 0.0 ? (double) engine.getHysteresisSubSteps() / steps : 0.0;
-    }
-}
+private:
+    tape::TapeProcessor processor;
+    const juce::AudioBuffer<float> input;
+    juce::AudioBuffer<float> block{ 2, blockSize };
+    juce::MidiBuffer midi;
+    int position = 0;
+};
 
-void benchBareOversampler (benchmark::State& state, const Config& config)
+/** The same work the wet path's resampling does, on its own: 512-sample host blocks in chunks of 64
+    through a bare JUCE oversampler at the factor the wet path runs at. */
+class BareRoundTrip
 {
-    // The same work the wet path's resampling does: 512-sample host blocks in chunks of 64.
-    const double sampleRate = config.sampleRate;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    const int factor = wetFactorIndex (config);
-
-    if (factor > 0)
+public:
+    explicit BareRoundTrip (const Config& config) : input (makeInput (config.hot, config.sampleRate))
     {
-        oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            2, (size_t) factor, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-        oversampler->initProcessing (64);
+        if (const int factor = wetFactorIndex (config); factor > 0)
+        {
+            oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+                2, (size_t) factor, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+            oversampler->initProcessing (64);
+        }
     }
 
-    const auto input = makeInput (config.hot, sampleRate);
-    juce::AudioBuffer<float> block (2, blockSize);
-    double audioSeconds = 0.0;
-
-    for (auto _ : state)
+    void processBlock()
     {
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, 0, blockSize);
@@ -157,7 +152,85 @@ void benchBareOversampler (benchmark::State& state, const Config& config)
             }
 
         benchmark::DoNotOptimize (block.getReadPointer (0));
-        audioSeconds += blockSize / sampleRate;
+    }
+
+private:
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    const juce::AudioBuffer<float> input;
+    juce::AudioBuffer<float> block{ 2, blockSize };
+};
+
+template <typename Work>
+double secondsFor (Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+double medianOf (std::vector<double> times)
+{
+    const auto middle = times.begin() + (std::ptrdiff_t) (times.size() / 2);
+    std::nth_element (times.begin(), middle, times.end());
+    return *middle;
+}
+
+double fastestOf (const std::vector<double>& times)
+{
+    return *std::min_element (times.begin(), times.end());
+}
+
+/** The plug-in and its bare oversampler round trip, one block each in turn (which goes first alternates),
+    so that both see the same load on a shared machine. The counters compare them by the median and by
+    the fastest of their block times: a passing load moves neither much, so one run's ratio means what
+    another's does. The benchmark's own time is the plug-in's. */
+void benchPlugin (benchmark::State& state, const Config& config)
+{
+    PluginUnderTest plugin (config);
+    BareRoundTrip bare (config);
+    std::vector<double> pluginTimes, bareTimes;
+    pluginTimes.reserve (1u << 16);
+    bareTimes.reserve (1u << 16);
+
+    for (auto _ : state)
+    {
+        const bool bareFirst = (pluginTimes.size() & 1) != 0;
+        if (bareFirst)
+            bareTimes.push_back (secondsFor ([&] { bare.processBlock(); }));
+
+        const double pluginSeconds = secondsFor ([&] { plugin.processNextBlock(); });
+        pluginTimes.push_back (pluginSeconds);
+        state.SetIterationTime (pluginSeconds);
+
+        if (! bareFirst)
+            bareTimes.push_back (secondsFor ([&] { bare.processBlock(); }));
+    }
+
+    const double blockSeconds = blockSize / config.sampleRate;
+    const double pluginMedian = medianOf (pluginTimes), bareMedian = medianOf (bareTimes);
+    state.counters["x_realtime"] = blockSeconds / pluginMedian;
+    state.counters["bare_x_realtime"] = blockSeconds / bareMedian;
+    state.counters["ratio_of_medians"] = pluginMedian / bareMedian;
+    state.counters["ratio_of_fastest"] = fastestOf (pluginTimes) / fastestOf (bareTimes);
+
+    if (config.mode == 1)
+    {
+        const auto& engine = plugin.getEngine();
+        const auto steps = (double) engine.getHysteresisSteps();
+        state.counters["substeps_per_step"] = steps > 0.0 ? (double) engine.getHysteresisSubSteps() / steps : 0.0;
+    }
+}
+
+/** The bare round trip alone, at its own pace. */
+void benchBareOversampler (benchmark::State& state, const Config& config)
+{
+    BareRoundTrip bare (config);
+    double audioSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        bare.processBlock();
+        audioSeconds += blockSize / config.sampleRate;
     }
 
     recordFactor (state, audioSeconds);
@@ -177,15 +250,16 @@ const SwitchConfig switchConfigs[] = {
     { "Mode switch block, hot, 512", true, 512 },
 };
 
-/** Modern to Vintage and back at 48 kHz; each iteration times only the host block in which the switch to
-    Vintage lands (the idle Vintage path is primed there). That block does the same work every time, so the
-    spread of its times is the machine's load: the counters are its median and its fastest time over the
-    block's real-time budget. */
+/** Modern to Vintage and back at 48 kHz; each iteration times every host block from the one a switch
+    lands in until the crossfade is over and the idle path has stopped, both ways, and keeps the worst
+    (the blocks in which a starting path catches up on its history among them). The switches do the same
+    work every time, so the spread of the worst times is the machine's load: the counters are their
+    median and their fastest over the block's real-time budget. */
 void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 {
     constexpr double sampleRate = 48000.0;
     tape::TapeProcessor processor;
-    processor.setNonRealtime (true); // the untimed settling between switches is no pause to the frame
+    processor.setNonRealtime (true); // the settling between switches is no pause to the frame
     if (config.hot)
         setRealValue (processor, "input", 24.0f);
 
@@ -200,12 +274,24 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, input, c, position, config.hostBlock);
         position = (position + config.hostBlock) % (input.getNumSamples() - config.hostBlock);
+
+        const auto start = std::chrono::steady_clock::now();
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     };
 
-    // Long enough for the 30 ms crossfade to end and the idle path to stop.
+    // Long enough for a catch-up, the 30 ms crossfade and the idle path's stop.
     const int settleBlocks = (int) (0.1 * sampleRate) / config.hostBlock + 1;
+    auto switchTo = [&] (float mode)
+    {
+        setRealValue (processor, "mode", mode);
+        double worst = 0.0;
+        for (int i = 0; i < settleBlocks; ++i)
+            worst = std::max (worst, run());
+        return worst;
+    };
+
     for (int i = 0; i < settleBlocks; ++i)
         run();
 
@@ -213,18 +299,9 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 
     for (auto _ : state)
     {
-        setRealValue (processor, "mode", 1.0f);
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime (seconds);
-        times.push_back (seconds);
-
-        for (int i = 0; i < settleBlocks; ++i)
-            run();
-        setRealValue (processor, "mode", 0.0f);
-        for (int i = 0; i < settleBlocks; ++i)
-            run();
+        const double worst = std::max (switchTo (1.0f), switchTo (0.0f));
+        state.SetIterationTime (worst);
+        times.push_back (worst);
     }
 
     std::sort (times.begin(), times.end());
@@ -233,34 +310,81 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
     state.counters["fastest_over_budget"] = times.front() / budget;
 }
 
-/** Keeps the realtime factors of one run so the closing table can set each beside its oversampler. */
+/** One plug-in row of the closing table, from the counters of its run. */
+struct PluginRow
+{
+    double factor = 0.0, bareFactor = 0.0, ratioOfMedians = 0.0, ratioOfFastest = 0.0;
+    double subStepsPerStep = -1.0; // below 0: not a Vintage row
+};
+
+/** Keeps the plug-in rows and the Mode switch blocks of one run for the closing tables. */
 class FactorReporter : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, double> factors, subSteps;
+    std::map<std::string, PluginRow> pluginRows;
     std::map<std::string, std::pair<double, double>> switchBlocks;
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
         {
-            const auto counter = run.counters.find ("x_realtime");
-            if (counter != run.counters.end() && run.run_type == Run::RT_Iteration)
-                factors[run.benchmark_name()] = counter->second.value;
+            if (run.run_type != Run::RT_Iteration)
+                continue;
 
             const auto median = run.counters.find ("median_over_budget");
             const auto fastest = run.counters.find ("fastest_over_budget");
-            if (median != run.counters.end() && fastest != run.counters.end() && run.run_type == Run::RT_Iteration)
+            if (median != run.counters.end() && fastest != run.counters.end())
                 switchBlocks[run.benchmark_name()] = { median->second.value, fastest->second.value };
 
-            const auto steps = run.counters.find ("substeps_per_step");
-            if (steps != run.counters.end() && run.run_type == Run::RT_Iteration)
-                subSteps[run.benchmark_name()] = steps->second.value;
+            if (run.counters.count ("ratio_of_medians") != 0)
+                pluginRows[withoutTimeSuffix (run.benchmark_name())] = rowFrom (run.counters);
         }
 
         ConsoleReporter::ReportRuns (runs);
     }
+
+private:
+    static std::string withoutTimeSuffix (const std::string& name)
+    {
+        const std::string suffix = "/manual_time";
+        const bool suffixed =
+            name.size() >= suffix.size() && name.compare (name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return suffixed ? name.substr (0, name.size() - suffix.size()) : name;
+    }
+
+    static PluginRow rowFrom (const benchmark::UserCounters& counters)
+    {
+        PluginRow row;
+        row.factor = counters.at ("x_realtime").value;
+        row.bareFactor = counters.at ("bare_x_realtime").value;
+        row.ratioOfMedians = counters.at ("ratio_of_medians").value;
+        row.ratioOfFastest = counters.at ("ratio_of_fastest").value;
+        if (const auto steps = counters.find ("substeps_per_step"); steps != counters.end())
+            row.subStepsPerStep = steps->second.value;
+        return row;
+    }
 };
+
+/** Each configuration's plug-in beside its bare oversampler round trip, both timed in the same loop. */
+void printPluginTable (const FactorReporter& reporter)
+{
+    std::printf ("\n%-28s %12s %16s %8s %10s %18s\n", "configuration", "x realtime", "bare oversampler", "ratio",
+                 "fastest", "hysteresis substeps");
+    for (const auto& config : configs)
+    {
+        const auto found = reporter.pluginRows.find (std::string ("plugin/") + config.name);
+        if (found == reporter.pluginRows.end())
+            continue;
+
+        const auto& row = found->second;
+        std::printf ("%-28s %12.1f %16.1f %8.2f %10.2f", config.name, row.factor, row.bareFactor, row.ratioOfMedians,
+                     row.ratioOfFastest);
+        if (row.subStepsPerStep >= 0.0)
+            std::printf (" %18.2f", row.subStepsPerStep);
+        std::printf ("\n");
+    }
+    std::printf ("(x realtime and the ratio from the median block times, 'fastest' from the fastest ones)\n");
+}
 
 } // namespace
 
@@ -270,7 +394,8 @@ int main (int argc, char** argv)
 
     for (const auto& config : configs)
     {
-        benchmark::RegisterBenchmark ((std::string ("plugin/") + config.name).c_str(), benchPlugin, config);
+        benchmark::RegisterBenchmark ((std::string ("plugin/") + config.name).c_str(), benchPlugin, config)
+            ->UseManualTime();
         benchmark::RegisterBenchmark ((std::string ("oversampler/") + config.name).c_str(), benchBareOversampler,
                                       config);
     }
@@ -284,28 +409,13 @@ int main (int argc, char** argv)
     FactorReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
-    std::printf ("\n%-28s %14s %16s %8s %18s\n", "configuration", "x realtime", "bare oversampler", "ratio",
-                 "hysteresis substeps");
-    for (const auto& config : configs)
-    {
-        const auto plugin = reporter.factors.find (std::string ("plugin/") + config.name);
-        const auto bare = reporter.factors.find (std::string ("oversampler/") + config.name);
-        if (plugin == reporter.factors.end() || bare == reporter.factors.end())
-            continue;
+    printPluginTable (reporter);
 
-        const auto steps = reporter.subSteps.find (std::string ("plugin/") + config.name);
-        std::printf ("%-28s %14.1f %16.1f %8.1f", config.name, plugin->second, bare->second,
-                     bare->second / plugin->second);
-        if (steps != reporter.subSteps.end())
-            std::printf (" %18.2f", steps->second);
-        std::printf ("\n");
-    }
-
-    std::printf ("\n%-40s %16s %16s\n", "host block with a Mode switch, 48 kHz", "median/budget", "fastest/budget");
+    std::printf ("\n%-44s %12s %16s\n", "worst host block of a Mode switch, 48 kHz", "median/budget", "fastest/budget");
     for (const auto& config : switchConfigs)
         for (const auto& [name, times] : reporter.switchBlocks)
             if (name.rfind (std::string ("switch/") + config.name + "/", 0) == 0)
-                std::printf ("%-40s %16.2f %16.2f\n", config.name, times.first, times.second);
+                std::printf ("%-44s %12.2f %16.2f\n", config.name, times.first, times.second);
 
     benchmark::Shutdown();
     return 0;

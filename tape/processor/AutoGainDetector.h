@@ -55,40 +55,45 @@ public:
     struct Pair
     {
         DcBlocker::Pair dryBlocker;
-        float sumIn, sumOut;
+        FloatPair sums; // sumIn in the left lane, sumOut in the right one
         int count;
         bool clipped;
+        // The largest magnitudes of the run: whether any sample reached its limit is settled once, in
+        // setPair. A NaN never counts, as in detect.
+        FloatPair loudestDry, loudestWet;
 
         void detect (FloatPair dry, FloatPair wetTimesMakeup, int numChannels) noexcept
         {
             // The right lane of a mono run carries exact silence, which reaches no limit.
-            if (eitherReaches (dry, dryClipLevel) || eitherReaches (wetTimesMakeup, wetClipLevel))
-                clipped = true;
+            loudestDry = largerMagnitude (dry, loudestDry);
+            loudestWet = largerMagnitude (wetTimesMakeup, loudestWet);
 
             const FloatPair yd = dryBlocker.processSample (clampToRange (dry, dryClipLevel));
             const FloatPair in = yd * yd, out = wetTimesMakeup * wetTimesMakeup;
-            sumIn += in.left();
-            sumOut += out.left();
+            // Channel 0's powers first, then channel 1's, each sum on its own lane.
+            sums = sums + leftLanes (in, out);
 
             if (numChannels > 1)
-            {
-                sumIn += in.right();
-                sumOut += out.right();
-            }
+                sums = sums + rightLanes (in, out);
 
             count += numChannels;
         }
     };
 
-    Pair getPair() const noexcept { return { dryBlocker.getPair(), sumIn, sumOut, count, clipped }; }
+    Pair getPair() const noexcept
+    {
+        return { dryBlocker.getPair(),   FloatPair::of (sumIn, sumOut), count, clipped,
+                 FloatPair::both (0.0f), FloatPair::both (0.0f) };
+    }
 
     void setPair (const Pair& pair) noexcept
     {
         dryBlocker.setPair (pair.dryBlocker);
-        sumIn = pair.sumIn;
-        sumOut = pair.sumOut;
+        sumIn = pair.sums.left();
+        sumOut = pair.sums.right();
         count = pair.count;
-        clipped = pair.clipped;
+        clipped = pair.clipped || eitherReaches (pair.loudestDry, dryClipLevel)
+                  || eitherReaches (pair.loudestWet, wetClipLevel);
     }
 
     /** Folds the sums of the last numSamples samples into the averages and returns the new correction,

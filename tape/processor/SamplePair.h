@@ -78,6 +78,24 @@ inline bool eitherReaches (FloatPair x, float limit) noexcept
     return (_mm_movemask_ps (_mm_cmpge_ps (magnitude, _mm_set1_ps (limit))) & 3) != 0;
 }
 
+/** Lane by lane: |x| where it exceeds largest, otherwise largest (so a NaN x leaves largest as it is). */
+inline FloatPair largerMagnitude (FloatPair x, FloatPair largest) noexcept
+{
+    // max answers its second operand when the comparison fails, NaN included.
+    return { _mm_max_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), largest.v) };
+}
+
+/** The left lanes of a and b side by side: (a.left, b.left); and their right lanes: (a.right, b.right). */
+inline FloatPair leftLanes (FloatPair a, FloatPair b) noexcept
+{
+    return { _mm_unpacklo_ps (a.v, b.v) };
+}
+inline FloatPair rightLanes (FloatPair a, FloatPair b) noexcept
+{
+    const __m128 both = _mm_unpacklo_ps (a.v, b.v);
+    return { _mm_movehl_ps (both, both) };
+}
+
 /** Each lane limited as x < -limit ? -limit : (x > limit ? limit : x), so a NaN stays NaN. */
 inline FloatPair clampToRange (FloatPair x, float limit) noexcept
 {
@@ -133,6 +151,25 @@ inline bool eitherReaches (FloatPair x, float limit) noexcept
         return (s < 0.0f ? -s : s) >= limit;
     };
     return reaches (x.v[0]) || reaches (x.v[1]);
+}
+
+inline FloatPair largerMagnitude (FloatPair x, FloatPair largest) noexcept
+{
+    auto larger = [] (float s, float l)
+    {
+        const float magnitude = s < 0.0f ? -s : s;
+        return magnitude > l ? magnitude : l;
+    };
+    return { { larger (x.v[0], largest.v[0]), larger (x.v[1], largest.v[1]) } };
+}
+
+inline FloatPair leftLanes (FloatPair a, FloatPair b) noexcept
+{
+    return { { a.v[0], b.v[0] } };
+}
+inline FloatPair rightLanes (FloatPair a, FloatPair b) noexcept
+{
+    return { { a.v[1], b.v[1] } };
 }
 
 inline FloatPair clampToRange (FloatPair x, float limit) noexcept

@@ -39,6 +39,7 @@ constexpr double outputRampSeconds = 0.08;    // Output
 constexpr double toneRampSeconds = 0.06;      // head-bump centre, HF-loss cutoff and blend, emphasis corner
 constexpr double controlRampSeconds = 0.05;   // every other continuous control
 constexpr double modeCrossfadeSeconds = 0.03; // Modern to Vintage
+constexpr double catchUpSeconds = 0.02;       // a starting Vintage path level with the input
 constexpr double dryWobbleRampSeconds = 0.25; // the share of the wobble the dry follows
 constexpr double plainDryRampSeconds = 0.02;  // into and out of the plain dry
 constexpr double correctionGlideSeconds = 0.05;
@@ -78,6 +79,8 @@ void TapeEngine::prepare (double newSampleRate)
             buffer->setSize (2, maxChunk);
             buffer->clear();
         }
+
+    catchUpLength = juce::jmax (1, juce::roundToInt (sampleRate * catchUpSeconds));
 
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
@@ -157,6 +160,7 @@ void TapeEngine::reset() noexcept
 
     modernActive = true;
     vintageActive = false;
+    vintageCatchingUp = false;
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
@@ -190,6 +194,9 @@ void TapeEngine::setQuality (int index) noexcept
         vintageOversampler.setFactorIndex (v);
         vintageDryOversampler.setFactorIndex (v);
         seedHysteresis (vintageBias);
+
+        // What a catch-up replayed went through the old rate: it starts over.
+        vintageCatchingUp = false;
     }
 }
 
@@ -368,6 +375,17 @@ void TapeEngine::choosePaths (Chunk& chunk) noexcept
 {
     const int n = chunk.numSamples;
 
+    if (holdsCrossfadeForCatchUp (n))
+    {
+        // The ramp waits at 0: Modern plays alone while the Vintage path catches up.
+        std::fill (vintageWeights, vintageWeights + n, 0.0f);
+        chunk.lastVintageWeight = 0.0f;
+        chunk.modernNeeded = true;
+        chunk.vintageNeeded = false;
+        chunk.vintageCatchesUp = true;
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
         vintageWeights[i] = vintageWeight.getNextValue();
 
@@ -376,6 +394,23 @@ void TapeEngine::choosePaths (Chunk& chunk) noexcept
     chunk.lastVintageWeight = last;
     chunk.modernNeeded = juce::jmin (first, last) < 1.0f;
     chunk.vintageNeeded = juce::jmax (first, last) > 0.0f;
+}
+
+/** True while a Vintage path that starts from Modern has more history left to replay than one chunk's
+    share: the samples of the chunk plus the catch-up's extra. The last share is replayed on the chunk
+    the crossfade starts in, so no chunk replays more than a share. */
+bool TapeEngine::holdsCrossfadeForCatchUp (int numSamples) noexcept
+{
+    const bool startsFromModern = ! vintageActive && vintageWeight.isSmoothing()
+                                  && vintageWeight.getCurrentValue() <= 0.0f && vintageWeight.getTargetValue() > 0.0f;
+    if (! startsFromModern)
+    {
+        vintageCatchingUp = false;
+        return false;
+    }
+
+    const int behind = vintageCatchingUp ? vintageBacklog : wetHistory.fillCount;
+    return behind > catchUpExtra (numSamples);
 }
 
 /** A path that starts again is reset and brought up to date by replaying the recent input through it. */
@@ -390,18 +425,61 @@ void TapeEngine::primeStartingPaths (const Chunk& chunk) noexcept
         primeModernDryTwin();
     }
 
-    if (chunk.vintageNeeded && ! vintageActive)
-    {
-        vintageOversampler.reset();
-        vintageDryOversampler.reset();
-        vintageBias = chunk.vintageBias;
-        seedHysteresis (vintageBias);
-        primeVintagePath();
-        primeVintageDryTwin();
-    }
+    if (chunk.vintageCatchesUp)
+        catchUpVintage (chunk);
+    else if (chunk.vintageNeeded && ! vintageActive)
+        startVintagePath (chunk);
 
     modernActive = chunk.modernNeeded;
     vintageActive = chunk.vintageNeeded;
+}
+
+/** The Vintage path from rest at a bias, about to be given its history. */
+void TapeEngine::restartVintagePath (float bias) noexcept
+{
+    vintageOversampler.reset();
+    vintageBias = bias;
+    seedHysteresis (vintageBias);
+    vintageCatchingUp = true;
+    vintageBacklog = wetHistory.fillCount;
+}
+
+/** One chunk's share of a catch-up: the oldest samples still to replay, as many as the chunk's length
+    and its extra. Once the stored history is nearly worked off the share runs on into the chunk's own
+    first samples, so that the backlog keeps shrinking by the extra until it fits into one chunk. */
+void TapeEngine::catchUpVintage (const Chunk& chunk) noexcept
+{
+    if (! vintageCatchingUp)
+        restartVintagePath (chunk.vintageBias);
+
+    const int n = chunk.numSamples;
+    const int share = juce::jmin (vintageBacklog + n, n + catchUpExtra (n));
+    const int fromHistory = juce::jmin (vintageBacklog, share);
+    primeVintagePath (vintageBacklog, fromHistory);
+
+    if (const int fromChunk = share - fromHistory; fromChunk > 0)
+    {
+        for (int c = 0; c < 2; ++c)
+            scratchBuffer.copyFrom (c, 0, wetBuffer, c, 0, fromChunk);
+        processVintage (scratchBuffer, 2, fromChunk, vintageBias);
+    }
+
+    // Counted against the history as it stands once this chunk has been written to it.
+    vintageBacklog += n - share;
+}
+
+/** The Vintage path's first audible chunk: what is left of its history (all of it when it starts at
+    once), then its dry twin from the dry history. */
+void TapeEngine::startVintagePath (const Chunk& chunk) noexcept
+{
+    if (! vintageCatchingUp)
+        restartVintagePath (chunk.vintageBias);
+
+    primeVintagePath (vintageBacklog, vintageBacklog);
+    vintageCatchingUp = false;
+
+    vintageDryOversampler.reset();
+    primeVintageDryTwin();
 }
 
 /** The Modern and Vintage paths on the wet chunk, crossfaded by the weights while both run. */
@@ -517,9 +595,12 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
     makeup and the running correction. Each stage's state is held for the run; their recursions overlap. */
 void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
 {
-    // While a control does not ramp, every sample would get its target: one value for the run.
-    const bool makeupRests = ! makeupGain.isSmoothing(), blendRests = ! hfBlend.isSmoothing();
-    const float restingMakeup = makeupRests ? makeupGain.getNextValue() : 0.0f;
+    // While a control does not ramp, every sample would get its target: one value for the run. While a
+    // Vintage path catches up the makeup waits with the crossfade, so Modern keeps its own level.
+    const bool makeupRests = chunk.vintageCatchesUp || ! makeupGain.isSmoothing();
+    const bool blendRests = ! hfBlend.isSmoothing();
+    const float restingMakeup =
+        chunk.vintageCatchesUp ? makeupGain.getCurrentValue() : (makeupRests ? makeupGain.getNextValue() : 0.0f);
     const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
     for (int i = begin; i < end; ++i)
         makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
@@ -636,6 +717,13 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
     float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
     const int n = chunk.numSamples;
 
+    if (reads.stretches && ! (resting.hiss > 0.0f) && ! (resting.plainDry > 0.0f) && ! chunk.writePlain)
+    {
+        mixDelayedStretches (left, right, n, resting);
+        lastWobbleOffset = 0.0f;
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto controls = controlsRest ? resting : nextSampleControls();
@@ -658,6 +746,21 @@ void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample
             right[i] = out.right();
 
         lastWobbleOffset = offsets[0];
+    }
+}
+
+/** What the loop in wobbleAndMix comes to while the lines pass whole stretches and neither hiss nor the
+    plain dry take part: the delayed wet mixed with the delayed dry twin. */
+void TapeEngine::mixDelayedStretches (float* left, float* right, int numSamples,
+                                      const SampleControls& controls) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
+        const auto out = mixWithDry (dry, FloatPair::loadInterleaved (filteredWet + 2 * i), controls);
+        left[i] = out.left();
+        if (right != nullptr)
+            right[i] = out.right();
     }
 }
 
@@ -777,8 +880,17 @@ void TapeEngine::blendVintageInto (juce::AudioBuffer<float>& modern, const juce:
 template <typename PathFunction>
 void TapeEngine::replay (const HistoryRing& ring, int numChannels, PathFunction&& path) noexcept
 {
-    int index = (ring.writeIndex - ring.fillCount) & (HistoryRing::length - 1);
-    int remaining = ring.fillCount;
+    replay (ring, numChannels, ring.fillCount, ring.fillCount, path);
+}
+
+/** Replays count stored samples, starting fromNewest samples behind the newest end of the ring, in
+    pieces of at most a chunk. */
+template <typename PathFunction>
+void TapeEngine::replay (const HistoryRing& ring, int numChannels, int fromNewest, int count,
+                         PathFunction&& path) noexcept
+{
+    int index = (ring.writeIndex - fromNewest) & (HistoryRing::length - 1);
+    int remaining = count;
 
     while (remaining > 0)
     {
@@ -807,9 +919,10 @@ void TapeEngine::primeModernDryTwin() noexcept
     replay (dryHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { modernDryOversampler.processUpDown (b, 2, k); });
 }
 
-void TapeEngine::primeVintagePath() noexcept
+void TapeEngine::primeVintagePath (int fromNewest, int count) noexcept
 {
-    replay (wetHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { processVintage (b, 2, k, vintageBias); });
+    replay (wetHistory, 2, fromNewest, count,
+            [&] (juce::AudioBuffer<float>& b, int k) { processVintage (b, 2, k, vintageBias); });
 }
 
 void TapeEngine::primeVintageDryTwin() noexcept

@@ -73,6 +73,7 @@ private:
         int numSamples = 0, numChannels = 0;
         bool bumpMoving = false, hfMoving = false, emphasisOn = false;
         bool modernNeeded = false, vintageNeeded = false;
+        bool vintageCatchesUp = false; // the crossfade waits while the Vintage path replays a share of its history
         bool correctionOn = false, writePlain = false;
         float asymmetryFactor = 1.0f, saturatorBlend = 0.0f, vintageBias = 0.0f;
         float lastVintageWeight = 0.0f, correctionLimit = 2.0f, correctionTarget = 1.0f;
@@ -103,7 +104,18 @@ private:
     void applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
     void applyPreEmphasis (Chunk& chunk) noexcept;
     void choosePaths (Chunk& chunk) noexcept;
+    bool holdsCrossfadeForCatchUp (int numSamples) noexcept;
     void primeStartingPaths (const Chunk& chunk) noexcept;
+    void restartVintagePath (float bias) noexcept;
+    void catchUpVintage (const Chunk& chunk) noexcept;
+    void startVintagePath (const Chunk& chunk) noexcept;
+
+    /** How many samples a catch-up replays beyond a chunk's own length, so that a full history is
+        worked off over about catchUpLength samples of input. */
+    int catchUpExtra (int numSamples) const noexcept
+    {
+        return juce::jmax (1, (numSamples * HistoryRing::length + catchUpLength - 1) / catchUpLength);
+    }
     void saturate (const Chunk& chunk) noexcept;
     void runDryTwins (const Chunk& chunk) noexcept;
     void planCorrection (Chunk& chunk) noexcept;
@@ -119,6 +131,7 @@ private:
 
     void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
     bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
+    void mixDelayedStretches (float* left, float* right, int numSamples, const SampleControls& controls) noexcept;
     FloatPair nextWobbledWet (int i, const MixReads& reads, const float* offsets, const Chunk& chunk) noexcept;
     FloatPair nextFollowingDry (int i, const MixReads& reads, const float* offsets, const SampleControls& controls,
                                 const Chunk& chunk) noexcept;
@@ -152,10 +165,12 @@ private:
 
     void primeModernPath (float au, float blend) noexcept;
     void primeModernDryTwin() noexcept;
-    void primeVintagePath() noexcept;
+    void primeVintagePath (int fromNewest, int count) noexcept;
     void primeVintageDryTwin() noexcept;
     template <typename PathFunction>
     void replay (const HistoryRing& ring, int numChannels, PathFunction&& path) noexcept;
+    template <typename PathFunction>
+    void replay (const HistoryRing& ring, int numChannels, int fromNewest, int count, PathFunction&& path) noexcept;
 
     using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Multiplicative = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
@@ -213,6 +228,13 @@ private:
 
     bool modernActive = true, vintageActive = false;
     HistoryRing wetHistory, dryHistory;
+
+    // A Vintage path that starts while Modern plays replays its history a share per chunk, the crossfade
+    // held until it is level with the input: the whole replay in one chunk would overrun that host
+    // block. The backlog counts the stored samples it has still to replay, the newest last.
+    bool vintageCatchingUp = false;
+    int vintageBacklog = 0;
+    int catchUpLength = 960; // samples over which a catch-up spreads the replay of a full history
     juce::AudioBuffer<float> scratchBuffer;
 
     // Automatic gain: the detector measures `correction`, the flow glides `applied` towards it.

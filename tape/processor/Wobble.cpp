@@ -1,5 +1,6 @@
 #include "tape/processor/Wobble.h"
 
+#include "tape/processor/SamplePair.h"
 #include "tape/processor/Xorshift.h"
 
 #include <juce_core/juce_core.h>
@@ -78,23 +79,47 @@ bool Wobble::isStill (float wow, float flutter, float drift) noexcept
 
 void Wobble::advance (int numSamples, float rateFactor) noexcept
 {
-    // The steps next takes, rounded the same way; the five phases turn side by side. The wrap is a
-    // branch: taken rarely, it keeps each phase's chain to one addition per sample.
-    float step[numOscillators], p[numOscillators];
+    // The steps next takes, rounded the same way. The wrap is a branch: taken rarely, it keeps each
+    // phase's chain to one addition per sample.
+    float step[8]{}, p[8]{};
     for (int k = 0; k < numOscillators; ++k)
     {
         step[k] = rateFactor * frequencies[k] * inverseFs;
         p[k] = phase[k];
     }
 
+#if TAPE_SAMPLE_PAIR_SSE2
+    // Four phases turn side by side in one register, the fifth in another beside lanes that stay at 0.
+    // Subtracting 0 from a phase that does not wrap leaves it as it is.
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 lowSteps = _mm_loadu_ps (step), highSteps = _mm_loadu_ps (step + 4);
+    __m128 low = _mm_loadu_ps (p), high = _mm_loadu_ps (p + 4);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        low = _mm_add_ps (low, lowSteps);
+        high = _mm_add_ps (high, highSteps);
+        const __m128 lowWraps = _mm_cmpge_ps (low, one), highWraps = _mm_cmpge_ps (high, one);
+
+        if (_mm_movemask_ps (_mm_or_ps (lowWraps, highWraps)) != 0)
+        {
+            low = _mm_sub_ps (low, _mm_and_ps (lowWraps, one));
+            high = _mm_sub_ps (high, _mm_and_ps (highWraps, one));
+        }
+    }
+
+    _mm_storeu_ps (p, low);
+    _mm_storeu_ps (p + 4, high);
+#else
     for (int i = 0; i < numSamples; ++i)
         for (int k = 0; k < numOscillators; ++k)
         {
             const float turned = p[k] + step[k];
             p[k] = turned >= 1.0f ? turned - 1.0f : turned;
         }
+#endif
 
-    std::copy (std::begin (p), std::end (p), std::begin (phase));
+    std::copy (p, p + numOscillators, std::begin (phase));
 }
 
 void Wobble::next (float* out, float wow, float flutter, float drift, float rateFactor, float spread) noexcept

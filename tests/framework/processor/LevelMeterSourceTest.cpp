@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -71,6 +72,31 @@ TEST (LevelMeterSource, APeakIsNeverLowered)
     meter.accumulate (constantBlock (1, 10, 0.5f));
     meter.accumulate (constantBlock (1, 10, 0.25f));
     EXPECT_EQ (meter.drain (0).peak, 0.5f);
+}
+
+TEST (LevelMeterSource, ThePeakIsFoundAnywhereInTheBlockAndANaNIsNoPeak)
+{
+    // Samples run four side by side and the last few one by one: a spike in any lane or in the tail is the
+    // peak, a NaN beside it is not, and the squares add up as they would one by one.
+    for (const int at : { 0, 1, 2, 3, 12, 21, 22 })
+    {
+        SCOPED_TRACE (at);
+        juce::AudioBuffer<float> block (1, 23);
+        for (int i = 0; i < 23; ++i)
+            block.setSample (0, i, i % 2 == 0 ? 0.125f : -0.125f);
+        block.setSample (0, at, -0.75f);
+        block.setSample (0, 5, std::numeric_limits<float>::quiet_NaN());
+
+        vorn::LevelMeterSource meter;
+        meter.accumulate (block);
+        const auto reading = meter.drain (0);
+        EXPECT_EQ (reading.peak, 0.75f);
+        EXPECT_TRUE (std::isnan (reading.sumOfSquares));
+
+        block.setSample (0, 5, 0.125f);
+        meter.accumulate (block);
+        EXPECT_FLOAT_EQ (meter.drain (0).sumOfSquares, 22 * 0.015625f + 0.5625f);
+    }
 }
 
 } // namespace

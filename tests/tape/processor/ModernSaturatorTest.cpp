@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -33,6 +35,22 @@ tape::ModernSaturator makeSaturator (double rate, float cutoffHz)
     saturator.prepare (rate);
     saturator.setCutoff (cutoffHz);
     return saturator;
+}
+
+/** Equal as bits (so +0 and -0 differ), or both NaN: which NaN an operation passes on is the compiler's
+    choice of operand order. */
+bool sameBits (float a, float b)
+{
+    return (std::isnan (a) && std::isnan (b)) || std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
+/** The index of the first sample at which a and b differ (by sameBits), or their length. */
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (! sameBits (a[i], b[i]))
+            return (int) i;
+    return (int) a.size();
 }
 
 /** x moved ulps steps away from zero. */
@@ -182,6 +200,61 @@ TEST (ModernSaturator, ResidualLowpassDarkensOnlyTheBlendedShare)
     const double brightFifth = std::abs (toneAt (brightOut, 5000.0, fs, 9600, 9600));
     const double darkFifth = std::abs (toneAt (darkOut, 5000.0, fs, 9600, 9600));
     EXPECT_LT (darkFifth, 0.7 * brightFifth);
+}
+
+TEST (ModernSaturator, StereoBlocksMatchEachChannelRunAlone)
+{
+    // The two channels run side by side in one register, two samples at a time: each must come out bit for
+    // bit as it does alone, through runs of equal samples (the midpoint), zeros of both signs, spikes that
+    // square beyond single precision, and blocks of odd length (an odd block ends on a single sample). An
+    // infinity and a NaN close the signal, since either leaves the low-pass state NaN from then on.
+    constexpr int length = 4000;
+    juce::Random random (7);
+    std::vector<float> channels[2];
+    for (auto& channel : channels)
+        for (int i = 0; i < length; ++i)
+            channel.push_back (3.0f * random.nextFloat() - 1.5f);
+
+    const float specials[] = { 0.0f, -0.0f, 0.25f, 1.0e30f, -1.0e30f };
+    for (int i = 0; i < 300; ++i)
+        channels[i % 2][(size_t) random.nextInt (length - 20)] = specials[i % 5];
+    for (int i = 1000; i < 1100; ++i)
+        channels[0][(size_t) i] = channels[1][(size_t) i + 50] = -0.6f;
+    channels[0][length - 9] = channels[1][length - 4] = std::numeric_limits<float>::quiet_NaN();
+    channels[1][length - 8] = -std::numeric_limits<float>::infinity();
+
+    const int blockLengths[] = { 256, 37, 1, 64, 255, 2 };
+
+    for (const float asymmetry : { 0.0f, 0.15f, 1.6f })
+    {
+        SCOPED_TRACE (::testing::Message() << "asymmetry " << asymmetry);
+        auto stereo = makeSaturator (192000.0, 3500.0f);
+        tape::ModernSaturator mono[] = { makeSaturator (192000.0, 3500.0f), makeSaturator (192000.0, 3500.0f) };
+        auto together = channels[0], apart = channels[1];
+        std::vector<float> alone[] = { channels[0], channels[1] };
+        const float a = 1.2f * asymmetry + 1.0f;
+
+        for (size_t start = 0, block = 0; start < (size_t) length; start += (size_t) blockLengths[block++ % 6])
+        {
+            const auto n = std::min ((size_t) blockLengths[block % 6], (size_t) length - start);
+            float* pair[] = { together.data() + start, apart.data() + start };
+            stereo.process (juce::dsp::AudioBlock<float> (pair, 2, n), 2, a, 0.6f);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                float* one[] = { alone[c].data() + start };
+                mono[c].process (juce::dsp::AudioBlock<float> (one, 1, n), 1, a, 0.6f);
+            }
+        }
+
+        EXPECT_EQ (firstDifference (together, alone[0]), length);
+        EXPECT_EQ (firstDifference (apart, alone[1]), length);
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_TRUE (sameBits (stereo.getLowpass().getState (c), mono[c].getLowpass().getState (0)));
+            EXPECT_EQ (stereo.getPreviousInput (c), mono[c].getPreviousInput (0));
+        }
+    }
 }
 
 //==============================================================================

@@ -24,6 +24,8 @@ struct TapeEngineProbe
     bool modernActive() const { return engine.modernActive; }
     bool vintageActive() const { return engine.vintageActive; }
     int historyFill() const { return engine.wetHistory.fillCount; }
+    bool vintageCatchingUp() const { return engine.vintageCatchingUp; }
+    float vintageWeight() const { return engine.vintageWeight.getCurrentValue(); }
 };
 
 } // namespace tape

@@ -269,7 +269,7 @@ const std::vector<Case>& cases()
         { "Quality switch mid-run", Signal::sines, 512, {}, { { 8, "oversampling", 4 }, { 30, "oversampling", 1 } },
           0x3dcf7723bcc428dcull, 0x6dca29d1ea56c762ull },
         { "Mode switch mid-run", Signal::noise, 512, { { "mix", 80 } }, { { 8, "mode", 1 }, { 30, "mode", 0 } },
-          0xb5f996f1bd585ae2ull, 0xbd80b8980dfdea42ull },
+          0x7af214a01cf31a12ull, 0x47520b6e630c0e40ull },
         { "parameter glides mid-run", Signal::sines, 128, {},
           { { 20, "headBump", 100 }, { 20, "hfLoss", 60 }, { 40, "speed", 2 }, { 60, "emphasis", 50 },
             { 80, "autoGain", 0 }, { 100, "input", 12 }, { 120, "mix", 0 } },
@@ -278,9 +278,11 @@ const std::vector<Case>& cases()
           0x4230ae71bb247719ull, 0xbc5940ca76723c1cull, true, false },
         { "Delta, Mix 60 %", Signal::sines, 512, { { "mix", 60 } }, {},
           0x95a4130d9f19bd10ull, 0xea2c78ef5990547aull, false, true },
+        { "mono, defaults", Signal::sines, 512, {}, {},
+          0x6e70db67e21dcf9full, 0x134c8e4c46841fe9ull, false, false, 1 },
         { "mono, wobble and hiss, Mix 70 %", Signal::silenceThenNoise, 512,
           { { "wow", 50 }, { "hiss", 40 }, { "mix", 70 } }, { { 30, "mode", 1 } },
-          0x17ded27afd7b5a98ull, 0x609397882568c136ull, false, false, 1 },
+          0x814f5aaff711fa1eull, 0x86fcc8c504fe947eull, false, false, 1 },
     };
     // clang-format on
     return table;
