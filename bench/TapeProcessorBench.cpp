@@ -275,10 +275,12 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
             block.copyFrom (c, 0, input, c, position, config.hostBlock);
         position = (position + config.hostBlock) % (input.getNumSamples() - config.hostBlock);
 
-        const auto start = std::chrono::steady_clock::now();
-        processor.processBlock (block, midi);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        return secondsFor (
+            [&]
+            {
+                processor.processBlock (block, midi);
+                benchmark::DoNotOptimize (block.getReadPointer (0));
+            });
     };
 
     // Long enough for a catch-up, the 30 ms crossfade and the idle path's stop.

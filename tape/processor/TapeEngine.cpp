@@ -398,7 +398,8 @@ void TapeEngine::choosePaths (Chunk& chunk) noexcept
 
 /** True while a Vintage path that starts from Modern has more history left to replay than one chunk's
     share: the samples of the chunk plus the catch-up's extra. The last share is replayed on the chunk
-    the crossfade starts in, so no chunk replays more than a share. */
+    the crossfade starts in, so no chunk replays more than a share. A switch that is no longer a start
+    from Modern (taken back, or applied at once) drops a catch-up under way. */
 bool TapeEngine::holdsCrossfadeForCatchUp (int numSamples) noexcept
 {
     const bool startsFromModern = ! vintageActive && vintageWeight.isSmoothing()
@@ -599,8 +600,7 @@ void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
     // Vintage path catches up the makeup waits with the crossfade, so Modern keeps its own level.
     const bool makeupRests = chunk.vintageCatchesUp || ! makeupGain.isSmoothing();
     const bool blendRests = ! hfBlend.isSmoothing();
-    const float restingMakeup =
-        chunk.vintageCatchesUp ? makeupGain.getCurrentValue() : (makeupRests ? makeupGain.getNextValue() : 0.0f);
+    const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
     const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
     for (int i = begin; i < end; ++i)
         makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();

@@ -116,6 +116,7 @@ private:
     {
         return juce::jmax (1, (numSamples * HistoryRing::length + catchUpLength - 1) / catchUpLength);
     }
+
     void saturate (const Chunk& chunk) noexcept;
     void runDryTwins (const Chunk& chunk) noexcept;
     void planCorrection (Chunk& chunk) noexcept;

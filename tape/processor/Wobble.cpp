@@ -81,7 +81,10 @@ void Wobble::advance (int numSamples, float rateFactor) noexcept
 {
     // The steps next takes, rounded the same way. The wrap is a branch: taken rarely, it keeps each
     // phase's chain to one addition per sample.
-    float step[8]{}, p[8]{};
+    // Room for two registers of four; the lanes beyond the oscillators stay at 0.
+    constexpr int lanes = 8;
+    static_assert (numOscillators <= lanes);
+    float step[lanes]{}, p[lanes]{};
     for (int k = 0; k < numOscillators; ++k)
     {
         step[k] = rateFactor * frequencies[k] * inverseFs;
