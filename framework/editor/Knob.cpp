@@ -6,6 +6,7 @@
 #include "framework/editor/TeskaKnob.h"
 #include "framework/editor/TeskaPrimitives.h"
 #include "framework/editor/TextDrawing.h"
+#include "framework/processor/ParameterMakers.h"
 
 #include <cmath>
 
@@ -25,6 +26,15 @@ bool hasDigit (const juce::String& text)
 float clamp01 (float x)
 {
     return juce::jlimit (0.0f, 1.0f, x);
+}
+
+/** The parameter's own conversion of typed text, with a typographic minus or an en dash read as a minus.
+    Choice names are matched as they are written, so their text goes through unchanged. */
+float normalisedValueForText (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    const juce::AudioProcessorParameter& asParameter = parameter;
+    const auto isChoice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr;
+    return asParameter.getValueForText (isChoice ? text : withAsciiMinus (text));
 }
 
 } // namespace
@@ -78,8 +88,7 @@ void Knob::ValueInterface::setValue (double newValue)
 
 void Knob::ValueInterface::setValueAsString (const juce::String& newValue)
 {
-    const juce::AudioProcessorParameter& asParameter = knob.parameter;
-    setValue (asParameter.getValueForText (newValue));
+    setValue (normalisedValueForText (knob.parameter, newValue));
 }
 
 //==============================================================================
@@ -184,8 +193,7 @@ bool Knob::applyTextValue (const juce::String& text)
         && ! t.containsIgnoreCase ("inf") && ! t.contains (infinitySign))
         return false;
 
-    const juce::AudioProcessorParameter& asParameter = parameter;
-    const auto x = asParameter.getValueForText (t);
+    const auto x = normalisedValueForText (parameter, t);
 
     if (! std::isfinite (x))
         return false;

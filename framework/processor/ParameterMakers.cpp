@@ -24,9 +24,16 @@ juce::String percentToText (float x)
     return juce::String (juce::roundToInt (x)) + "%";
 }
 
+juce::String withAsciiMinus (const juce::String& text)
+{
+    // The value texts show the typographic minus (U+2212), and word processors turn a typed hyphen into an en
+    // dash (U+2013): both are read as the minus sign they stand for, so a copied readout keeps its sign.
+    return text.replaceCharacter ((juce::juce_wchar) 0x2212, '-').replaceCharacter ((juce::juce_wchar) 0x2013, '-');
+}
+
 float textToValue (const juce::String& text)
 {
-    const auto trimmed = text.trim();
+    const auto trimmed = withAsciiMinus (text).trim();
 
     if (! trimmed.containsAnyOf ("0123456789")
         && (trimmed.containsIgnoreCase ("inf") || trimmed.contains (juce::CharPointer_UTF8 ("\xe2\x88\x9e"))))

@@ -10,8 +10,11 @@ namespace vorn
 /** Text forms shared by every product's parameters. */
 juce::String decibelsToText (float x, bool plusSign);
 juce::String percentToText (float x);
-/** Reads typed text leniently ("+3,5 dB" is 3.5). Text without digits that names an infinity ("inf", "-inf",
-    "\u221e") gives an infinity of that sign; other text without digits gives 0. */
+/** The text with every typographic minus (U+2212) and en dash (U+2013) replaced by the ASCII minus. */
+juce::String withAsciiMinus (const juce::String& text);
+/** Reads typed text leniently ("+3,5 dB" is 3.5; a typographic minus or an en dash is a minus). Text without
+    digits that names an infinity ("inf", "-inf", "\u221e") gives an infinity of that sign; other text without
+    digits gives 0. */
 float textToValue (const juce::String& text);
 
 namespace params

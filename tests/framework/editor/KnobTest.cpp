@@ -501,6 +501,17 @@ protected:
     vorn::Knob modeKnob{ mode(), nullptr, "Mode", vorn::Knob::unipolar };
 };
 
+/** The text after a typographic minus (U+2212) or an en dash (U+2013). */
+juce::String minusSign (const char* rest)
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + rest;
+}
+
+juce::String enDash (const char* rest)
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + rest;
+}
+
 TEST_F (KnobText, TypedTextRules)
 {
     const struct
@@ -534,6 +545,22 @@ TEST_F (KnobText, TypedTextRules)
         EXPECT_EQ (gestures.total(), c.accepted ? 1 : 0);
     }
 
+    // The typographic minus of the value readouts and an en dash are minus signs.
+    const std::pair<juce::String, float> minusCases[] = {
+        { minusSign ("7,5 dB"), -7.5f },
+        { enDash ("3 dB"), -3.0f },
+        { minusSign ("inf"), -12.0f },
+        { enDash ("INF dB"), -12.0f },
+    };
+
+    for (const auto& [text, db] : minusCases)
+    {
+        SCOPED_TRACE (text);
+        setRealValue (gain(), 1.0f);
+        EXPECT_TRUE (gainKnob.applyTextValue (text));
+        EXPECT_NEAR (gainDb(), db, 1.0e-4f);
+    }
+
     // Letters go to a choice parameter's own conversion.
     EXPECT_TRUE (modeKnob.applyTextValue ("Vintage"));
     EXPECT_EQ (mode().getCurrentValueAsText(), "Vintage");
@@ -551,6 +578,18 @@ TEST_F (KnobText, TypedTextWhoseConversionFailsChangesNothing)
 
     EXPECT_FALSE (knob.applyTextValue ("0.7"));
     EXPECT_FLOAT_EQ (knob.getNormalisedValue(), 0.5f);
+}
+
+TEST_F (KnobText, ATypographicMinusReachesAParameterOfJucesOwnConversionAsAMinus)
+{
+    ParameterHost plain{ std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ "offset", 1 }, "Offset", juce::NormalisableRange<float> (-1.0f, 1.0f), 0.0f) };
+    vorn::Knob offset (plain.at (0), nullptr, "Offset", vorn::Knob::bipolar);
+
+    EXPECT_TRUE (offset.applyTextValue (minusSign ("0.25")));
+    EXPECT_NEAR (plain.at (0).convertFrom0to1 (offset.getNormalisedValue()), -0.25f, 1.0e-5f);
+    EXPECT_TRUE (offset.applyTextValue (enDash ("0.5")));
+    EXPECT_NEAR (plain.at (0).convertFrom0to1 (offset.getNormalisedValue()), -0.5f, 1.0e-5f);
 }
 
 TEST_F (KnobText, ClipboardPasteIsOfferedOnlyForShortTextWithADigit)
@@ -604,6 +643,12 @@ TEST_F (KnobText, ClipboardPasteIsOfferedOnlyForShortTextWithADigit)
     juce::SystemClipboard::copyTextToClipboard ("no digits here");
     gainKnob.menuItemChosen (4);
     EXPECT_NEAR (gainDb(), -3.0f, 1.0e-4f);
+
+    // A readout copied with its typographic minus pastes as the negative value it shows.
+    juce::SystemClipboard::copyTextToClipboard (minusSign ("6.5 dB"));
+    EXPECT_TRUE (vorn::clipboardHasNumber());
+    gainKnob.menuItemChosen (4);
+    EXPECT_NEAR (gainDb(), -6.5f, 1.0e-4f);
 }
 
 TEST_F (KnobText, MenuItems)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 
@@ -38,6 +41,40 @@ TEST (ParameterMakers, TypedTextIsReadLeniently)
     EXPECT_FLOAT_EQ (vorn::textToValue ("  -12.25dB "), -12.25f);
     EXPECT_FLOAT_EQ (vorn::textToValue ("75%"), 75.0f);
     EXPECT_FLOAT_EQ (vorn::textToValue ("loud"), 0.0f);
+}
+
+TEST (ParameterMakers, ATypographicMinusOrAnEnDashIsAMinus)
+{
+    // The peak readout writes its minus as U+2212; word processors turn a typed hyphen into U+2013.
+    const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+    const juce::String enDash (juce::CharPointer_UTF8 ("\xe2\x80\x93"));
+    const juce::String infinity (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
+    constexpr auto negativeInfinity = -std::numeric_limits<float>::infinity();
+
+    auto output = vorn::params::decibels ("output", "Output", -24.0f, 24.0f, 0.0f, 0.0f);
+    const juce::AudioProcessorParameter& outputAsHostSeesIt = *output;
+
+    const struct
+    {
+        juce::String text;
+        float value;    // what textToValue reads
+        float decibels; // what the Output parameter takes
+    } cases[] = {
+        { minus + "12 dB", -12.0f, -12.0f },
+        { minus + "3,5", -3.5f, -3.5f },
+        { enDash + "6.0 dB", -6.0f, -6.0f },
+        { "  " + minus + "0.5 ", -0.5f, -0.5f },
+        { minus + "inf", negativeInfinity, -24.0f },
+        { enDash + infinity, negativeInfinity, -24.0f },
+        { "-12 dB", -12.0f, -12.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (vorn::textToValue (c.text), c.value);
+        EXPECT_NEAR (output->convertFrom0to1 (outputAsHostSeesIt.getValueForText (c.text)), c.decibels, 1.0e-4f);
+    }
 }
 
 TEST (ParameterMakers, InfinityTextGivesTheEndOfTheRange)
