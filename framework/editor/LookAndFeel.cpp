@@ -305,6 +305,9 @@ void applyPaletteToLookAndFeel (LookAndFeel& lookAndFeel)
         { juce::TextEditor::backgroundColourId, p[Palette::inset] },
         { juce::TextEditor::textColourId, p[Palette::text] },
         { juce::TextEditor::highlightColourId, highlight.withAlpha (0.35f) },
+        // Selected text keeps the normal text colour: the colour scheme's highlighted text (the inset colour)
+        // would sink into the translucent selection, light on light or dark on dark.
+        { juce::TextEditor::highlightedTextColourId, p[Palette::text] },
         { juce::TextEditor::outlineColourId, p[Palette::border] },
         { juce::TextEditor::focusedOutlineColourId, highlight },
         { juce::CaretComponent::caretColourId, instrument ? p[Palette::text] : p.accent.primary },

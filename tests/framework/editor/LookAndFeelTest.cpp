@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 namespace
 {
 using vorn::Palette;
@@ -56,6 +60,8 @@ std::vector<Source> sources()
         { juce::TextEditor::backgroundColourId, "editor background", slot (Palette::inset), slot (Palette::inset) },
         { juce::TextEditor::textColourId, "editor text", slot (Palette::text), slot (Palette::text) },
         { juce::TextEditor::highlightColourId, "editor selection", selection, selection },
+        { juce::TextEditor::highlightedTextColourId, "editor selected text", slot (Palette::text),
+          slot (Palette::text) },
         { juce::TextEditor::outlineColourId, "editor outline", slot (Palette::border), slot (Palette::border) },
         { juce::TextEditor::focusedOutlineColourId, "editor focused outline", highlight, highlight },
         { juce::CaretComponent::caretColourId, "caret", primary, slot (Palette::text) },
@@ -137,6 +143,79 @@ TEST (LookAndFeel, PushingAgainFollowsANewSkin)
 }
 
 //==============================================================================
+/** The contrast ratio of two opaque colours by relative luminance: 1 for equal colours, 21 for black on white. */
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto channel = [] (juce::uint8 v)
+        {
+            const auto x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+// The threshold that body-size text must reach to be read comfortably (the usual 4.5 : 1).
+constexpr double readableContrast = 4.5;
+
+TEST (LookAndFeel, SelectedTextKeepsTheContrastOfReadableText)
+{
+    for (const auto skin : { Skin::teska, Skin::studio, Skin::instrument })
+    {
+        SCOPED_TRACE ((int) skin);
+        const testsupport::ScopedSkinState keep;
+        auto accent = productAccent;
+        vorn::applySkin (skin, accent);
+        const auto& p = vorn::currentPalette();
+
+        vorn::LookAndFeel lookAndFeel;
+        vorn::applyPaletteToLookAndFeel (lookAndFeel);
+        const auto selectedText = lookAndFeel.findColour (juce::TextEditor::highlightedTextColourId);
+        const auto selectionColour = lookAndFeel.findColour (juce::TextEditor::highlightColourId);
+
+        // Normal text reads well, and so does selected text, with the keyboard focus (the selection at full
+        // strength, as in a prompt) and without it (at half).
+        EXPECT_GE (contrastRatio (p[Palette::text], p[Palette::inset]), readableContrast);
+        for (const auto strength : { 1.0f, 0.5f })
+            EXPECT_GE (contrastRatio (selectedText,
+                                      p[Palette::inset].overlaidWith (selectionColour.withMultipliedAlpha (strength))),
+                       readableContrast)
+                << "selection at " << strength;
+
+        // As painted: an editor with all its text selected, against the same editor with none.
+        juce::TextEditor editor;
+        editor.setLookAndFeel (&lookAndFeel);
+        editor.setFont (juce::Font (18.0f));
+        editor.setBounds (0, 0, 200, 30);
+        editor.setText ("Warm Tape", false);
+        const auto plain = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        editor.selectAll();
+        const auto selected = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        editor.setLookAndFeel (nullptr);
+
+        // The selection's own colour is the most common of the pixels that changed; its text the changed pixel
+        // that stands out most from it.
+        std::map<juce::uint32, int> counts;
+        for (int y = 0; y < selected.getHeight(); ++y)
+            for (int x = 0; x < selected.getWidth(); ++x)
+                if (selected.getPixelAt (x, y) != plain.getPixelAt (x, y))
+                    ++counts[selected.getPixelAt (x, y).getARGB()];
+        ASSERT_FALSE (counts.empty());
+        const auto background = juce::Colour (
+            std::max_element (counts.begin(), counts.end(), [] (auto& a, auto& b) { return a.second < b.second; })
+                ->first);
+
+        double best = 1.0;
+        for (const auto& entry : counts)
+            best = juce::jmax (best, contrastRatio (juce::Colour (entry.first), background));
+        EXPECT_GE (best, readableContrast) << "selection " << background.toString();
+    }
+}
+
 TEST (LookAndFeel, OpenEditorsShareOneInstance)
 {
     std::weak_ptr<vorn::LookAndFeel> firstInstance;
