@@ -14,11 +14,14 @@ namespace vorn::teska
 namespace
 {
 
+/** The clear space kept on each side between a segment's text and the edges of its key. */
+constexpr float labelMargin = 3.0f;
+
 juce::Font segmentFont (const juce::String& text, float segmentWidth)
 {
     auto font =
         currentPalette().skin == (int) Skin::teska ? condensedFont (10.5f, 3, false) : uiFont (11.76f, 3, false);
-    const auto room = segmentWidth - 2.0f;
+    const auto room = segmentWidth - 2.0f * labelMargin;
     auto width = std::ceil (font.getStringWidthFloat (text));
 
     if (width > room)
@@ -202,7 +205,8 @@ void SegmentSwitch::paint (juce::Graphics& g)
 
         g.setFont (segmentFont (segments[i], sw));
         g.setColour (selected ? juce::Colour (0xff1c1c20) : juce::Colour (0xffc8c8d0).withAlpha (0.8f));
-        drawTextInArea (g, segments[i], segment, juce::Justification::centred, true);
+        drawTextInArea (g, segments[i], segment.reduced (juce::jmin (labelMargin, sw / 2.0f), 0.0f),
+                        juce::Justification::centred, true);
     }
 
     drawFocusOutline (*this, g, 3.5f);

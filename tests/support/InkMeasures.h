@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace testsupport
 {
 
@@ -24,6 +27,41 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold =
 
     return right < left ? juce::Rectangle<int>()
                         : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
+/** The smallest rectangle holding every pixel in which two images of one size differ by more than
+    `tolerance` in red, green, blue or alpha; empty when none does. Painting a widget once with a text and once
+    without it finds where the text's ink lies, whatever it is drawn over. */
+inline juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    int left = a.getWidth(), right = -1, top = a.getHeight(), bottom = -1;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            if (std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
+                || std::abs (p.getBlue() - q.getBlue()) > tolerance
+                || std::abs (p.getAlpha() - q.getAlpha()) > tolerance)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+        }
+
+    return right < left ? juce::Rectangle<int>()
+                        : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
+/** True when the ink lies inside the frame (in design pixels, painted at the scale) with at least `margin`
+    design pixels clear on every side. */
+inline bool inkInsideWithMargin (juce::Rectangle<int> ink, juce::Rectangle<float> frame, float scale, float margin)
+{
+    const auto inner = frame.reduced (margin) * scale;
+    return ! ink.isEmpty() && (float) ink.getX() >= std::floor (inner.getX())
+           && (float) ink.getRight() <= std::ceil (inner.getRight()) && (float) ink.getY() >= std::floor (inner.getY())
+           && (float) ink.getBottom() <= std::ceil (inner.getBottom());
 }
 
 /** The most opaque pixel inside the area (its colour unpremultiplied). */

@@ -1,6 +1,8 @@
 #include "framework/editor/SegmentSwitch.h"
 
+#include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
+#include "support/ScopedSkinState.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +277,72 @@ TEST (SegmentSwitchPaint, OnlyTheSelectedSegmentIsLit)
         }
     }
 }
+
+/** A switch's segments at one size, painted at one scale. */
+struct LabelFitCase
+{
+    const char* name;
+    juce::StringArray segments;
+    int width, height;
+    float scale;
+};
+
+class SegmentLabelFit : public ::testing::TestWithParam<LabelFitCase>
+{
+protected:
+    SegmentLabelFit()
+    {
+        vorn::Accent accent;
+        vorn::applySkin (vorn::Skin::teska, accent);
+    }
+
+    /** The switch painted at the case's scale with every text blank but segment `shown`'s. */
+    static juce::Image paintWithOnly (const LabelFitCase& c, int shown, int selected)
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < c.segments.size(); ++i)
+            texts.add (i == shown ? c.segments[i] : juce::String());
+
+        vorn::teska::SegmentSwitch s (texts, "Switch");
+        s.setSize (c.width, c.height);
+        s.setIndexSilently (selected);
+        return testsupport::componentImage (s, c.scale);
+    }
+
+    testsupport::ScopedSkinState skinState;
+};
+
+// Each segment's text, lit and unlit, keeps two pixels clear of its key's edges on every side.
+TEST_P (SegmentLabelFit, EveryTextSitsInsideItsSegmentWithAMargin)
+{
+    const auto& c = GetParam();
+    const auto n = c.segments.size();
+    const auto sw = ((float) c.width - 2.0f - 4.8f) / (float) n;
+    const auto sh = (float) c.height - 2.0f - 4.8f;
+
+    for (int i = 0; i < n; ++i)
+        for (const auto selected : { i, n == 1 ? -1 : (i + 1) % n })
+        {
+            SCOPED_TRACE (testing::Message() << c.segments[i] << (selected == i ? " lit" : " unlit"));
+            const auto ink =
+                testsupport::differenceBounds (paintWithOnly (c, i, selected), paintWithOnly (c, -2, selected));
+            const juce::Rectangle<float> segment (3.4f + (float) i * sw, 3.4f, sw, sh);
+            EXPECT_TRUE (testsupport::inkInsideWithMargin (ink, segment, c.scale, 2.0f))
+                << "ink " << ink.toString() << " in segment " << (segment * c.scale).toString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    ProductSwitches, SegmentLabelFit,
+    ::testing::Values (LabelFitCase{ "TapeTypeAtScale1", { "Clean", "Warm", "Crushed" }, 132, 26, 1.0f },
+                       LabelFitCase{ "TapeTypeAtScale2", { "Clean", "Warm", "Crushed" }, 132, 26, 2.0f },
+                       LabelFitCase{ "TapeSpeedAtScale1", { "30", "15", "7.5" }, 104, 26, 1.0f },
+                       LabelFitCase{ "TapeSpeedAtScale2", { "30", "15", "7.5" }, 104, 26, 2.0f },
+                       LabelFitCase{ "AutoLampAtScale1", { "AUTO" }, 51, 22, 1.0f },
+                       LabelFitCase{ "AutoLampAtScale2", { "AUTO" }, 51, 22, 2.0f },
+                       LabelFitCase{ "OffOnAtScale1", { "OFF", "ON" }, 60, 22, 1.0f },
+                       LabelFitCase{ "OffOnAtScale2", { "OFF", "ON" }, 60, 22, 2.0f }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (SegmentSwitchPaint, ASwitchWithoutRoomStillPaints)
 {
