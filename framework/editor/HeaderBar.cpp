@@ -21,6 +21,9 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
+/** The clear space between the brand block and the preset group's frame. */
+constexpr int brandToPresetGap = 8;
+
 int brandWidthFor (int skin)
 {
     switch (skin)
@@ -197,7 +200,14 @@ void HeaderBar::resized()
 
     const juce::Rectangle<int> area (12, 8, juce::jmax (W - 24, 0), juce::jmax (juce::jmax (H - 16, 0) - 2, 0));
     auto rest = area;
-    brandArea = rest.removeFromLeft (juce::jmin (rest.getWidth(), brandWidthFor (skin)));
+
+    // The preset group is centred on the whole header, so in all but the widest headers it starts inside the
+    // skin's brand width: the brand block ends a gap short of the group instead of running under its frame.
+    // The right-hand buttons still leave the skin's whole brand width free, so they sit where they always did.
+    const auto groupLeft = (W - 330) / 2;
+    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
+    const auto brandSlot = rest.removeFromLeft (juce::jmin (rest.getWidth(), brandWidthFor (skin)));
+    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
 
     // From the right end, each piece takes what is left of its width, so nothing gets a negative width.
     const auto takeRight = [&rest] (int width)
@@ -227,7 +237,7 @@ void HeaderBar::resized()
 
     // The preset group is centred on the whole header and left unclamped: in a narrow header it may
     // overlap its neighbours.
-    const auto o = (W - 330) / 2;
+    const auto o = groupLeft;
     const auto top = area.getY();
     const auto height = area.getHeight();
     previousButton.setBounds (o, top, 28, height);

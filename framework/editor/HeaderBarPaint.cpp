@@ -81,17 +81,24 @@ void HeaderBar::paintBrandBlock (juce::Graphics& g)
     g.setColour (P[Palette::line]);
     g.drawHorizontalLine (getHeight() - 1, 0.0f, (float) getWidth());
 
-    // In a very small header the pieces of the brand block shrink to nothing rather than turn negative.
-    const auto logoSlot = juce::jmax (0.0f, juce::jmin (brand.getWidth(), 46.0f));
-    paintBrandLogo (g, brand, logoSlot);
+    {
+        // Nothing of the brand block reaches past its own columns, however little room the header leaves it
+        // (the wordmark is laid out whole and would otherwise run on).
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (brandArea.getX(), 0, brandArea.getWidth(), getHeight());
 
-    const auto logoGap = juce::jmax (0.0f, juce::jmin (brand.getWidth() - logoSlot, 8.0f));
-    const auto wordmarkX = brand.getX() + logoSlot + logoGap;
-    const auto rest = juce::jmax (0.0f, brand.getWidth() - logoSlot - logoGap);
-    const auto wordmarkWidth = paintRisingWordmark (g, brand, wordmarkX, rest);
+        // In a very small header the pieces of the brand block shrink to nothing rather than turn negative.
+        const auto logoSlot = juce::jmax (0.0f, juce::jmin (brand.getWidth(), 46.0f));
+        paintBrandLogo (g, brand, logoSlot);
 
-    const auto namesGap = juce::jmax (0.0f, juce::jmin (rest - wordmarkWidth, 10.0f));
-    paintBrandNames (g, brand, wordmarkX + wordmarkWidth + namesGap, rest - wordmarkWidth - namesGap);
+        const auto logoGap = juce::jmax (0.0f, juce::jmin (brand.getWidth() - logoSlot, 8.0f));
+        const auto wordmarkX = brand.getX() + logoSlot + logoGap;
+        const auto rest = juce::jmax (0.0f, brand.getWidth() - logoSlot - logoGap);
+        const auto wordmarkWidth = paintRisingWordmark (g, brand, wordmarkX, rest);
+
+        const auto namesGap = juce::jmax (0.0f, juce::jmin (rest - wordmarkWidth, 10.0f));
+        paintBrandNames (g, brand, wordmarkX + wordmarkWidth + namesGap, rest - wordmarkWidth - namesGap);
+    }
 
     const auto group = presetGroupBounds().toFloat();
 

@@ -138,23 +138,55 @@ TEST_P (HeaderLayout, PlacesEachPieceWhereTheLayoutPutsIt)
 
 INSTANTIATE_TEST_SUITE_P (
     Widths, HeaderLayout,
-    ::testing::Values (LayoutCase{ 820, "brand", { 12, 8, 300, 34 } },
-                       LayoutCase{ 820, "settings", { 778, 8, 30, 34 } }, LayoutCase{ 820, "copy", { 738, 8, 28, 34 } },
-                       LayoutCase{ 820, "chipB", { 704, 11, 30, 28 } }, LayoutCase{ 820, "chipA", { 670, 11, 30, 28 } },
-                       LayoutCase{ 820, "redo", { 626, 8, 28, 34 } }, LayoutCase{ 820, "undo", { 596, 8, 28, 34 } },
-                       LayoutCase{ 820, "previous", { 245, 8, 28, 34 } },
-                       LayoutCase{ 820, "field", { 277, 8, 238, 34 } }, LayoutCase{ 820, "next", { 519, 8, 28, 34 } },
-                       LayoutCase{ 820, "save", { 547, 8, 28, 34 } },
-                       // 400 px: the right-hand group is left 76 px.
-                       LayoutCase{ 400, "brand", { 12, 8, 300, 34 } },
-                       LayoutCase{ 400, "settings", { 358, 8, 30, 34 } }, LayoutCase{ 400, "copy", { 318, 8, 28, 34 } },
-                       LayoutCase{ 400, "chipB", { 312, 11, 2, 28 } }, LayoutCase{ 400, "chipA", { 312, 11, 0, 28 } },
-                       LayoutCase{ 400, "redo", { 312, 8, 0, 34 } }, LayoutCase{ 400, "undo", { 312, 8, 0, 34 } },
-                       // 300 px: the preset group stays centred and starts left of the header.
-                       LayoutCase{ 300, "brand", { 12, 8, 276, 34 } },
-                       LayoutCase{ 300, "previous", { -15, 8, 28, 34 } },
-                       LayoutCase{ 300, "field", { 17, 8, 238, 34 } }, LayoutCase{ 300, "save", { 287, 8, 28, 34 } },
-                       LayoutCase{ 300, "settings", { 288, 8, 0, 34 } }));
+    ::testing::Values ( // The brand block ends 8 px short of the preset group.
+        LayoutCase{ 820, "brand", { 12, 8, 225, 34 } }, LayoutCase{ 820, "settings", { 778, 8, 30, 34 } },
+        LayoutCase{ 820, "copy", { 738, 8, 28, 34 } }, LayoutCase{ 820, "chipB", { 704, 11, 30, 28 } },
+        LayoutCase{ 820, "chipA", { 670, 11, 30, 28 } }, LayoutCase{ 820, "redo", { 626, 8, 28, 34 } },
+        LayoutCase{ 820, "undo", { 596, 8, 28, 34 } }, LayoutCase{ 820, "previous", { 245, 8, 28, 34 } },
+        LayoutCase{ 1200, "brand", { 12, 8, 300, 34 } }, LayoutCase{ 820, "field", { 277, 8, 238, 34 } },
+        LayoutCase{ 820, "next", { 519, 8, 28, 34 } }, LayoutCase{ 820, "save", { 547, 8, 28, 34 } },
+        // 400 px: the right-hand group is left 76 px.
+        LayoutCase{ 400, "brand", { 12, 8, 15, 34 } }, LayoutCase{ 400, "settings", { 358, 8, 30, 34 } },
+        LayoutCase{ 400, "copy", { 318, 8, 28, 34 } }, LayoutCase{ 400, "chipB", { 312, 11, 2, 28 } },
+        LayoutCase{ 400, "chipA", { 312, 11, 0, 28 } }, LayoutCase{ 400, "redo", { 312, 8, 0, 34 } },
+        LayoutCase{ 400, "undo", { 312, 8, 0, 34 } },
+        // 300 px: the preset group stays centred and starts left of the header.
+        LayoutCase{ 300, "brand", { 12, 8, 0, 34 } }, LayoutCase{ 300, "previous", { -15, 8, 28, 34 } },
+        LayoutCase{ 300, "field", { 17, 8, 238, 34 } }, LayoutCase{ 300, "save", { 287, 8, 28, 34 } },
+        LayoutCase{ 300, "settings", { 288, 8, 0, 34 } }));
+
+// Whatever the width, the maker's names stop short of the preset group's frame: the columns just left of it
+// hold nothing but the header's ink.
+TEST_F (HeaderBarTest, TheBrandBlockStaysClearOfThePresetGroupAtEveryWidth)
+{
+    for (const auto width : { 1200, 900, 820, 760, 700, 640, 580, 520, 460, 400, 360 })
+    {
+        SCOPED_TRACE (width);
+        header->setBounds (0, 0, width, 52);
+        const auto image = header->createComponentSnapshot (header->getLocalBounds(), true, 1.0f);
+        const auto groupLeft = header->getPreviousButton().getX();
+        const auto clearFrom = juce::jlimit (0, width, groupLeft - 4);
+
+        const auto lastBrandColumn = [&]
+        {
+            for (int x = clearFrom - 1; x >= 0; --x)
+                for (int y = 1; y < image.getHeight() - 2; ++y)
+                    if (image.getPixelAt (x, y) != vorn::teska::ink)
+                        return x;
+            return -1;
+        }();
+
+        for (int x = clearFrom; x < juce::jmin (groupLeft, width); ++x)
+            for (int y = 1; y < image.getHeight() - 2; ++y)
+                ASSERT_EQ (image.getPixelAt (x, y), vorn::teska::ink) << "at " << x << ", " << y;
+
+        // Where there is room for it, the block is still drawn, the names right of the wordmark included.
+        if (clearFrom > 200)
+        {
+            EXPECT_GT (lastBrandColumn, 150);
+        }
+    }
+}
 
 TEST_F (HeaderBarTest, AVerySmallHeaderGivesNothingANegativeSizeAndPaints)
 {
