@@ -110,10 +110,40 @@ FooterBar::HelpLine FooterBar::getHelpLine() const
     if (! fitsOneLine())
     {
         line.twoLines = true;
+        line.maxLines = 2;
         line.font = skin == Skin::teska ? teskaBodyFont (11.0f, 0).withHeight (11.0f) : uiFont (12.32f, 0, false);
+
+        // A long help text beside a full row of chips does not fit two lines and would end in an ellipsis:
+        // it takes a third line instead, in a font whose lines just fill the area.
+        if (! holdsWholeText (arrangeWrapped (line), line.text))
+        {
+            line.maxLines = 3;
+            line.font = line.font.withHeight (juce::jmin (line.font.getHeight(), (float) line.area.getHeight() / 3.0f));
+        }
     }
 
     return line;
+}
+
+juce::GlyphArrangement FooterBar::arrangeWrapped (const HelpLine& line)
+{
+    juce::GlyphArrangement glyphs;
+    const auto area = line.area.toFloat();
+    glyphs.addFittedText (line.font, line.text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::Justification::centredLeft, line.maxLines, 1.0f);
+    return glyphs;
+}
+
+bool FooterBar::holdsWholeText (juce::GlyphArrangement glyphs, const juce::String& text)
+{
+    // Whole when every visible character of the text is laid out, in order, and nothing else is (a cut line
+    // ends in dots of its own).
+    juce::String laidOut;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        if (! glyphs.getGlyph (i).isWhitespace())
+            laidOut << glyphs.getGlyph (i).getCharacter();
+
+    return laidOut == text.removeCharacters (" \t");
 }
 
 void FooterBar::paint (juce::Graphics& g)
@@ -143,7 +173,7 @@ void FooterBar::paint (juce::Graphics& g)
     g.setFont (line.font);
 
     if (line.twoLines)
-        drawFittedTextSnapped (g, line.text, line.area, juce::Justification::centredLeft, 2, 1.0f);
+        drawFittedTextSnapped (g, line.text, line.area, juce::Justification::centredLeft, line.maxLines, 1.0f);
     else
         drawTextInArea (g, line.text, line.area.toFloat(), juce::Justification::centredLeft, true);
 }

@@ -41,11 +41,15 @@ public:
         juce::String text;
         juce::Colour colour;
         juce::Font font;
-        bool twoLines = false; ///< the text did not fit one line: the smaller font, up to two lines
+        bool twoLines = false; ///< the text did not fit one line: the smaller font, wrapped
+        int maxLines = 1;      ///< 2 when wrapped; 3, in a font a third of the area high, for texts two lines cut
         bool isDrawn() const noexcept { return ! text.isEmpty(); }
     };
 
     HelpLine getHelpLine() const;
+
+    /** The glyphs the help line draws: the text wrapped into the area as `paint` lays it out. */
+    static juce::GlyphArrangement arrangeWrapped (const HelpLine& line);
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -53,6 +57,8 @@ public:
     void resized() override;
 
 private:
+    static bool holdsWholeText (juce::GlyphArrangement glyphs, const juce::String& text);
+
     juce::Component& content;
     std::vector<std::pair<juce::Component*, int>> chips;
     juce::String helpText;

@@ -1,9 +1,11 @@
-// The tape editor's pictures: the deck at rest and running, the plates in both finishes, and the whole window,
-// at scales 1 and 2.
+// The tape editor's pictures: the deck at rest and running, the plates in both finishes, the whole window,
+// at scales 1 and 2, and the footer showing the product's longest help texts.
 
 #include "Gallery.h"
 
+#include "framework/editor/HelpText.h"
 #include "framework/editor/Palette.h"
+#include "support/MouseEvents.h"
 #include "support/InkMeasures.h"
 #include "support/ParameterProbe.h"
 #include "support/SineBuffers.h"
@@ -125,5 +127,36 @@ const gallery::Registrar window1 ("tape-editor-x1", [] { return renderWindow (vo
 const gallery::Registrar window2 ("tape-editor-x2", [] { return renderWindow (vorn::teska::Finish::purple, 2.0f); });
 const gallery::Registrar windowBlack ("tape-editor-black-x1",
                                       [] { return renderWindow (vorn::teska::Finish::black, 1.0f); });
+
+/** The window's footer, one row per control, with the mouse over that control: the longest help texts beside
+    the full row of chips. */
+juce::Image renderFooterHelp (float scale)
+{
+    GalleryProcessor host;
+    tape::TapeEditor editor (host.processor);
+    auto& footer = editor.getFooter();
+    auto& plates = editor.getPlates();
+    juce::Component* controls[] = { &editor.getModeBox(),   &plates.getSpeedSwitch(), &plates.getTypeSwitch(),
+                                    &plates.getKnob (4),    &plates.getKnob (7),      &editor.getQualityBox(),
+                                    &editor.getOutputKnob() };
+
+    const auto rowHeight = footer.getHeight() + 6;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) footer.getWidth() * scale),
+                       juce::roundToInt ((float) (rowHeight * (int) std::size (controls)) * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (vorn::teska::ink);
+
+    for (size_t i = 0; i < std::size (controls); ++i)
+    {
+        footer.mouseEnter (testsupport::mouseEventOn (*controls[i], { 1.0f, 1.0f }));
+        g.drawImageAt (testsupport::componentImage (footer, scale, vorn::teska::ink), 0,
+                       juce::roundToInt ((float) (rowHeight * (int) i) * scale));
+    }
+
+    return image;
+}
+
+const gallery::Registrar footerHelp1 ("tape-footer-help-x1", [] { return renderFooterHelp (1.0f); });
+const gallery::Registrar footerHelp2 ("tape-footer-help-x2", [] { return renderFooterHelp (2.0f); });
 
 } // namespace

@@ -288,6 +288,45 @@ TEST_F (FooterHelpLine, LongHelpFallsBackToTwoLinesInTheSmallerFont)
     EXPECT_LT (lastInkedColumn (snapshot(), line.colour), line.area.getRight());
 }
 
+TEST_F (FooterHelpLine, AHelpTextThatTwoLinesWouldCutTakesAThirdInAFontThatFillsTheArea)
+{
+    const juce::String help ("Mode: Modern = the classic curve; Vintage = magnetic hysteresis (Jiles-Atherton), "
+                             "rounder transients, more CPU (runs at 16x at 44.1/48 kHz)");
+    showHelp (help);
+
+    // Beside a full row of chips the area is about 250 px wide: two lines of 11 px hold some 500 px of text.
+    footer.setSize (250 + 28, 32);
+    const auto line = footer.getHelpLine();
+    ASSERT_TRUE (line.twoLines);
+    EXPECT_EQ (line.maxLines, 3);
+    EXPECT_FLOAT_EQ (line.font.getHeight(), 10.0f);
+    EXPECT_EQ (line.text, help);
+
+    // Every character is laid out once, in order, with no dots of a cut line, all inside the area.
+    auto glyphs = vorn::FooterBar::arrangeWrapped (line);
+    juce::String laidOut;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        laidOut << glyphs.getGlyph (i).getCharacter();
+    EXPECT_EQ (laidOut.removeCharacters (" "), help.removeCharacters (" "));
+    EXPECT_TRUE (line.area.toFloat().contains (glyphs.getBoundingBox (0, -1, true)));
+
+    // Three bands of ink, none past the area.
+    const auto image = snapshot();
+    const auto rows = inkedRows (image, line.colour);
+    ASSERT_FALSE (rows.empty());
+    int bands = 1;
+    for (size_t i = 1; i < rows.size(); ++i)
+        bands += rows[i] > rows[i - 1] + 1 ? 1 : 0;
+    EXPECT_EQ (bands, 3);
+    EXPECT_LT (lastInkedColumn (image, line.colour), line.area.getRight());
+
+    // A text that two lines hold keeps them, in the 11 px font.
+    showHelp ("Drift: slow random pitch wander, never repeats. Moves the timing: keep at 0 on one mic of a "
+              "multi-miked source");
+    EXPECT_EQ (footer.getHelpLine().maxLines, 2);
+    EXPECT_FLOAT_EQ (footer.getHelpLine().font.getHeight(), 11.0f);
+}
+
 TEST_F (FooterHelpLine, EndsTwelvePixelsLeftOfTheLeftmostVisibleChip)
 {
     juce::Component bypass, delta, match;

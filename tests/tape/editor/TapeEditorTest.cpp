@@ -1,9 +1,12 @@
 #include "tape/editor/TapeEditor.h"
 
 #include "framework/editor/HelpText.h"
+#include "framework/editor/TextDrawing.h"
 #include "framework/editor/ToggleChip.h"
 #include "framework/processor/StateIDs.h"
+#include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
+#include "support/ParameterHost.h"
 #include "support/ParameterProbe.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"
@@ -347,6 +350,166 @@ TEST_F (TapeEditorTest, AColourChosenAfterTheEditorClosedDoesNothing)
     editor.reset();
     action();
     EXPECT_FALSE (processor.hasStateProperty (vorn::StateIDs::teskaFinish));
+}
+
+//==============================================================================
+/** The editor's chips and footer boxes, painted at a scale to find where their texts' ink lies. */
+class TapeEditorLabels : public TapeEditorTest, public ::testing::WithParamInterface<float>
+{
+protected:
+    /** Runs display frames until the chip's lamp and glow have settled. */
+    static void settle (vorn::ToggleChip& chip)
+    {
+        for (int i = 0; i < 120; ++i)
+            chip.advanceFrame (1.0 + i / 60.0);
+    }
+
+    /** Where the chip's label leaves ink: the chip painted with its label and without it. */
+    static juce::Rectangle<int> labelInk (vorn::ToggleChip& chip, const juce::String& label, float scale)
+    {
+        chip.setLabel (label);
+        const auto withLabel = testsupport::componentImage (chip, scale);
+        chip.setLabel ({});
+        const auto without = testsupport::componentImage (chip, scale);
+        chip.setLabel (label);
+        return testsupport::differenceBounds (withLabel, without);
+    }
+
+    /** Where the box's caption and value leave ink: the box against a twin of its size without texts. */
+    static juce::Rectangle<int> textInk (vorn::ChoiceBox& box, float scale)
+    {
+        testsupport::ParameterHost blank{ std::make_unique<juce::AudioParameterChoice> (
+            juce::ParameterID{ "blank", 1 }, "Blank", juce::StringArray{ "", "" }, 0) };
+        vorn::ChoiceBox twin (*dynamic_cast<juce::AudioParameterChoice*> (&blank.at (0)), nullptr, {});
+        twin.setBounds (box.getBounds());
+        return testsupport::differenceBounds (testsupport::componentImage (box, scale),
+                                              testsupport::componentImage (twin, scale));
+    }
+
+    /** The chip's or box's outline: its bounds less the half pixel its rim is drawn in. */
+    static juce::Rectangle<float> frameOf (juce::Component& c) { return c.getLocalBounds().toFloat().reduced (0.5f); }
+};
+
+// Every label keeps two pixels clear of its chip's or box's outline, at either scale.
+TEST_P (TapeEditorLabels, EveryChipAndFooterBoxTextSitsInsideItsFrameWithAMargin)
+{
+    const auto scale = GetParam();
+    auto& header = editor->getHeader();
+    auto& footer = editor->getFooter();
+
+    std::vector<vorn::ToggleChip*> chips{ &header.getChipA(), &header.getChipB() };
+    for (auto* child : footer.getChildren())
+        if (auto* chip = dynamic_cast<vorn::ToggleChip*> (child))
+            chips.push_back (chip);
+    ASSERT_EQ (chips.size(), 5u);
+
+    for (auto* chip : chips)
+    {
+        // The Match chip also shows the matching gain, at most 24 dB either way.
+        juce::StringArray labels{ chip->getLabel() };
+        if (chip->getLabel() == "Match")
+            labels.addArray ({ "Match +24.0", "Match -24.0", "Match -0.5" });
+
+        for (const auto on : { false, true })
+        {
+            chip->setOn (on);
+            settle (*chip);
+
+            for (const auto& label : labels)
+            {
+                SCOPED_TRACE (testing::Message() << label << (on ? " on" : " off") << " at " << scale);
+                const auto ink = labelInk (*chip, label, scale);
+                EXPECT_TRUE (testsupport::inkInsideWithMargin (ink, frameOf (*chip), scale, 2.0f))
+                    << "ink " << ink.toString() << " in " << chip->getLocalBounds().toString();
+            }
+        }
+    }
+
+    for (auto* box : { &editor->getModeBox(), &editor->getQualityBox() })
+    {
+        auto& choice = box->getParameter();
+        for (int i = 0; i < choice.choices.size(); ++i)
+        {
+            SCOPED_TRACE (testing::Message() << choice.choices[i] << " at " << scale);
+            setRealValue (choice, (float) i);
+            ASSERT_EQ (box->getIndex(), i);
+            const auto ink = textInk (*box, scale);
+            EXPECT_TRUE (testsupport::inkInsideWithMargin (ink, frameOf (*box), scale, 2.0f))
+                << "ink " << ink.toString() << " in " << box->getLocalBounds().toString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, TapeEditorLabels, ::testing::Values (1.0f, 2.0f),
+                          [] (const auto& info) { return info.param == 1.0f ? "Scale1" : "Scale2"; });
+
+//==============================================================================
+/** How much of the ink colour the area holds over the background: each pixel counts with its share of the way
+    from the background to the ink, so a text's total is the area of its glyphs wherever they are drawn. */
+double inkCoverage (const juce::Image& image, juce::Rectangle<int> area, juce::Colour ink, juce::Colour background)
+{
+    const double dr = ink.getRed() - background.getRed(), dg = ink.getGreen() - background.getGreen(),
+                 db = ink.getBlue() - background.getBlue();
+    const auto length = dr * dr + dg * dg + db * db;
+    double total = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            const auto share = ((p.getRed() - background.getRed()) * dr + (p.getGreen() - background.getGreen()) * dg
+                                + (p.getBlue() - background.getBlue()) * db)
+                               / length;
+            total += juce::jlimit (0.0, 1.0, share);
+        }
+    return total;
+}
+
+/** Every control of the component's tree that carries a help text. */
+void collectHelpCarriers (juce::Component& c, std::vector<juce::Component*>& found)
+{
+    if (c.getProperties().contains (vorn::helpTextProperty))
+        found.push_back (&c);
+    for (auto* child : c.getChildren())
+        collectHelpCarriers (*child, found);
+}
+
+// The footer shows each of the product's help texts whole: no ink past the help area, and as much ink inside
+// it as the whole text leaves when written out on one line in the same font (a text cut short leaves less).
+TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
+{
+    auto& footer = editor->getFooter();
+    std::vector<juce::Component*> controls;
+    collectHelpCarriers (editor->getContent(), controls);
+    ASSERT_GE (controls.size(), 30u);
+
+    for (auto* control : controls)
+    {
+        const auto help = control->getProperties()[vorn::helpTextProperty].toString();
+        SCOPED_TRACE (help);
+        footer.mouseEnter (testsupport::mouseEventOn (*control, { 1.0f, 1.0f }));
+        const auto line = footer.getHelpLine();
+        ASSERT_TRUE (line.isDrawn());
+        ASSERT_EQ (line.text, help);
+        EXPECT_GE (line.font.getHeight(), 10.0f);
+
+        const auto image = testsupport::componentImage (footer, 1.0f, juce::Colours::black);
+        const auto background = image.getPixelAt (line.area.getX() - 6, line.area.getCentreY());
+        const auto ink = background.overlaidWith (line.colour);
+
+        // As painted: no ink past the area, and the whole text's worth of it inside.
+        EXPECT_LT (inkCoverage (image, { line.area.getRight(), 1, 6, footer.getHeight() - 1 }, ink, background), 1.0);
+
+        juce::Image whole (juce::Image::ARGB, 2000, 40, true);
+        {
+            juce::Graphics g (whole);
+            g.fillAll (background);
+            g.setColour (line.colour);
+            g.setFont (line.font);
+            vorn::drawTextLine (g, help, 4, 26, juce::Justification::left);
+        }
+        const auto expected = inkCoverage (whole, whole.getBounds(), ink, background);
+        EXPECT_NEAR (inkCoverage (image, line.area, ink, background), expected, 0.04 * expected);
+    }
 }
 
 } // namespace
