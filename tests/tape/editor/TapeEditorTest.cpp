@@ -440,6 +440,41 @@ TEST_P (TapeEditorLabels, EveryChipAndFooterBoxTextSitsInsideItsFrameWithAMargin
     }
 }
 
+// Every knob's value text, at the ends of its range and at its default, keeps two pixels clear of its value
+// well, at either scale.
+TEST_P (TapeEditorLabels, EveryKnobValueSitsInsideItsWellWithAMargin)
+{
+    const auto scale = GetParam();
+    const char* plateIds[] = { "input",   "asymmetry", "headBump", "hfLoss", "emphasis", "wow",
+                               "flutter", "drift",     "rate",     "spread", "hiss",     "mix" };
+    std::vector<std::pair<vorn::Knob*, const char*>> knobs{ { &editor->getOutputKnob(), "output" } };
+    for (int i = 0; i < 12; ++i)
+        knobs.emplace_back (&editor->getPlates().getKnob (i), plateIds[i]);
+
+    for (auto& [knob, id] : knobs)
+    {
+        auto& parameter = this->parameter (id);
+        const auto& range = parameter.getNormalisableRange();
+
+        for (const auto real : { range.start, range.end, range.convertFrom0to1 (parameter.getDefaultValue()) })
+        {
+            setRealValue (parameter, real);
+            SCOPED_TRACE (testing::Message() << knob->getValueText() << " at " << scale);
+            const auto withText = testsupport::componentImage (*knob, scale);
+            knob->valueText = []
+            {
+                return juce::String (" ");
+            };
+            const auto without = testsupport::componentImage (*knob, scale);
+            knob->valueText = nullptr;
+
+            const auto ink = testsupport::differenceBounds (withText, without);
+            EXPECT_TRUE (testsupport::inkInsideWithMargin (ink, knob->getValueArea().toFloat(), scale, 2.0f))
+                << "ink " << ink.toString() << " in " << knob->getValueArea().toString();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Scales, TapeEditorLabels, ::testing::Values (1.0f, 2.0f),
                           [] (const auto& info) { return info.param == 1.0f ? "Scale1" : "Scale2"; });
 
