@@ -243,6 +243,7 @@ struct SwitchConfig
     double sampleRate;
     int hostBlock;
     bool hot;
+    int quality = 2; // 4x
 };
 
 const double switchRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
@@ -255,14 +256,18 @@ std::vector<SwitchConfig> makeSwitchConfigs()
         for (const int block : switchBlockSizes)
             for (const bool hot : { false, true })
                 result.push_back ({ rate, block, hot });
+
+    // Where a steady Vintage block is itself close to its budget, or over it.
+    result.push_back ({ 96000.0, 64, true, 4 });
+    result.push_back ({ 192000.0, 64, true, 4 });
     return result;
 }
 
 std::string switchName (const SwitchConfig& config)
 {
     char text[96];
-    std::snprintf (text, sizeof (text), "%g kHz, %s, %d", config.sampleRate / 1000.0,
-                   config.hot ? "hot" : "default drive", config.hostBlock);
+    std::snprintf (text, sizeof (text), "%g kHz, %s, %d%s", config.sampleRate / 1000.0,
+                   config.hot ? "hot" : "default drive", config.hostBlock, config.quality == 2 ? "" : ", 16x");
     return text;
 }
 
@@ -296,6 +301,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
     processor.setNonRealtime (true); // the settling between switches is no pause to the frame
     if (config.hot)
         setRealValue (processor, "input", 24.0f);
+    setRealValue (processor, "oversampling", (float) config.quality);
 
     processor.prepareToPlay (sampleRate, config.hostBlock);
     const auto input = makeInput (config.hot, sampleRate);
@@ -476,14 +482,14 @@ void printPluginTable (const FactorReporter& reporter)
     std::printf ("(x realtime and the ratio from the median block times, 'fastest' from the fastest ones)\n");
 }
 
-/** The wait from a switch until its crossfade starts, in ms, as the engine paces it at Quality 4x. */
+/** The wait from a switch until its crossfade starts, in ms, as the engine paces it. */
 std::pair<double, double> waitsMs (const SwitchConfig& config)
 {
     tape::CatchUpPace pace;
     int vintageMinimum = 4;
     while (vintageMinimum > 0 && std::ldexp (config.sampleRate, vintageMinimum - 1) >= 705000.0)
         --vintageMinimum;
-    pace.prepare (config.sampleRate, 2, std::max (2, vintageMinimum));
+    pace.prepare (config.sampleRate, config.quality, std::max (config.quality, vintageMinimum));
 
     const int chunk = std::min (config.hostBlock, tape::TapeEngine::maxChunk);
     return { 1000.0 * pace.vintageWaitSamples (chunk) / config.sampleRate,
@@ -495,8 +501,8 @@ std::pair<double, double> waitsMs (const SwitchConfig& config)
     crossfades. */
 void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchConfig>& switchConfigs)
 {
-    std::printf ("\nworst host block of a Mode switch, both ways, Quality 4x, over the block's budget in the thread's"
-                 " CPU time\n");
+    std::printf ("\nworst host block of a Mode switch, both ways, Quality 4x unless named, over the block's budget"
+                 " in the thread's CPU time\n");
     std::printf ("%-26s %7s %8s %8s %8s %8s %8s %14s\n", "rate, drive, block", "median", "fastest", "typical",
                  "to Vint", "to Mod", "steady V", "wait V/M, ms");
     for (const auto& config : switchConfigs)
