@@ -358,7 +358,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 
     // Each way: the worst block of each run, and the median of its steady blocks.
     const size_t runs = profile[0].front().size();
-    std::vector<double> toVintage (runs), toModern (runs), steadyMedians (runs);
+    std::vector<double> toVintage (runs), toModern (runs), steadyMedians (runs), steadyWorst (runs);
     for (size_t r = 0; r < runs; ++r)
     {
         std::vector<double> steady;
@@ -375,6 +375,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
             }
         }
         steadyMedians[r] = medianOf (steady);
+        steadyWorst[r] = *std::max_element (steady.begin(), steady.end());
         worstBoth.push_back (std::max (toVintage[r], toModern[r]));
     }
 
@@ -392,6 +393,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
     state.counters["to_vintage_over_budget"] = medianOf (toVintage) / budget;
     state.counters["to_modern_over_budget"] = medianOf (toModern) / budget;
     state.counters["steady_vintage_over_budget"] = medianOf (steadyMedians) / budget;
+    state.counters["steady_worst_over_budget"] = medianOf (steadyWorst) / budget;
 }
 
 /** One plug-in row of the closing table, from the counters of its run. */
@@ -406,6 +408,7 @@ struct PluginRow
 struct SwitchRow
 {
     double median = 0.0, fastest = 0.0, typical = 0.0, toVintage = 0.0, toModern = 0.0, steadyVintage = 0.0;
+    double steadyWorst = 0.0;
 };
 
 /** Keeps the plug-in rows and the Mode switch blocks of one run for the closing tables. */
@@ -426,9 +429,10 @@ public:
             {
                 const auto& counters = run.counters;
                 switchRows[withoutTimeSuffix (run.benchmark_name())] = {
-                    counters.at ("median_over_budget").value,    counters.at ("fastest_over_budget").value,
-                    counters.at ("typical_over_budget").value,   counters.at ("to_vintage_over_budget").value,
-                    counters.at ("to_modern_over_budget").value, counters.at ("steady_vintage_over_budget").value
+                    counters.at ("median_over_budget").value,      counters.at ("fastest_over_budget").value,
+                    counters.at ("typical_over_budget").value,     counters.at ("to_vintage_over_budget").value,
+                    counters.at ("to_modern_over_budget").value,   counters.at ("steady_vintage_over_budget").value,
+                    counters.at ("steady_worst_over_budget").value
                 };
             }
 
@@ -503,8 +507,8 @@ void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchC
 {
     std::printf ("\nworst host block of a Mode switch, both ways, Quality 4x unless named, over the block's budget"
                  " in the thread's CPU time\n");
-    std::printf ("%-26s %7s %8s %8s %8s %8s %8s %14s\n", "rate, drive, block", "median", "fastest", "typical",
-                 "to Vint", "to Mod", "steady V", "wait V/M, ms");
+    std::printf ("%-26s %7s %8s %8s %8s %8s %8s %8s %14s\n", "rate, drive, block", "median", "fastest", "typical",
+                 "to Vint", "to Mod", "steady V", "worst V", "wait V/M, ms");
     for (const auto& config : switchConfigs)
     {
         const auto found = reporter.switchRows.find ("switch/" + switchName (config) + "/iterations:40");
@@ -513,13 +517,15 @@ void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchC
 
         const auto& row = found->second;
         const auto waits = waitsMs (config);
-        std::printf ("%-26s %7.2f %8.2f %8.2f %8.2f %8.2f %8.2f %7.1f/%.1f%s\n", switchName (config).c_str(),
-                     row.median, row.fastest, row.typical, row.toVintage, row.toModern, row.steadyVintage, waits.first,
-                     waits.second, row.steadyVintage > 1.0 ? "  a steady Vintage block is over its budget" : "");
+        std::printf ("%-26s %7.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %7.1f/%.1f%s\n", switchName (config).c_str(),
+                     row.median, row.fastest, row.typical, row.toVintage, row.toModern, row.steadyVintage,
+                     row.steadyWorst, waits.first, waits.second,
+                     row.steadyVintage > 1.0 ? "  a steady Vintage block is over its budget" : "");
     }
     std::printf ("(median and fastest over the runs of each run's worst block; typical: the worst of the blocks'\n"
                  " medians over the runs, the switch's own cost without the load's hiccups; to Vintage and to\n"
-                 " Modern: the median worst block each way; steady V: the median Vintage block after the crossfade)\n");
+                 " Modern: the median worst block each way; steady V: the median Vintage block after the crossfade,\n"
+                 " worst V: the median worst of those, what the load does to blocks with no switch in them)\n");
 }
 
 } // namespace
