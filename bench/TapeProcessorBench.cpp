@@ -1,10 +1,11 @@
 // Realtime factor of the whole plug-in (frame and tape engine) in stereo 512-sample host blocks, beside
 // the bare JUCE oversampler round trip at the factor the wet path runs at, the two timed block by block in
 // turn: the machine may be loaded, so the ratios are what to compare. Then the host blocks of a Mode switch,
-// from the one it lands in until the crossfade is over, both ways: the worst of them over a block's
-// real-time budget.
+// from the one it lands in until the crossfade is over, both ways, at 44.1 to 192 kHz with blocks of 32, 64
+// and 512: the worst of them over a block's real-time budget, beside the steady Vintage block.
 
 #include "support/ParameterProbe.h"
+#include "tape/processor/CatchUpPace.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <utility>
 #include <vector>
@@ -238,30 +240,68 @@ void benchBareOversampler (benchmark::State& state, const Config& config)
 
 struct SwitchConfig
 {
-    const char* name;
-    bool hot;
+    double sampleRate;
     int hostBlock;
+    bool hot;
+    int quality = 2; // 4x
 };
 
-const SwitchConfig switchConfigs[] = {
-    { "Mode switch block, default drive, 64", false, 64 },
-    { "Mode switch block, default drive, 512", false, 512 },
-    { "Mode switch block, hot, 64", true, 64 },
-    { "Mode switch block, hot, 512", true, 512 },
-};
+const double switchRates[] = { 44100.0, 48000.0, 96000.0, 192000.0 };
+const int switchBlockSizes[] = { 32, 64, 512 };
 
-/** Modern to Vintage and back at 48 kHz; each iteration times every host block from the one a switch
-    lands in until the crossfade is over and the idle path has stopped, both ways, and keeps the worst
-    (the blocks in which a starting path catches up on its history among them). The switches do the same
-    work every time, so the spread of the worst times is the machine's load: the counters are their
-    median and their fastest over the block's real-time budget. */
+std::vector<SwitchConfig> makeSwitchConfigs()
+{
+    std::vector<SwitchConfig> result;
+    for (const double rate : switchRates)
+        for (const int block : switchBlockSizes)
+            for (const bool hot : { false, true })
+                result.push_back ({ rate, block, hot });
+
+    // Where a steady Vintage block is itself close to its budget, or over it.
+    result.push_back ({ 96000.0, 64, true, 4 });
+    result.push_back ({ 192000.0, 64, true, 4 });
+    return result;
+}
+
+std::string switchName (const SwitchConfig& config)
+{
+    char text[96];
+    std::snprintf (text, sizeof (text), "%g kHz, %s, %d%s", config.sampleRate / 1000.0,
+                   config.hot ? "hot" : "default drive", config.hostBlock, config.quality == 2 ? "" : ", 16x");
+    return text;
+}
+
+/** The calling thread's CPU time: on a machine other builds share, a block's own work, without the time
+    the thread waited for a core. */
+double threadSeconds() noexcept
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+template <typename Work>
+double threadSecondsFor (Work&& work)
+{
+    const double start = threadSeconds();
+    work();
+    return threadSeconds() - start;
+}
+
+/** Modern to Vintage and back; each iteration times every host block from the one a switch lands in until
+    the crossfade is over and the idle path has stopped, each way, and keeps the worst of each (the blocks
+    in which a starting path catches up on its history among them), and the median of the steady Vintage
+    blocks after the crossfade. The switches do the same work every time, so the spread over iterations is
+    the machine's: the counters are medians and fastest over the block's real-time budget, in the thread's
+    CPU time. */
 void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 {
-    constexpr double sampleRate = 48000.0;
+    const double sampleRate = config.sampleRate;
     tape::TapeProcessor processor;
     processor.setNonRealtime (true); // the settling between switches is no pause to the frame
     if (config.hot)
         setRealValue (processor, "input", 24.0f);
+    setRealValue (processor, "oversampling", (float) config.quality);
 
     processor.prepareToPlay (sampleRate, config.hostBlock);
     const auto input = makeInput (config.hot, sampleRate);
@@ -275,7 +315,7 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
             block.copyFrom (c, 0, input, c, position, config.hostBlock);
         position = (position + config.hostBlock) % (input.getNumSamples() - config.hostBlock);
 
-        return secondsFor (
+        return threadSecondsFor (
             [&]
             {
                 processor.processBlock (block, midi);
@@ -283,33 +323,77 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
             });
     };
 
-    // Long enough for a catch-up, the 30 ms crossfade and the idle path's stop.
-    const int settleBlocks = (int) (0.1 * sampleRate) / config.hostBlock + 1;
-    auto switchTo = [&] (float mode)
+    // Long enough for the longest wait before the crossfade, the 30 ms crossfade and the idle path's stop;
+    // the last fifth of the settling is steady.
+    const int settleBlocks = (int) (0.15 * sampleRate) / config.hostBlock + 5;
+    const int steadyFrom = settleBlocks - settleBlocks / 5;
+
+    // Every block's time after each switch, run by run: [way][block][run].
+    std::vector<std::vector<double>> profile[2];
+    for (auto& way : profile)
+        way.resize ((size_t) settleBlocks);
+
+    auto switchTo = [&] (int mode)
     {
-        setRealValue (processor, "mode", mode);
-        double worst = 0.0;
+        setRealValue (processor, "mode", (float) mode);
         for (int i = 0; i < settleBlocks; ++i)
-            worst = std::max (worst, run());
-        return worst;
+            profile[mode][(size_t) i].push_back (run());
     };
 
     for (int i = 0; i < settleBlocks; ++i)
         run();
 
-    std::vector<double> times;
+    std::vector<double> worstBoth;
 
     for (auto _ : state)
     {
-        const double worst = std::max (switchTo (1.0f), switchTo (0.0f));
+        switchTo (1);
+        switchTo (0);
+        double worst = 0.0;
+        for (const auto& way : profile)
+            for (int i = 0; i < steadyFrom; ++i)
+                worst = std::max (worst, way[(size_t) i].back());
         state.SetIterationTime (worst);
-        times.push_back (worst);
     }
 
-    std::sort (times.begin(), times.end());
+    // Each way: the worst block of each run, and the median of its steady blocks.
+    const size_t runs = profile[0].front().size();
+    std::vector<double> toVintage (runs), toModern (runs), steadyMedians (runs), steadyWorst (runs);
+    for (size_t r = 0; r < runs; ++r)
+    {
+        std::vector<double> steady;
+        for (int i = 0; i < settleBlocks; ++i)
+        {
+            if (i < steadyFrom)
+            {
+                toVintage[r] = std::max (toVintage[r], profile[1][(size_t) i][r]);
+                toModern[r] = std::max (toModern[r], profile[0][(size_t) i][r]);
+            }
+            else
+            {
+                steady.push_back (profile[1][(size_t) i][r]);
+            }
+        }
+        steadyMedians[r] = medianOf (steady);
+        steadyWorst[r] = *std::max_element (steady.begin(), steady.end());
+        worstBoth.push_back (std::max (toVintage[r], toModern[r]));
+    }
+
+    // The worst of the blocks' medians over the runs: what the switch's own work costs, with the load's
+    // passing hiccups left out.
+    double typicalWorst = 0.0;
+    for (const auto& way : profile)
+        for (int i = 0; i < steadyFrom; ++i)
+            typicalWorst = std::max (typicalWorst, medianOf (way[(size_t) i]));
+
     const double budget = config.hostBlock / sampleRate;
-    state.counters["median_over_budget"] = times[times.size() / 2] / budget;
-    state.counters["fastest_over_budget"] = times.front() / budget;
+    state.counters["median_over_budget"] = medianOf (worstBoth) / budget;
+    state.counters["fastest_over_budget"] = fastestOf (worstBoth) / budget;
+    state.counters["typical_over_budget"] = typicalWorst / budget;
+    state.counters["to_vintage_over_budget"] = medianOf (toVintage) / budget;
+    state.counters["to_modern_over_budget"] = medianOf (toModern) / budget;
+    state.counters["steady_vintage_over_budget"] = medianOf (steadyMedians) / budget;
+    state.counters["steady_worst_over_budget"] = medianOf (steadyWorst) / budget;
 }
 
 /** One plug-in row of the closing table, from the counters of its run. */
@@ -319,12 +403,20 @@ struct PluginRow
     double subStepsPerStep = -1.0; // below 0: not a Vintage row
 };
 
+/** One Mode switch row of the closing table: the worst blocks over the budget, both ways and each way,
+    and the steady Vintage block. */
+struct SwitchRow
+{
+    double median = 0.0, fastest = 0.0, typical = 0.0, toVintage = 0.0, toModern = 0.0, steadyVintage = 0.0;
+    double steadyWorst = 0.0;
+};
+
 /** Keeps the plug-in rows and the Mode switch blocks of one run for the closing tables. */
 class FactorReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, PluginRow> pluginRows;
-    std::map<std::string, std::pair<double, double>> switchBlocks;
+    std::map<std::string, SwitchRow> switchRows;
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
@@ -333,10 +425,16 @@ public:
             if (run.run_type != Run::RT_Iteration)
                 continue;
 
-            const auto median = run.counters.find ("median_over_budget");
-            const auto fastest = run.counters.find ("fastest_over_budget");
-            if (median != run.counters.end() && fastest != run.counters.end())
-                switchBlocks[run.benchmark_name()] = { median->second.value, fastest->second.value };
+            if (run.counters.count ("steady_vintage_over_budget") != 0)
+            {
+                const auto& counters = run.counters;
+                switchRows[withoutTimeSuffix (run.benchmark_name())] = {
+                    counters.at ("median_over_budget").value,      counters.at ("fastest_over_budget").value,
+                    counters.at ("typical_over_budget").value,     counters.at ("to_vintage_over_budget").value,
+                    counters.at ("to_modern_over_budget").value,   counters.at ("steady_vintage_over_budget").value,
+                    counters.at ("steady_worst_over_budget").value
+                };
+            }
 
             if (run.counters.count ("ratio_of_medians") != 0)
                 pluginRows[withoutTimeSuffix (run.benchmark_name())] = rowFrom (run.counters);
@@ -388,6 +486,48 @@ void printPluginTable (const FactorReporter& reporter)
     std::printf ("(x realtime and the ratio from the median block times, 'fastest' from the fastest ones)\n");
 }
 
+/** The wait from a switch until its crossfade starts, in ms, as the engine paces it. */
+std::pair<double, double> waitsMs (const SwitchConfig& config)
+{
+    tape::CatchUpPace pace;
+    int vintageMinimum = 4;
+    while (vintageMinimum > 0 && std::ldexp (config.sampleRate, vintageMinimum - 1) >= 705000.0)
+        --vintageMinimum;
+    pace.prepare (config.sampleRate, config.quality, std::max (config.quality, vintageMinimum));
+
+    const int chunk = std::min (config.hostBlock, tape::TapeEngine::maxChunk);
+    return { 1000.0 * pace.vintageWaitSamples (chunk) / config.sampleRate,
+             1000.0 * pace.modernWaitSamples (chunk) / config.sampleRate };
+}
+
+/** The worst host block of a Mode switch at each rate, block size and drive, beside the steady Vintage
+    block at the same rate (a switch cannot be cheaper than its steady blocks) and the waits before the
+    crossfades. */
+void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchConfig>& switchConfigs)
+{
+    std::printf ("\nworst host block of a Mode switch, both ways, Quality 4x unless named, over the block's budget"
+                 " in the thread's CPU time\n");
+    std::printf ("%-26s %7s %8s %8s %8s %8s %8s %8s %14s\n", "rate, drive, block", "median", "fastest", "typical",
+                 "to Vint", "to Mod", "steady V", "worst V", "wait V/M, ms");
+    for (const auto& config : switchConfigs)
+    {
+        const auto found = reporter.switchRows.find ("switch/" + switchName (config) + "/iterations:40");
+        if (found == reporter.switchRows.end())
+            continue;
+
+        const auto& row = found->second;
+        const auto waits = waitsMs (config);
+        std::printf ("%-26s %7.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %7.1f/%.1f%s\n", switchName (config).c_str(),
+                     row.median, row.fastest, row.typical, row.toVintage, row.toModern, row.steadyVintage,
+                     row.steadyWorst, waits.first, waits.second,
+                     row.steadyVintage > 1.0 ? "  a steady Vintage block is over its budget" : "");
+    }
+    std::printf ("(median and fastest over the runs of each run's worst block; typical: the worst of the blocks'\n"
+                 " medians over the runs, the switch's own cost without the load's hiccups; to Vintage and to\n"
+                 " Modern: the median worst block each way; steady V: the median Vintage block after the crossfade,\n"
+                 " worst V: the median worst of those, what the load does to blocks with no switch in them)\n");
+}
+
 } // namespace
 
 int main (int argc, char** argv)
@@ -402,8 +542,9 @@ int main (int argc, char** argv)
                                       config);
     }
 
+    const auto switchConfigs = makeSwitchConfigs();
     for (const auto& config : switchConfigs)
-        benchmark::RegisterBenchmark ((std::string ("switch/") + config.name).c_str(), benchModeSwitchBlock, config)
+        benchmark::RegisterBenchmark (("switch/" + switchName (config)).c_str(), benchModeSwitchBlock, config)
             ->UseManualTime()
             ->Iterations (40);
 
@@ -413,11 +554,7 @@ int main (int argc, char** argv)
 
     printPluginTable (reporter);
 
-    std::printf ("\n%-44s %12s %16s\n", "worst host block of a Mode switch, 48 kHz", "median/budget", "fastest/budget");
-    for (const auto& config : switchConfigs)
-        for (const auto& [name, times] : reporter.switchBlocks)
-            if (name.rfind (std::string ("switch/") + config.name + "/", 0) == 0)
-                std::printf ("%-44s %12.2f %16.2f\n", config.name, times.first, times.second);
+    printSwitchTable (reporter, switchConfigs);
 
     benchmark::Shutdown();
     return 0;

@@ -39,7 +39,6 @@ constexpr double outputRampSeconds = 0.08;    // Output
 constexpr double toneRampSeconds = 0.06;      // head-bump centre, HF-loss cutoff and blend, emphasis corner
 constexpr double controlRampSeconds = 0.05;   // every other continuous control
 constexpr double modeCrossfadeSeconds = 0.03; // Modern to Vintage
-constexpr double catchUpSeconds = 0.02;       // a starting Vintage path level with the input
 constexpr double dryWobbleRampSeconds = 0.25; // the share of the wobble the dry follows
 constexpr double plainDryRampSeconds = 0.02;  // into and out of the plain dry
 constexpr double correctionGlideSeconds = 0.05;
@@ -79,8 +78,6 @@ void TapeEngine::prepare (double newSampleRate)
             buffer->setSize (2, maxChunk);
             buffer->clear();
         }
-
-    catchUpLength = juce::jmax (1, juce::roundToInt (sampleRate * catchUpSeconds));
 
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
@@ -161,6 +158,7 @@ void TapeEngine::reset() noexcept
     modernActive = true;
     vintageActive = false;
     vintageCatchingUp = false;
+    modernCatchingUp = false;
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
@@ -182,6 +180,7 @@ void TapeEngine::setQuality (int index) noexcept
     latencyDirty = true;
     modernOversampler.setFactorIndex (i);
     modernDryOversampler.setFactorIndex (i);
+    modernCatchingUp = false; // what a catch-up replayed went through the old factor
 
     // The saturator runs at the new rate from cleared state; the next chunk designs its low-pass.
     modernSaturator.prepare (std::ldexp (sampleRate, i));
@@ -198,6 +197,13 @@ void TapeEngine::setQuality (int index) noexcept
         // What a catch-up replayed went through the old rate: it starts over.
         vintageCatchingUp = false;
     }
+
+    preparePace();
+}
+
+void TapeEngine::preparePace() noexcept
+{
+    pace.prepare (sampleRate, quality, vintageOversampler.getFactorIndex());
 }
 
 int TapeEngine::getLatencySamples() const noexcept
@@ -386,6 +392,17 @@ void TapeEngine::choosePaths (Chunk& chunk) noexcept
         return;
     }
 
+    if (holdsCrossfadeForModernCatchUp (n))
+    {
+        // The ramp waits at 1: Vintage plays alone while the Modern path catches up.
+        std::fill (vintageWeights, vintageWeights + n, 1.0f);
+        chunk.lastVintageWeight = 1.0f;
+        chunk.modernNeeded = false;
+        chunk.vintageNeeded = true;
+        chunk.modernCatchesUp = true;
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
         vintageWeights[i] = vintageWeight.getNextValue();
 
@@ -411,20 +428,32 @@ bool TapeEngine::holdsCrossfadeForCatchUp (int numSamples) noexcept
     }
 
     const int behind = vintageCatchingUp ? vintageBacklog : wetHistory.fillCount;
-    return behind > catchUpExtra (numSamples);
+    return behind > pace.vintageStartBacklog (numSamples);
+}
+
+/** The same for a Modern path that starts while Vintage plays, where the chunk cannot afford the replay
+    beside both paths' own work. */
+bool TapeEngine::holdsCrossfadeForModernCatchUp (int numSamples) noexcept
+{
+    const bool startsFromVintage = ! modernActive && vintageWeight.isSmoothing()
+                                   && vintageWeight.getCurrentValue() >= 1.0f && vintageWeight.getTargetValue() < 1.0f;
+    if (! startsFromVintage)
+    {
+        modernCatchingUp = false;
+        return false;
+    }
+
+    const int behind = modernCatchingUp ? modernBacklog : wetHistory.fillCount;
+    return behind > pace.modernExtra (numSamples);
 }
 
 /** A path that starts again is reset and brought up to date by replaying the recent input through it. */
 void TapeEngine::primeStartingPaths (const Chunk& chunk) noexcept
 {
-    if (chunk.modernNeeded && ! modernActive)
-    {
-        modernOversampler.reset();
-        modernDryOversampler.reset();
-        modernSaturator.reset();
-        primeModernPath (chunk.asymmetryFactor, chunk.saturatorBlend);
-        primeModernDryTwin();
-    }
+    if (chunk.modernCatchesUp)
+        catchUpModern (chunk);
+    else if (chunk.modernNeeded && ! modernActive)
+        startModernPath (chunk);
 
     if (chunk.vintageCatchesUp)
         catchUpVintage (chunk);
@@ -435,52 +464,137 @@ void TapeEngine::primeStartingPaths (const Chunk& chunk) noexcept
     vintageActive = chunk.vintageNeeded;
 }
 
-/** The Vintage path from rest at a bias, about to be given its history. */
-void TapeEngine::restartVintagePath (float bias) noexcept
+/** The Vintage path from rest at a bias, about to be given its history; its dry twin too when it is to
+    replay in step. */
+void TapeEngine::restartVintagePath (float bias, int numSamples) noexcept
 {
     vintageOversampler.reset();
     vintageBias = bias;
     seedHysteresis (vintageBias);
     vintageCatchingUp = true;
     vintageBacklog = wetHistory.fillCount;
+
+    vintageTwinInStep = ! pace.vintageTwinPrimedAtStart (numSamples);
+    if (vintageTwinInStep)
+        vintageDryOversampler.reset();
 }
 
 /** One chunk's share of a catch-up: the oldest samples still to replay, as many as the chunk's length
     and its extra. Once the stored history is nearly worked off the share runs on into the chunk's own
-    first samples, so that the backlog keeps shrinking by the extra until it fits into one chunk. */
+    first samples, so that the backlog keeps shrinking by the extra until it is small enough for the
+    chunk the crossfade starts in. */
 void TapeEngine::catchUpVintage (const Chunk& chunk) noexcept
 {
-    if (! vintageCatchingUp)
-        restartVintagePath (chunk.vintageBias);
-
     const int n = chunk.numSamples;
-    const int share = juce::jmin (vintageBacklog + n, n + catchUpExtra (n));
-    const int fromHistory = juce::jmin (vintageBacklog, share);
-    primeVintagePath (vintageBacklog, fromHistory);
+    if (! vintageCatchingUp)
+        restartVintagePath (chunk.vintageBias, n);
 
-    if (const int fromChunk = share - fromHistory; fromChunk > 0)
-    {
-        for (int c = 0; c < 2; ++c)
-            scratchBuffer.copyFrom (c, 0, wetBuffer, c, 0, fromChunk);
-        processVintage (scratchBuffer, 2, fromChunk, vintageBias);
-    }
+    const int share = juce::jmin (vintageBacklog + n, n + pace.vintageExtra (n));
+    replayVintageShare (share, share - juce::jmin (vintageBacklog, share));
 
     // Counted against the history as it stands once this chunk has been written to it.
     vintageBacklog += n - share;
 }
 
+/** share samples through the Vintage path (and its dry twin in step): the backlog's oldest, then the
+    first fromChunk samples of the chunk itself. */
+void TapeEngine::replayVintageShare (int share, int fromChunk) noexcept
+{
+    const int fromHistory = share - fromChunk;
+    primeVintagePath (vintageBacklog, fromHistory);
+    if (vintageTwinInStep)
+        primeVintageDryTwin (vintageBacklog, fromHistory);
+
+    if (fromChunk > 0)
+    {
+        for (int c = 0; c < 2; ++c)
+            scratchBuffer.copyFrom (c, 0, wetBuffer, c, 0, fromChunk);
+        processVintage (scratchBuffer, 2, fromChunk, vintageBias);
+        replayedVintage += (std::uint64_t) fromChunk;
+
+        if (vintageTwinInStep)
+        {
+            for (int c = 0; c < 2; ++c)
+                scratchBuffer.copyFrom (c, 0, dryBuffer, c, 0, fromChunk);
+            vintageDryOversampler.processUpDown (scratchBuffer, 2, fromChunk);
+            replayedVintageTwin += (std::uint64_t) fromChunk;
+        }
+    }
+}
+
 /** The Vintage path's first audible chunk: what is left of its history (all of it when it starts at
-    once), then its dry twin from the dry history. */
+    once), then its dry twin from the dry history unless that kept in step. */
 void TapeEngine::startVintagePath (const Chunk& chunk) noexcept
 {
     if (! vintageCatchingUp)
-        restartVintagePath (chunk.vintageBias);
+    {
+        restartVintagePath (chunk.vintageBias, chunk.numSamples);
+        vintageTwinInStep = false; // nothing to keep in step with: the whole history now
+    }
 
-    primeVintagePath (vintageBacklog, vintageBacklog);
+    const bool twinInStep = vintageTwinInStep;
+    replayVintageShare (vintageBacklog, 0);
     vintageCatchingUp = false;
+    vintageTwinInStep = false;
 
-    vintageDryOversampler.reset();
-    primeVintageDryTwin();
+    if (! twinInStep)
+    {
+        vintageDryOversampler.reset();
+        primeVintageDryTwin (dryHistory.fillCount, dryHistory.fillCount);
+    }
+}
+
+/** The Modern path and its dry twin from rest, about to be given their history. */
+void TapeEngine::restartModernPath() noexcept
+{
+    modernOversampler.reset();
+    modernDryOversampler.reset();
+    modernSaturator.reset();
+    modernCatchingUp = true;
+    modernBacklog = wetHistory.fillCount;
+}
+
+/** One chunk's share of a Modern catch-up, wet and dry twin in step, as the Vintage one. */
+void TapeEngine::catchUpModern (const Chunk& chunk) noexcept
+{
+    const int n = chunk.numSamples;
+    if (! modernCatchingUp)
+        restartModernPath();
+
+    const int share = juce::jmin (modernBacklog + n, n + pace.modernExtra (n));
+    replayModernShare (chunk, share, share - juce::jmin (modernBacklog, share));
+    modernBacklog += n - share;
+}
+
+void TapeEngine::replayModernShare (const Chunk& chunk, int share, int fromChunk) noexcept
+{
+    const int fromHistory = share - fromChunk;
+    primeModernPath (chunk.asymmetryFactor, chunk.saturatorBlend, modernBacklog, fromHistory);
+    primeModernDryTwin (modernBacklog, fromHistory);
+
+    if (fromChunk > 0)
+    {
+        for (int c = 0; c < 2; ++c)
+            scratchBuffer.copyFrom (c, 0, wetBuffer, c, 0, fromChunk);
+        processModern (scratchBuffer, 2, fromChunk, chunk.asymmetryFactor, chunk.saturatorBlend);
+
+        for (int c = 0; c < 2; ++c)
+            scratchBuffer.copyFrom (c, 0, dryBuffer, c, 0, fromChunk);
+        modernDryOversampler.processUpDown (scratchBuffer, 2, fromChunk);
+
+        replayedModern += (std::uint64_t) fromChunk;
+        replayedModernTwin += (std::uint64_t) fromChunk;
+    }
+}
+
+/** The Modern path's first audible chunk: what is left of its history, all of it when it starts at once. */
+void TapeEngine::startModernPath (const Chunk& chunk) noexcept
+{
+    if (! modernCatchingUp)
+        restartModernPath();
+
+    replayModernShare (chunk, modernBacklog, 0);
+    modernCatchingUp = false;
 }
 
 /** The Modern and Vintage paths on the wet chunk, crossfaded by the weights while both run. */
@@ -597,8 +711,8 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
 void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
 {
     // While a control does not ramp, every sample would get its target: one value for the run. While a
-    // Vintage path catches up the makeup waits with the crossfade, so Modern keeps its own level.
-    const bool makeupRests = chunk.vintageCatchesUp || ! makeupGain.isSmoothing();
+    // path catches up the makeup waits with the crossfade, so the playing path keeps its own level.
+    const bool makeupRests = chunk.vintageCatchesUp || chunk.modernCatchesUp || ! makeupGain.isSmoothing();
     const bool blendRests = ! hfBlend.isSmoothing();
     const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
     const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
@@ -877,12 +991,6 @@ void TapeEngine::blendVintageInto (juce::AudioBuffer<float>& modern, const juce:
 }
 
 //==============================================================================
-template <typename PathFunction>
-void TapeEngine::replay (const HistoryRing& ring, int numChannels, PathFunction&& path) noexcept
-{
-    replay (ring, numChannels, ring.fillCount, ring.fillCount, path);
-}
-
 /** Replays count stored samples, starting fromNewest samples behind the newest end of the ring, in
     pieces of at most a chunk. */
 template <typename PathFunction>
@@ -909,25 +1017,32 @@ void TapeEngine::replay (const HistoryRing& ring, int numChannels, int fromNewes
     }
 }
 
-void TapeEngine::primeModernPath (float au, float blend) noexcept
+void TapeEngine::primeModernPath (float au, float blend, int fromNewest, int count) noexcept
 {
-    replay (wetHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { processModern (b, 2, k, au, blend); });
+    replay (wetHistory, 2, fromNewest, count,
+            [&] (juce::AudioBuffer<float>& b, int k) { processModern (b, 2, k, au, blend); });
+    replayedModern += (std::uint64_t) juce::jmax (0, count);
 }
 
-void TapeEngine::primeModernDryTwin() noexcept
+void TapeEngine::primeModernDryTwin (int fromNewest, int count) noexcept
 {
-    replay (dryHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { modernDryOversampler.processUpDown (b, 2, k); });
+    replay (dryHistory, 2, fromNewest, count,
+            [&] (juce::AudioBuffer<float>& b, int k) { modernDryOversampler.processUpDown (b, 2, k); });
+    replayedModernTwin += (std::uint64_t) juce::jmax (0, count);
 }
 
 void TapeEngine::primeVintagePath (int fromNewest, int count) noexcept
 {
     replay (wetHistory, 2, fromNewest, count,
             [&] (juce::AudioBuffer<float>& b, int k) { processVintage (b, 2, k, vintageBias); });
+    replayedVintage += (std::uint64_t) juce::jmax (0, count);
 }
 
-void TapeEngine::primeVintageDryTwin() noexcept
+void TapeEngine::primeVintageDryTwin (int fromNewest, int count) noexcept
 {
-    replay (dryHistory, 2, [&] (juce::AudioBuffer<float>& b, int k) { vintageDryOversampler.processUpDown (b, 2, k); });
+    replay (dryHistory, 2, fromNewest, count,
+            [&] (juce::AudioBuffer<float>& b, int k) { vintageDryOversampler.processUpDown (b, 2, k); });
+    replayedVintageTwin += (std::uint64_t) juce::jmax (0, count);
 }
 
 //==============================================================================

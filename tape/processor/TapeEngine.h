@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tape/processor/AutoGainDetector.h"
+#include "tape/processor/CatchUpPace.h"
 #include "tape/processor/DcBlocker.h"
 #include "tape/processor/DelayLine.h"
 #include "tape/processor/Emphasis.h"
@@ -73,7 +74,8 @@ private:
         int numSamples = 0, numChannels = 0;
         bool bumpMoving = false, hfMoving = false, emphasisOn = false;
         bool modernNeeded = false, vintageNeeded = false;
-        bool vintageCatchesUp = false; // the crossfade waits while the Vintage path replays a share of its history
+        // The crossfade waits while the starting path replays a share of its history.
+        bool vintageCatchesUp = false, modernCatchesUp = false;
         bool correctionOn = false, writePlain = false;
         float asymmetryFactor = 1.0f, saturatorBlend = 0.0f, vintageBias = 0.0f;
         float lastVintageWeight = 0.0f, correctionLimit = 2.0f, correctionTarget = 1.0f;
@@ -105,17 +107,17 @@ private:
     void applyPreEmphasis (Chunk& chunk) noexcept;
     void choosePaths (Chunk& chunk) noexcept;
     bool holdsCrossfadeForCatchUp (int numSamples) noexcept;
+    bool holdsCrossfadeForModernCatchUp (int numSamples) noexcept;
     void primeStartingPaths (const Chunk& chunk) noexcept;
-    void restartVintagePath (float bias) noexcept;
+    void restartVintagePath (float bias, int numSamples) noexcept;
     void catchUpVintage (const Chunk& chunk) noexcept;
     void startVintagePath (const Chunk& chunk) noexcept;
-
-    /** How many samples a catch-up replays beyond a chunk's own length, so that a full history is
-        worked off over about catchUpLength samples of input. */
-    int catchUpExtra (int numSamples) const noexcept
-    {
-        return juce::jmax (1, (numSamples * HistoryRing::length + catchUpLength - 1) / catchUpLength);
-    }
+    void replayVintageShare (int share, int fromChunk) noexcept;
+    void restartModernPath() noexcept;
+    void catchUpModern (const Chunk& chunk) noexcept;
+    void startModernPath (const Chunk& chunk) noexcept;
+    void replayModernShare (const Chunk& chunk, int share, int fromChunk) noexcept;
+    void preparePace() noexcept;
 
     void saturate (const Chunk& chunk) noexcept;
     void runDryTwins (const Chunk& chunk) noexcept;
@@ -164,12 +166,10 @@ private:
     void resetAutoGain() noexcept;
     void updateAutoGain (int numSamples) noexcept;
 
-    void primeModernPath (float au, float blend) noexcept;
-    void primeModernDryTwin() noexcept;
+    void primeModernPath (float au, float blend, int fromNewest, int count) noexcept;
+    void primeModernDryTwin (int fromNewest, int count) noexcept;
     void primeVintagePath (int fromNewest, int count) noexcept;
-    void primeVintageDryTwin() noexcept;
-    template <typename PathFunction>
-    void replay (const HistoryRing& ring, int numChannels, PathFunction&& path) noexcept;
+    void primeVintageDryTwin (int fromNewest, int count) noexcept;
     template <typename PathFunction>
     void replay (const HistoryRing& ring, int numChannels, int fromNewest, int count, PathFunction&& path) noexcept;
 
@@ -230,13 +230,17 @@ private:
     bool modernActive = true, vintageActive = false;
     HistoryRing wetHistory, dryHistory;
 
-    // A Vintage path that starts while Modern plays replays its history a share per chunk, the crossfade
-    // held until it is level with the input: the whole replay in one chunk would overrun that host
-    // block. The backlog counts the stored samples it has still to replay, the newest last.
-    bool vintageCatchingUp = false;
-    int vintageBacklog = 0;
-    int catchUpLength = 960; // samples over which a catch-up spreads the replay of a full history
+    // A path that starts while the other plays replays its history a share per chunk, the crossfade held
+    // until it is level with the input: the whole replay in one chunk would overrun that host block. The
+    // backlog counts the stored samples it has still to replay, the newest last. The Vintage dry twin
+    // replays in step with its path where the crossfade's first chunk could not afford its whole history.
+    bool vintageCatchingUp = false, vintageTwinInStep = false, modernCatchingUp = false;
+    int vintageBacklog = 0, modernBacklog = 0;
+    CatchUpPace pace;
     juce::AudioBuffer<float> scratchBuffer;
+
+    // Samples replayed through each path and twin since construction, for tests (audio thread only).
+    std::uint64_t replayedModern = 0, replayedModernTwin = 0, replayedVintage = 0, replayedVintageTwin = 0;
 
     // Automatic gain: the detector measures `correction`, the flow glides `applied` towards it.
     AutoGainDetector autoGainDetector;

@@ -1,6 +1,7 @@
-// A Vintage path that starts while Modern plays: it works off its history a share per chunk while the
+// A path that starts while the other plays: it works off its history a share per chunk while the
 // crossfade waits, so no host block pays for the whole replay, and it is level with the input when the
-// crossfade starts.
+// crossfade starts. Vintage from Modern at every rate; Modern from Vintage where the chunk cannot afford
+// the whole replay beside both paths' own work.
 
 #include "TapeEngineProbe.h"
 
@@ -37,21 +38,22 @@ TapeSettings hotSettings (tape::TapeMode mode)
     return s;
 }
 
-/** What happened to the Vintage path chunk by chunk from the switch on. */
+/** What happened to the paths chunk by chunk from the switch on. */
 struct SwitchRun
 {
-    std::vector<std::uint64_t> steps; // field updates of the chunk (both channels)
-    std::vector<bool> vintageActive;  // after the chunk
-    std::vector<float> weight;        // the Vintage weight after the chunk
-    std::vector<int> chunkStart;      // the chunk's first sample, counted from the switch
+    std::vector<std::uint64_t> steps;              // field updates of the chunk (both channels)
+    std::vector<bool> vintageActive, modernActive; // after the chunk
+    std::vector<float> weight;                     // the Vintage weight after the chunk
+    std::vector<int> chunkStart;                   // the chunk's first sample, counted from the switch
+    std::vector<std::uint64_t> modernReplay, modernTwinReplay, vintageTwinReplay; // samples replayed in the chunk
 };
 
-/** Modern for half a second, then a switch to Vintage (not immediate), run for another 0.1 s. */
-SwitchRun switchToVintage (TapeEngine& engine, double sampleRate, int chunkSize)
+/** One mode for half a second, then a switch to the other (not immediate), run for another 0.1 s. */
+SwitchRun runSwitch (TapeEngine& engine, double sampleRate, int chunkSize, tape::TapeMode from, tape::TapeMode to)
 {
     engine.prepare (sampleRate);
     engine.setQuality (2);
-    engine.setParameters (hotSettings (tape::TapeMode::modern), true);
+    engine.setParameters (hotSettings (from), true);
 
     const int before = (int) (0.5 * sampleRate) / chunkSize * chunkSize, after = (int) (0.1 * sampleRate);
     auto audio = makeNoise (before + after, 1.0f);
@@ -63,21 +65,46 @@ SwitchRun switchToVintage (TapeEngine& engine, double sampleRate, int chunkSize)
         const int n = juce::jmin (chunkSize, before + after - start);
         const bool switched = start >= before;
         if (start == before)
-            engine.setParameters (hotSettings (tape::TapeMode::vintage), false);
+            engine.setParameters (hotSettings (to), false);
 
         const auto stepsBefore = engine.getHysteresisSteps();
+        const auto modernBefore = probe.replayedModern(), modernTwinBefore = probe.replayedModernTwin();
+        const auto vintageTwinBefore = probe.replayedVintageTwin();
         engine.processBlock (audio, 2, start, n);
 
         if (switched)
         {
             run.steps.push_back (engine.getHysteresisSteps() - stepsBefore);
             run.vintageActive.push_back (probe.vintageActive());
+            run.modernActive.push_back (probe.modernActive());
             run.weight.push_back (probe.vintageWeight());
             run.chunkStart.push_back (start - before);
+            run.modernReplay.push_back (probe.replayedModern() - modernBefore);
+            run.modernTwinReplay.push_back (probe.replayedModernTwin() - modernTwinBefore);
+            run.vintageTwinReplay.push_back (probe.replayedVintageTwin() - vintageTwinBefore);
         }
     }
 
     return run;
+}
+
+SwitchRun switchToVintage (TapeEngine& engine, double sampleRate, int chunkSize)
+{
+    return runSwitch (engine, sampleRate, chunkSize, tape::TapeMode::modern, tape::TapeMode::vintage);
+}
+
+SwitchRun switchToModern (TapeEngine& engine, double sampleRate, int chunkSize)
+{
+    return runSwitch (engine, sampleRate, chunkSize, tape::TapeMode::vintage, tape::TapeMode::modern);
+}
+
+/** The first chunk after the switch in which the new path is heard. */
+size_t firstHeardChunk (const SwitchRun& run, bool toVintage)
+{
+    size_t k = 0;
+    while (k < run.weight.size() && (toVintage ? run.weight[k] <= 0.0f : run.weight[k] >= 1.0f))
+        ++k;
+    return k;
 }
 
 int vintageFactor (const TapeEngine& engine)
@@ -91,8 +118,9 @@ struct RateCase
     int chunkSize;
 };
 
-const RateCase rateCases[] = { { 44100.0, 64 }, { 48000.0, 64 },  { 48000.0, 37 }, { 48000.0, 8 },
-                               { 96000.0, 64 }, { 192000.0, 64 }, { 192000.0, 16 } };
+const RateCase rateCases[] = { { 44100.0, 64 }, { 44100.0, 32 },  { 48000.0, 64 },  { 48000.0, 37 },
+                               { 48000.0, 32 }, { 48000.0, 8 },   { 96000.0, 64 },  { 96000.0, 32 },
+                               { 96000.0, 16 }, { 192000.0, 64 }, { 192000.0, 32 }, { 192000.0, 16 } };
 
 TEST (TapeEngineCatchUp, NoChunkDoesMoreThanTwiceTheVintageWorkOfItsOwnLength)
 {
@@ -110,8 +138,9 @@ TEST (TapeEngineCatchUp, NoChunkDoesMoreThanTwiceTheVintageWorkOfItsOwnLength)
     }
 }
 
-TEST (TapeEngineCatchUp, TheCrossfadeWaitsAtMostTwentyMillisecondsAndThenRunsItsCourse)
+TEST (TapeEngineCatchUp, TheCrossfadeWaitsAtMostTwentyMillisecondsWhereThereIsRoomAndThenRunsItsCourse)
 {
+    // Where a hot Vintage block leaves little of its budget (192 kHz) the wait grows, but stays bounded.
     for (const auto& c : rateCases)
     {
         SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, chunks of " << c.chunkSize);
@@ -127,7 +156,8 @@ TEST (TapeEngineCatchUp, TheCrossfadeWaitsAtMostTwentyMillisecondsAndThenRunsIts
         EXPECT_GT (firstHeard, 0u);
         EXPECT_FALSE (run.vintageActive[0]);
         EXPECT_TRUE (run.vintageActive[firstHeard]);
-        EXPECT_LE (run.chunkStart[firstHeard], (int) (0.02 * c.sampleRate) + c.chunkSize);
+        const double longestWait = c.sampleRate <= 96000.0 ? 0.02 : 0.05;
+        EXPECT_LE (run.chunkStart[firstHeard], (int) (longestWait * c.sampleRate) + c.chunkSize);
 
         // Then the 30 ms crossfade, as from a switch without history.
         const int crossfade = (int) std::lround (0.03 * c.sampleRate);
@@ -261,6 +291,215 @@ TEST (TapeEngineCatchUp, AStartAtOnceStillReplaysTheWholeHistoryInItsChunk)
     EXPECT_TRUE (probe.vintageActive());
     EXPECT_FALSE (probe.vintageCatchingUp());
     EXPECT_EQ (engine.getHysteresisSteps() - before, (std::uint64_t) (tape::HistoryRing::length + chunk) * 2 * 16);
+}
+
+TEST (TapeEngineCatchUp, TheVintageCrossfadeStartsWhenThePaceSays)
+{
+    for (const auto& c : rateCases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, chunks of " << c.chunkSize);
+        TapeEngine engine;
+        const auto run = switchToVintage (engine, c.sampleRate, c.chunkSize);
+        const size_t heard = firstHeardChunk (run, true);
+        ASSERT_LT (heard, run.weight.size());
+        EXPECT_EQ (run.chunkStart[heard], TapeEngineProbe{ engine }.pace().vintageWaitSamples (c.chunkSize));
+    }
+}
+
+TEST (TapeEngineCatchUp, TheVintageDryTwinTakesItsWholeHistoryOnceWhereverItIsReplayed)
+{
+    // Where the crossfade's first chunk can afford it, the dry twin replays its 512 stored samples there;
+    // elsewhere in step with the wet path, from the switch on, and then every sample in between once.
+    for (const auto& c : rateCases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, chunks of " << c.chunkSize);
+        TapeEngine engine;
+        const auto run = switchToVintage (engine, c.sampleRate, c.chunkSize);
+        const size_t heard = firstHeardChunk (run, true);
+        ASSERT_LT (heard, run.weight.size());
+
+        std::uint64_t total = 0;
+        for (size_t k = 0; k <= heard; ++k)
+            total += run.vintageTwinReplay[k];
+        for (size_t k = heard + 1; k < run.weight.size(); ++k)
+            EXPECT_EQ (run.vintageTwinReplay[k], 0u) << "chunk " << k;
+
+        if (TapeEngineProbe{ engine }.pace().vintageTwinPrimedAtStart (c.chunkSize))
+        {
+            EXPECT_EQ (run.vintageTwinReplay[heard], (std::uint64_t) tape::HistoryRing::length);
+            EXPECT_EQ (total, (std::uint64_t) tape::HistoryRing::length);
+        }
+        else
+        {
+            EXPECT_EQ (total, (std::uint64_t) (tape::HistoryRing::length + run.chunkStart[heard]));
+            EXPECT_LE (run.vintageTwinReplay[heard], (std::uint64_t) c.chunkSize);
+        }
+    }
+}
+
+TEST (TapeEngineCatchUp, AHighRateSpreadsTheVintageDryTwinsReplayOverTheWait)
+{
+    // 512 samples through the 4x dry twin in the crossfade's first chunk, beside both paths, was over
+    // a 32-sample block's budget at 192 kHz.
+    TapeEngine engine;
+    const auto run = switchToVintage (engine, 192000.0, 32);
+    for (size_t k = 0; k < run.weight.size(); ++k)
+        ASSERT_LE (run.vintageTwinReplay[k], 32u + (std::uint64_t) TapeEngineProbe{ engine }.pace().vintageExtra (32))
+            << "chunk " << k;
+}
+
+TEST (TapeEngineCatchUp, ModernStartsAtOnceWhereTheChunkAffordsItAndWaitsElsewhere)
+{
+    for (const auto& c : rateCases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, chunks of " << c.chunkSize);
+        TapeEngine engine;
+        const auto run = switchToModern (engine, c.sampleRate, c.chunkSize);
+        const size_t heard = firstHeardChunk (run, false);
+        ASSERT_LT (heard, run.weight.size());
+
+        const auto& pace = TapeEngineProbe{ engine }.pace();
+        const int wait = pace.modernWaitSamples (c.chunkSize);
+        EXPECT_EQ (run.chunkStart[heard], wait);
+        EXPECT_EQ (wait == 0, pace.modernExtra (c.chunkSize) >= tape::HistoryRing::length);
+
+        // Vintage alone while Modern catches up; Modern heard from the crossfade's first chunk on.
+        for (size_t k = 0; k < heard; ++k)
+            EXPECT_FALSE (run.modernActive[k]) << "chunk " << k;
+        EXPECT_TRUE (run.modernActive[heard]);
+    }
+
+    // A hot Vintage block at 192 kHz leaves too little room for the whole replay at once.
+    TapeEngine engine;
+    const auto run = switchToModern (engine, 192000.0, 64);
+    EXPECT_GT (firstHeardChunk (run, false), 0u);
+    for (size_t k = 0; k < run.modernReplay.size(); ++k)
+        EXPECT_LT (run.modernReplay[k], (std::uint64_t) tape::HistoryRing::length) << "chunk " << k;
+}
+
+TEST (TapeEngineCatchUp, TheCaughtUpModernPathHasTakenEveryStoredAndNewSampleOnce)
+{
+    for (const auto& c : rateCases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, chunks of " << c.chunkSize);
+        TapeEngine engine;
+        const auto run = switchToModern (engine, c.sampleRate, c.chunkSize);
+        const size_t heard = firstHeardChunk (run, false);
+        ASSERT_LT (heard, run.weight.size());
+
+        std::uint64_t wet = 0, dry = 0;
+        for (size_t k = 0; k <= heard; ++k)
+        {
+            wet += run.modernReplay[k];
+            dry += run.modernTwinReplay[k];
+        }
+
+        // The stored history and every chunk of the wait; the first heard chunk runs on its own.
+        const auto expected = (std::uint64_t) (tape::HistoryRing::length + run.chunkStart[heard]);
+        EXPECT_EQ (wet, expected);
+        EXPECT_EQ (dry, expected);
+        for (size_t k = heard + 1; k < run.weight.size(); ++k)
+            EXPECT_EQ (run.modernReplay[k] + run.modernTwinReplay[k], 0u) << "chunk " << k;
+    }
+}
+
+TEST (TapeEngineCatchUp, TheModernCrossfadeRunsItsCourseOnceThePathIsLevel)
+{
+    for (const auto& c : rateCases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.sampleRate << " Hz, chunks of " << c.chunkSize);
+        TapeEngine engine;
+        const auto run = switchToModern (engine, c.sampleRate, c.chunkSize);
+        const size_t heard = firstHeardChunk (run, false);
+        ASSERT_LT (heard, run.weight.size());
+
+        const int crossfade = (int) std::lround (0.03 * c.sampleRate);
+        const int ends = run.chunkStart[heard] + crossfade + 2 * c.chunkSize;
+        for (size_t k = 0; k < run.weight.size(); ++k)
+            EXPECT_TRUE (run.chunkStart[k] < ends || run.weight[k] == 0.0f) << "chunk " << k;
+        EXPECT_EQ (run.weight.back(), 0.0f);
+        EXPECT_FALSE (run.vintageActive.back());
+    }
+}
+
+TEST (TapeEngineCatchUp, SwitchingBackBeforeModernIsHeardLeavesVintageBitForBit)
+{
+    const double fs = 192000.0;
+    const int numSamples = 48000, switchAt = 38400;
+    const auto input = makeNoise (numSamples, 0.5f);
+
+    auto runVintage = [&] (bool switchesBriefly)
+    {
+        TapeEngine engine;
+        engine.prepare (fs);
+        engine.setQuality (2);
+        engine.setParameters (hotSettings (tape::TapeMode::vintage), true);
+        TapeEngineProbe probe{ engine };
+        auto audio = input;
+
+        for (int start = 0; start < numSamples; start += TapeEngine::maxChunk)
+        {
+            if (switchesBriefly && start == switchAt)
+                engine.setParameters (hotSettings (tape::TapeMode::modern), false);
+            if (switchesBriefly && start == switchAt + TapeEngine::maxChunk)
+            {
+                EXPECT_TRUE (probe.modernCatchingUp());
+                engine.setParameters (hotSettings (tape::TapeMode::vintage), false);
+            }
+
+            engine.processBlock (audio, 2, start, TapeEngine::maxChunk);
+            EXPECT_FALSE (probe.modernActive()) << start;
+        }
+
+        return audio;
+    };
+
+    const auto plain = runVintage (false), switched = runVintage (true);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            ASSERT_EQ (plain.getSample (c, i), switched.getSample (c, i)) << "channel " << c << ", sample " << i;
+}
+
+TEST (TapeEngineCatchUp, AQualityChangeDuringTheModernCatchUpStartsItOver)
+{
+    const double fs = 192000.0;
+    TapeEngine engine;
+    engine.prepare (fs);
+    engine.setQuality (2);
+    engine.setParameters (hotSettings (tape::TapeMode::vintage), true);
+    TapeEngineProbe probe{ engine };
+
+    auto audio = makeNoise (96000, 1.0f);
+    const int chunk = TapeEngine::maxChunk, switchAt = 600 * chunk, qualityAt = switchAt + chunk;
+    const auto replayedBefore = [&]
+    {
+        return probe.replayedModern();
+    };
+    std::uint64_t sinceQuality = 0;
+    int heardAt = -1;
+
+    for (int start = 0; start + chunk <= audio.getNumSamples() && heardAt < 0; start += chunk)
+    {
+        if (start == switchAt)
+            engine.setParameters (hotSettings (tape::TapeMode::modern), false);
+        if (start == qualityAt)
+        {
+            EXPECT_TRUE (probe.modernCatchingUp());
+            engine.setQuality (1);
+        }
+
+        const auto before = replayedBefore();
+        engine.processBlock (audio, 2, start, chunk);
+        if (start >= qualityAt)
+            sinceQuality += probe.replayedModern() - before;
+        if (probe.vintageWeight() < 1.0f)
+            heardAt = start;
+    }
+
+    ASSERT_GE (heardAt, qualityAt);
+    EXPECT_TRUE (probe.modernActive());
+    EXPECT_EQ (sinceQuality, (std::uint64_t) (tape::HistoryRing::length + heardAt - qualityAt));
 }
 
 } // namespace

@@ -25,6 +25,14 @@ struct TapeEngineProbe
     bool vintageActive() const { return engine.vintageActive; }
     int historyFill() const { return engine.wetHistory.fillCount; }
     bool vintageCatchingUp() const { return engine.vintageCatchingUp; }
+    bool modernCatchingUp() const { return engine.modernCatchingUp; }
+    const CatchUpPace& pace() const { return engine.pace; }
+
+    // Samples replayed through each path and dry twin since construction.
+    std::uint64_t replayedModern() const { return engine.replayedModern; }
+    std::uint64_t replayedModernTwin() const { return engine.replayedModernTwin; }
+    std::uint64_t replayedVintage() const { return engine.replayedVintage; }
+    std::uint64_t replayedVintageTwin() const { return engine.replayedVintageTwin; }
     float vintageWeight() const { return engine.vintageWeight.getCurrentValue(); }
 };
 

@@ -24,10 +24,11 @@ void setReal (tape::TapeProcessor& processor, const juce::String& id, float valu
         setRealValue (*parameter, value);
 }
 
-TEST (TapeProcessorAllocation, ProcessBlockNeverAllocatesNorLocks)
+/** Every move of the table below between blocks of 512 at a rate: the allocations and locks counted. */
+std::pair<std::size_t, std::size_t> countAllocationsAndLocks (double sampleRate)
 {
     tape::TapeProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
+    processor.prepareToPlay (sampleRate, 512);
 
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
@@ -72,8 +73,18 @@ TEST (TapeProcessorAllocation, ProcessBlockNeverAllocatesNorLocks)
         });
     audio.join();
 
-    EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (locks, 0u);
+    return { allocations, locks };
+}
+
+TEST (TapeProcessorAllocation, ProcessBlockNeverAllocatesNorLocks)
+{
+    // 192 kHz as well: there a path that starts catches up over several chunks, both ways.
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        const auto [allocations, locks] = countAllocationsAndLocks (rate);
+        EXPECT_EQ (allocations, 0u) << rate << " Hz";
+        EXPECT_EQ (locks, 0u) << rate << " Hz";
+    }
 }
 
 } // namespace
