@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -40,8 +41,8 @@ protected:
 
         // The window is up once the header's arrows are drawn, both dim: nothing to undo yet.
         ASSERT_TRUE (host::pumpMessagesUntil ([this] { return arrowsDrawn(); })) << "the header never showed";
-        ASSERT_FALSE (undoLit());
-        ASSERT_FALSE (redoLit());
+        ASSERT_FALSE (undoLit()) << arrows();
+        ASSERT_FALSE (redoLit()) << arrows();
     }
 
     void TearDown() override
@@ -61,16 +62,16 @@ protected:
     }
 
     /** An arrow is lit when it is drawn clearly brighter than the other one, which then is dim. */
-    bool undoLit()
-    {
-        const auto image = shot();
-        return host::brightestIn (image, undoBox) > host::brightestIn (image, redoBox) + 0.1f;
-    }
+    bool undoLit() { return arrowBrightness (undoBox) > arrowBrightness (redoBox) + 0.1f; }
+    bool redoLit() { return arrowBrightness (redoBox) > arrowBrightness (undoBox) + 0.1f; }
 
-    bool redoLit()
+    float arrowBrightness (juce::Rectangle<int> box) { return host::brightestIn (shot(), box); }
+
+    /** Both arrows' brightness, for a failure's message. */
+    std::string arrows()
     {
-        const auto image = shot();
-        return host::brightestIn (image, redoBox) > host::brightestIn (image, undoBox) + 0.1f;
+        return "undo " + std::to_string (arrowBrightness (undoBox)) + ", redo "
+               + std::to_string (arrowBrightness (redoBox));
     }
 
     void moveTo (juce::Point<int> designPixel)
@@ -131,12 +132,14 @@ TEST_F (HostUndo, AKnobDraggedOnTheWindowComesBackWithTheHeadersUndo)
     ASSERT_TRUE (host::pumpMessagesUntil ([&] { return rate->getValue() > before + 0.1f; }))
         << "the drag did not reach the host: " << rate->getValue();
     EXPECT_NEAR (rate->getValue(), before + 37.0f / 220.0f, 0.03f);
-    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return undoLit(); })) << "undo stayed grey after the drag";
+    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return undoLit(); }))
+        << "undo stayed grey after the drag: " << arrows();
 
     click (undoBox);
     EXPECT_TRUE (host::pumpMessagesUntil ([&] { return std::abs (rate->getValue() - before) < 1.0e-4f; }))
         << "undo left Rate at " << rate->getValue() << ", not " << before;
-    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return redoLit(); })) << "redo stayed grey after the undo";
+    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return redoLit(); }))
+        << "redo stayed grey after the undo: " << arrows();
 }
 
 TEST_F (HostUndo, APresetLoadedFromTheHeaderComesBackWithOneUndo)
@@ -155,7 +158,8 @@ TEST_F (HostUndo, APresetLoadedFromTheHeaderComesBackWithOneUndo)
         }))
         << "the next preset changed only " << changed << " parameters";
     host::pumpMessages (200);
-    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return undoLit(); })) << "undo stayed grey after the load";
+    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return undoLit(); }))
+        << "undo stayed grey after the load: " << arrows();
 
     click (undoBox);
     const auto allBack = [&]
@@ -168,7 +172,8 @@ TEST_F (HostUndo, APresetLoadedFromTheHeaderComesBackWithOneUndo)
     EXPECT_TRUE (host::pumpMessagesUntil (allBack, 3000));
     for (const auto& [name, value] : allValues())
         EXPECT_NEAR (value, before.at (name), 1.0e-4f) << name << " is not back after one undo";
-    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return redoLit(); })) << "a single undo left more to undo";
+    EXPECT_TRUE (host::pumpMessagesUntil ([this] { return redoLit(); }))
+        << "a single undo left more to undo: " << arrows();
 }
 
 TEST_F (HostUndo, AQualityChangeWithTheWindowOpenReachesTheHostsLatency)
