@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -140,6 +141,44 @@ TEST_F (HostUndo, AKnobDraggedOnTheWindowComesBackWithTheHeadersUndo)
         << "undo left Rate at " << rate->getValue() << ", not " << before;
     EXPECT_TRUE (host::pumpMessagesUntil ([this] { return redoLit(); }))
         << "redo stayed grey after the undo: " << arrows();
+}
+
+TEST_F (HostUndo, TwoInstancesWindowsClosedAndOpenedAgainEachUndoTheirOwnDrags)
+{
+    auto second = host::loadPlugin();
+    ASSERT_NE (second, nullptr);
+
+    // Each window closing hands the messages back to the plug-in's own thread; each opening takes them to
+    // the host's again.
+    juce::AudioPluginInstance* const rounds[] = { plugin.get(), second.get(), plugin.get(), second.get() };
+
+    for (size_t round = 0; round < std::size (rounds); ++round)
+    {
+        SCOPED_TRACE (round);
+        auto& instance = *rounds[round];
+        shown.reset();
+        host::pumpMessages (100);
+        shown = std::make_unique<host::HostWindow> (instance);
+        ASSERT_NE (shown->editor, nullptr);
+        ASSERT_TRUE (host::pumpMessagesUntil ([this] { return arrowsDrawn(); })) << "the header never showed";
+
+        auto* rate = host::findParameter (instance, "rate");
+        ASSERT_NE (rate, nullptr);
+        const auto before = rate->getValue();
+
+        dragUp (rateKnob, 30);
+        ASSERT_TRUE (host::pumpMessagesUntil ([&] { return rate->getValue() > before + 0.05f; }))
+            << "the drag did not reach the host: " << rate->getValue();
+        ASSERT_TRUE (host::pumpMessagesUntil ([this] { return undoLit(); }))
+            << "undo stayed grey after the drag: " << arrows();
+
+        click (undoBox);
+        EXPECT_TRUE (host::pumpMessagesUntil ([&] { return std::abs (rate->getValue() - before) < 1.0e-4f; }))
+            << "undo left Rate at " << rate->getValue() << ", not " << before;
+    }
+
+    shown.reset();
+    host::pumpMessages (50);
 }
 
 TEST_F (HostUndo, APresetLoadedFromTheHeaderComesBackWithOneUndo)
