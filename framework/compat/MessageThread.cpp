@@ -9,26 +9,44 @@ namespace vorn
 
 namespace
 {
-std::atomic<juce::Thread::ThreadID> messageThreadId{ nullptr };
+/** The thread last found to be the message thread, and the one that last built a processor or an editor
+    while it was not: the only two that may be asked JUCE's locked question. */
+std::atomic<juce::Thread::ThreadID> lastMessageThread{ nullptr };
+std::atomic<juce::Thread::ThreadID> nextMessageThread{ nullptr };
+
+bool askJuce (juce::Thread::ThreadID self) noexcept
+{
+    const bool is = juce::MessageManager::existsAndIsCurrentThread();
+
+    if (is)
+        lastMessageThread.store (self);
+
+    return is;
 }
+} // namespace
 
 bool isMessageThread() noexcept
 {
-    if (const auto known = messageThreadId.load(); known != nullptr)
-        return juce::Thread::getCurrentThreadId() == known;
+    const auto self = juce::Thread::getCurrentThreadId();
 
-    return juce::MessageManager::existsAndIsCurrentThread();
+    if (self != lastMessageThread.load() && self != nextMessageThread.load())
+        return false;
+
+    return askJuce (self);
 }
 
 void noteMessageThread()
 {
-    if (messageThreadId.load() != nullptr)
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        messageThreadId = juce::Thread::getCurrentThreadId();
-    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        juce::MessageManager::callAsync ([] { messageThreadId = juce::Thread::getCurrentThreadId(); });
+    const auto self = juce::Thread::getCurrentThreadId();
+
+    if (askJuce (self))
+        return;
+
+    nextMessageThread.store (self);
+    juce::MessageManager::callAsync ([] { askJuce (juce::Thread::getCurrentThreadId()); });
 }
 
 } // namespace vorn

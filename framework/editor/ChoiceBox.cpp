@@ -91,6 +91,8 @@ ChoiceBox::ChoiceBox (juce::AudioParameterChoice& p, juce::UndoManager* undoMana
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (false);
     setTitle (label.isNotEmpty() ? label : parameter.getName (64));
+    // Read here as well: off the message thread the attachment's first value comes later.
+    parameterChanged ((float) parameter.getIndex());
     attachment.sendInitialUpdate();
 }
 

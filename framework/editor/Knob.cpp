@@ -105,6 +105,11 @@ Knob::Knob (juce::RangedAudioParameter& p, juce::UndoManager* undoManager, const
     setMouseClickGrabsKeyboardFocus (false);
     setTitle (label);
     wheelRule = wheel::defaultFor (parameter);
+
+    // Read here, not only through the attachment: built off the message thread (as a VST 3 editor is
+    // before its host's run loop takes over), the attachment delivers its first value later, and the
+    // pointer would ease up from the bottom of the range instead of opening at its value.
+    parameterChanged (parameter.convertFrom0to1 (parameter.getValue()));
     attachment.sendInitialUpdate();
     valueAnimator.current = valueAnimator.target = normalisedValue;
 }

@@ -34,6 +34,9 @@ SwitchAttachment::SwitchAttachment (SegmentSwitch& segmentSwitch, juce::RangedAu
           undoManager)
 {
     segmentSwitch.onChange = WriteToParameter{ this };
+    // Read here as well: off the message thread the attachment's first value comes later.
+    segmentSwitch.setIndexSilently (
+        indexForValue (parameter.convertFrom0to1 (parameter.getValue()), segmentSwitch.getNumSegments()));
     attachment.sendInitialUpdate();
 }
 

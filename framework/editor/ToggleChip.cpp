@@ -26,6 +26,8 @@ ToggleChip::ToggleChip (const juce::String& labelText, juce::RangedAudioParamete
     {
         attachment = std::make_unique<juce::ParameterAttachment> (
             *parameter, [this] (float realValue) { showState (realValue >= 0.5f); }, undoManager);
+        // Read here as well: off the message thread the attachment's first value comes later.
+        showState (parameter->convertFrom0to1 (parameter->getValue()) >= 0.5f);
         attachment->sendInitialUpdate();
 
         // A chip opens showing its parameter's state, without easing into it.

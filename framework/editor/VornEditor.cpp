@@ -1,5 +1,6 @@
 #include "framework/editor/VornEditor.h"
 
+#include "framework/compat/MessageThread.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/UiSettings.h"
 #include "framework/processor/VornProcessor.h"
@@ -209,6 +210,8 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     , settleTimer ([this] { settleResize(); })
     , nudgeTimer ([this] { nudgeHostSize(); })
 {
+    // A host builds its editor on the thread that JUCE's message thread moves to once the editor attaches.
+    noteMessageThread();
     pinGraphicsLibraries();
 
     accent = accentToUse;

@@ -73,6 +73,9 @@ VornProcessor::VornProcessor (ProductInfo productInfo,
     };
     latencyReporter.report = [this]
     {
+        // The timer runs wherever the message thread now is, so it also notes one that JUCE has moved.
+        noteMessageThread();
+
         if (const auto samples = latencyForHost.exchange (-1); samples >= 0 && samples != hostLatency.load())
             reportLatencyToHost (samples);
     };
@@ -452,11 +455,16 @@ void VornProcessor::setDspLatency (int samples)
         bypass.moveDelay (samples, ! isPreparing && dryAudible);
     }
 
+    // Back at the host's figure before the message thread has passed on the one in between: that one is
+    // stale, and the host has nothing to hear.
+    if (juce::jlimit (0, maxDryDelay, samples) == hostLatency.load())
+    {
+        latencyForHost.exchange (-1);
+        return;
+    }
+
     // From processDsp the product's figure may differ from what its parameters now imply (a change still
     // on its way through the product): the host only hears a figure both agree on.
-    if (juce::jlimit (0, maxDryDelay, samples) == hostLatency.load())
-        return;
-
     if (! isPreparing)
     {
         const int implied = getDspLatencySamples();

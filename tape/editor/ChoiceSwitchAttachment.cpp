@@ -34,6 +34,8 @@ ChoiceSwitchAttachment::ChoiceSwitchAttachment (vorn::teska::SegmentSwitch& segm
           undoManager)
 {
     segmentSwitch.onChange = WriteToParameter{ this };
+    // Read here as well: off the message thread the attachment's first value comes later.
+    segmentSwitch.setIndexSilently (segmentForValue (parameter.convertFrom0to1 (parameter.getValue())));
     attachment.sendInitialUpdate();
 }
 

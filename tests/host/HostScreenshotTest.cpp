@@ -1,50 +1,17 @@
 // Opens the whole plug-in window as a host does and saves what the virtual display shows, at the design size
 // and at twice it, as PNG files under the build tree (QUARN_SCREENSHOT_DIR).
 
+#include "HostWindow.h"
 #include "PluginHost.h"
+#include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
+#include <cmath>
 #include <cstdlib>
 
 namespace
 {
-
-/** What the X server shows in `area` (screen coordinates), clipped to the screen; invalid without a display. */
-juce::Image grabScreen (juce::Rectangle<int> area)
-{
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return {};
-
-    const int screen = DefaultScreen (display);
-    area = area.getIntersection ({ 0, 0, DisplayWidth (display, screen), DisplayHeight (display, screen) });
-    juce::Image image;
-
-    XSync (display, False);
-    if (! area.isEmpty())
-        if (auto* pixels =
-                XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                           (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap))
-        {
-            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-            for (int y = 0; y < area.getHeight(); ++y)
-                for (int x = 0; x < area.getWidth(); ++x)
-                {
-                    const auto p = XGetPixel (pixels, x, y);
-                    image.setPixelAt (x, y,
-                                      juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff),
-                                                    (juce::uint8) (p & 0xff)));
-                }
-            XDestroyImage (pixels);
-        }
-
-    XCloseDisplay (display);
-    return image;
-}
 
 void savePng (const juce::Image& image, const juce::String& name)
 {
@@ -66,6 +33,23 @@ float lightShare (const juce::Image& image, juce::Rectangle<int> area)
         for (int x = area.getX(); x < area.getRight(); x += 2, ++all)
             light += image.getPixelAt (x, y).getBrightness() > 0.75f ? 1 : 0;
     return all > 0 ? (float) light / (float) all : 0.0f;
+}
+
+/** Every knob's pointer in the shot stands within a few degrees of its parameter's value. */
+void expectPointersAtTheirValues (juce::AudioPluginInstance& plugin, const juce::Image& shot, float scale)
+{
+    for (const auto& dial : host::tapeKnobDials())
+    {
+        auto* parameter = host::findParameter (plugin, dial.parameterId);
+        ASSERT_NE (parameter, nullptr) << dial.parameterId;
+
+        const juce::Point<float> centre (std::round (dial.centre.x * scale), std::round (dial.centre.y * scale));
+        const auto expected = host::degreesForValue (parameter->getValue());
+        const auto measured = host::pointerDegrees (shot, centre, dial.radius * scale);
+        EXPECT_NEAR (std::remainder (measured - expected, 360.0f), 0.0f, 5.0f)
+            << dial.parameterId << " at " << parameter->getValue() << " points at " << measured << " degrees, not "
+            << expected;
+    }
 }
 
 TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneAndTwo)
@@ -133,7 +117,7 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
         host::pumpMessagesUntil (
             [&]
             {
-                shot = grabScreen (editor->getScreenBounds());
+                shot = host::grabScreen (editor->getScreenBounds());
                 return ! shot.isValid() || tooSmallFor (shot) || complete (shot);
             },
             10000, 100);
@@ -150,6 +134,7 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
         EXPECT_GT (platesShare (shot), 0.03f);
         EXPECT_GT (lampShare (shot), 0.05f);
         EXPECT_GT (face (shot).getBlue(), face (shot).getGreen());
+        expectPointersAtTheirValues (*plugin, shot, (float) scale);
     }
 
     window.clearContentComponent();
@@ -158,6 +143,55 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
 
     if (tooSmall.isNotEmpty())
         GTEST_SKIP() << "the screen is too small for the window at scale" << tooSmall;
+}
+
+TEST (HostScreenshot, EveryKnobOpensAtItsValueInTheFirstFrameThatShowsIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "a plug-in window needs an X display";
+
+    auto plugin = host::loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    // Values away from the defaults, each knob its own.
+    float value = 0.1f;
+    for (const auto& dial : host::tapeKnobDials())
+    {
+        auto* parameter = host::findParameter (*plugin, dial.parameterId);
+        ASSERT_NE (parameter, nullptr) << dial.parameterId;
+        parameter->setValue (value);
+        value += 0.065f;
+    }
+    host::pumpMessages (300);
+
+    const auto everyCapDrawn = [] (const juce::Image& shot)
+    {
+        for (const auto& dial : host::tapeKnobDials())
+            if (shot.getPixelAt ((int) dial.centre.x, (int) dial.centre.y).getBrightness() < 0.6f)
+                return false;
+        return true;
+    };
+
+    // The pointers must stand right in every frame, the first one included: the editor is opened again and
+    // again, and the first grab that shows every knob is measured.
+    for (int open = 0; open < 7; ++open)
+    {
+        SCOPED_TRACE (open);
+        host::HostWindow shown (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+
+        juce::Image shot;
+        const auto drawn = host::pumpMessagesUntil (
+            [&]
+            {
+                shot = host::grabScreen (shown.editor->getScreenBounds());
+                return ! shot.isValid() || everyCapDrawn (shot);
+            },
+            10000, 10);
+        ASSERT_TRUE (shot.isValid());
+        ASSERT_TRUE (drawn) << "the knobs never showed";
+        expectPointersAtTheirValues (*plugin, shot, 1.0f);
+    }
 }
 
 } // namespace

@@ -67,4 +67,22 @@ void FakePointer::wheelClick (bool up)
     XFlush (asDisplay (display));
 }
 
+void FakePointer::press()
+{
+    if (display == nullptr)
+        return;
+
+    XTestFakeButtonEvent (asDisplay (display), 1, True, CurrentTime);
+    XFlush (asDisplay (display));
+}
+
+void FakePointer::release()
+{
+    if (display == nullptr)
+        return;
+
+    XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);
+    XFlush (asDisplay (display));
+}
+
 } // namespace testsupport

@@ -22,6 +22,10 @@ public:
     /** One click of the wheel (X buttons 4 up, 5 down). */
     void wheelClick (bool up);
 
+    /** The left button going down or up where the pointer is. */
+    void press();
+    void release();
+
 private:
     void* display = nullptr;
 

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -60,6 +62,24 @@ TEST_F (ChoiceBoxTest, FollowsTheParameterAndTakesItsNameAsTitle)
 
     vorn::ChoiceBox labelled (choiceParameter (processor, "mode"), nullptr, "Engine");
     EXPECT_EQ (labelled.getTitle(), "Engine");
+}
+
+TEST_F (ChoiceBoxTest, BuiltOffTheMessageThreadItOpensShowingTheChoice)
+{
+    setQuality (4);
+
+    // A VST 3 host builds the editor on its own thread before the messages move there.
+    std::unique_ptr<vorn::ChoiceBox> built;
+    std::thread host (
+        [&]
+        {
+            built = std::make_unique<vorn::ChoiceBox> (choiceParameter (processor, "quality"), &processor.undoManager,
+                                                       juce::String());
+        });
+    host.join();
+
+    EXPECT_EQ (built->getIndex(), 4);
+    EXPECT_EQ (gestures.total(), 0);
 }
 
 TEST_F (ChoiceBoxTest, ArrowKeysStepOneChoiceAndAreConsumedAtTheEnds)

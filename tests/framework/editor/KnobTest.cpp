@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -1188,3 +1190,48 @@ TEST (KnobPaint, PointerFollowsTheEasedValue)
 }
 
 } // namespace
+
+/** Builds on a thread that is not the message thread, as a VST 3 host builds an editor before its run loop
+    takes the messages over; the test's thread stays the message thread and paints. */
+template <typename Build>
+auto buildOffTheMessageThread (Build build)
+{
+    decltype (build()) built;
+    std::thread host ([&] { built = build(); });
+    host.join();
+    return built;
+}
+
+TEST (KnobPaint, BuiltOffTheMessageThreadItsFirstFrameShowsItsValue)
+{
+    const SkinFor teska (vorn::Skin::teska);
+    ParameterHost host{ vorn::params::percent ("drive", "Drive", 0.0f, 100.0f, 50.0f) };
+    host.at (0).setValueNotifyingHost (0.8f);
+
+    auto knob = buildOffTheMessageThread (
+        [&] { return std::make_unique<vorn::Knob> (host.at (0), nullptr, "Drive", vorn::Knob::unipolar); });
+    knob->setBounds (0, 0, 84, 100);
+
+    const auto dial = knob->getDialArea();
+    const juce::Point<float> centre (dial.getCentreX(), dial.getCentreY() - 1.0f);
+    const auto r = dial.getWidth() * 0.5f / 1.45f;
+    const auto darkAt = [&] (const juce::Image& image, float degrees)
+    {
+        const auto p = centre.getPointOnCircumference (0.6f * r, juce::degreesToRadians (degrees)).roundToInt();
+        return image.getPixelAt (p.x, p.y).getBrightness() < 0.2f;
+    };
+    const auto valueDegrees = 270.0f * 0.8f - 135.0f;
+
+    // The first frame, before any message has been delivered: the pointer already stands at 80 %.
+    EXPECT_FLOAT_EQ (knob->getValueAnimator().current, 0.8f);
+    const auto first = testsupport::componentImage (*knob);
+    EXPECT_TRUE (darkAt (first, valueDegrees));
+    EXPECT_FALSE (darkAt (first, -135.0f));
+
+    // The attachment's own first value arrives later and moves nothing.
+    runPostedCalls();
+    for (int frame = 0; frame < 3; ++frame)
+        knob->advanceFrame (1.0 + frame / 60.0);
+    EXPECT_FLOAT_EQ (knob->getValueAnimator().current, 0.8f);
+    EXPECT_TRUE (darkAt (testsupport::componentImage (*knob), valueDegrees));
+}

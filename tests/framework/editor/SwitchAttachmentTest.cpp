@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -84,6 +85,27 @@ TEST_F (SwitchAttachmentTest, ALampIsLitWhileTheParameterIsOn)
     ASSERT_TRUE (processor.undoManager.undo());
     EXPECT_EQ (autoGainValue(), 1.0f);
     EXPECT_EQ (lamp.getSelectedIndex(), 0);
+}
+
+TEST_F (SwitchAttachmentTest, BuiltOffTheMessageThreadTheSwitchOpensShowingTheParameter)
+{
+    setAutoGain (0.0f);
+
+    // A VST 3 host builds the editor on its own thread before the messages move there.
+    SegmentSwitch lamp ({ "AUTO" }, "Auto gain"), toggle ({ "OFF", "ON" }, "Auto gain");
+    std::unique_ptr<SwitchAttachment> lampAttachment, toggleAttachment;
+    std::thread host (
+        [&]
+        {
+            lampAttachment = std::make_unique<SwitchAttachment> (lamp, autoGain(), &processor.undoManager);
+            setAutoGain (1.0f);
+            toggleAttachment = std::make_unique<SwitchAttachment> (toggle, autoGain(), &processor.undoManager);
+        });
+    host.join();
+
+    EXPECT_EQ (lamp.getSelectedIndex(), -1) << "dark: the parameter was off when the lamp was built";
+    EXPECT_EQ (toggle.getSelectedIndex(), 1);
+    EXPECT_EQ (gestures.total(), 0);
 }
 
 TEST_F (SwitchAttachmentTest, EveryUserChangeIsOneGestureAndOneUndoStep)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -341,6 +343,29 @@ TEST_F (ToggleChipPaint, ChipOnAnOnParameterPaintsFullyLitAtOnce)
     testing_support::TestProduct processor;
     vorn::ToggleChip chip ("Auto Gain", processor.valueTreeState.getParameter ("autoGain"), &processor.undoManager);
     expectNear (fillAt (snapshot (chip)), litFill (palette().highlightAccent()));
+}
+
+TEST_F (ToggleChipPaint, ChipBuiltOffTheMessageThreadPaintsItsParametersStateInItsFirstFrame)
+{
+    // A VST 3 host builds the editor on its own thread before the messages move there.
+    testing_support::TestProduct processor;
+    std::unique_ptr<vorn::ToggleChip> chip;
+    std::thread host (
+        [&]
+        {
+            chip = std::make_unique<vorn::ToggleChip> ("Auto Gain", processor.valueTreeState.getParameter ("autoGain"),
+                                                       &processor.undoManager);
+        });
+    host.join();
+
+    EXPECT_TRUE (chip->isOn());
+    EXPECT_EQ (chip->getOnAnimator().current, 1.0f);
+    expectNear (fillAt (snapshot (*chip)), litFill (palette().highlightAccent()));
+
+    // The attachment's own first value arrives later and moves nothing.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    chip->advanceFrame (10.0);
+    EXPECT_EQ (chip->getOnAnimator().current, 1.0f);
 }
 
 TEST_F (ToggleChipPaint, SetOnEasesTheLampInOnFrames)

@@ -1,7 +1,9 @@
 #include "framework/processor/VornProcessor.h"
+#include "framework/compat/MessageThread.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "support/TestProductInfo.h"
+#include "support/ThreadWorker.h"
 #include "support/ToneMeasures.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +382,58 @@ TEST (VornProcessorFrame, ALatencyChangeOnTheAudioThreadReachesTheHostFromTheMes
     EXPECT_EQ (listener.threads.front(), std::this_thread::get_id());
 
     rig.product.removeListener (&listener);
+}
+
+TEST (VornProcessorFrame, ALatencyThatReturnsBeforeTheMessageThreadRunsReachesTheHostAsNoChange)
+{
+    Rig rig;
+    rig.product.latency = 100;
+    rig.prepare (48000.0, 512);
+
+    LatencyListener listener;
+    rig.product.addListener (&listener);
+
+    // 100, 200 and back to 100 on the audio thread, all before the message thread's timer has run.
+    std::thread audio (
+        [&rig]
+        {
+            rig.product.latency = 200;
+            rig.run (saw, 512, 512);
+            rig.product.latency = 100;
+            rig.run (saw, 512, 512);
+        });
+    audio.join();
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (rig.product.getLatencySamples(), 100);
+    EXPECT_TRUE (listener.threads.empty()) << "the host was told of a latency it never had to hear";
+
+    rig.product.removeListener (&listener);
+}
+
+TEST (VornProcessorFrame, ALatencyChangeReachesTheHostFromAMessageThreadThatHasMoved)
+{
+    Rig rig;
+    rig.product.latency = 10;
+    rig.prepare (48000.0, 512);
+
+    // An editor built on the host's thread attaches, and the host's run loop becomes the message thread.
+    testsupport::ThreadWorker host;
+    host.run (vorn::noteMessageThread);
+    host.run ([] { juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread(); });
+
+    // A parameter change there (no audio running) re-asks the product and tells the host at once.
+    rig.product.latency = 50;
+    host.run ([&rig] { rig.setBypass (true); });
+    EXPECT_EQ (rig.product.getLatencySamples(), 50);
+
+    // The same change on a thread that is no longer the message thread waits for the product's blocks.
+    rig.product.latency = 70;
+    rig.setBypass (false);
+    EXPECT_EQ (rig.product.getLatencySamples(), 50);
+
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    vorn::noteMessageThread();
 }
 
 TEST (VornProcessorFrame, TheHostIsToldTheLatencyTheDryPathApplies)

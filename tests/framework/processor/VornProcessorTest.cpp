@@ -1,6 +1,8 @@
 #include "framework/processor/VornProcessor.h"
+#include "framework/compat/MessageThread.h"
 #include "support/ParameterProbe.h"
 #include "support/TestProduct.h"
+#include "support/ThreadWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,69 @@ TEST_F (GestureUndo, ANonFiniteHostValueOnTheAudioThreadKeepsTheValue)
 
     EXPECT_FLOAT_EQ (realValue (mix), 30.0f);
     EXPECT_EQ (bypass.getValue(), 0.0f);
+}
+
+/** A knob drag as an editor makes it: one gesture around a few values. */
+void dragOnce (juce::RangedAudioParameter& parameter, float to)
+{
+    parameter.beginChangeGesture();
+    setRealValue (parameter, 0.5f * (realValue (parameter) + to));
+    setRealValue (parameter, to);
+    parameter.endChangeGesture();
+}
+
+TEST (VornProcessor, TwoInstancesRecordTheirGesturesWhereverTheMessageThreadHasMoved)
+{
+    // Built on the test's thread, the message thread, as a host builds its plug-ins.
+    TestProduct first, second;
+    TestProduct* const products[] = { &first, &second };
+
+    for (auto* p : products)
+        p->undoManager.clearUndoHistory();
+
+    testsupport::ThreadWorker host, audio;
+    const auto setCurrent = []
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    };
+
+    // An editor built on the host's thread attaches, and the host's run loop becomes the message thread.
+    host.run (vorn::noteMessageThread);
+    host.run (setCurrent);
+
+    for (auto* p : products)
+        host.run ([p] { dragOnce (*p->valueTreeState.getParameter ("input"), 7.0f); });
+
+    // Automation from the audio thread, inside and outside a gesture, records nothing.
+    for (auto* p : products)
+        audio.run (
+            [p]
+            {
+                auto& mix = *p->valueTreeState.getParameter ("mix");
+                dragOnce (mix, 40.0f);
+                setRealValue (mix, 60.0f);
+            });
+
+    for (auto* p : products)
+    {
+        EXPECT_TRUE (host.run ([p] { return p->undoManager.undo(); }));
+        EXPECT_NEAR (realValue (*p->valueTreeState.getParameter ("input")), 2.0f, 1.0e-4f);
+        EXPECT_FALSE (p->undoManager.canUndo()) << "the audio thread's gesture went into the history";
+    }
+
+    // The editor closes and the message thread comes back here: the gestures are recorded here again, and
+    // not on the host's thread.
+    setCurrent();
+    vorn::noteMessageThread();
+
+    for (auto* p : products)
+    {
+        p->undoManager.clearUndoHistory();
+        host.run ([p] { dragOnce (*p->valueTreeState.getParameter ("output"), -3.0f); });
+        EXPECT_FALSE (p->undoManager.canUndo());
+        dragOnce (*p->valueTreeState.getParameter ("output"), 5.0f);
+        EXPECT_TRUE (p->undoManager.canUndo());
+    }
 }
 
 TEST (VornProcessor, MatchBypassTogglesBackToTheUsersMatch)

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace
 {
 
@@ -158,6 +163,57 @@ TEST (ChoiceSwitchAttachment, AChoiceTheTableDoesNotNameShowsTheFirstSegment)
         EXPECT_TRUE ((bool) segments.onChange);
     }
     EXPECT_FALSE ((bool) segments.onChange); // the attachment takes its callback with it
+}
+
+TEST (TapePlatesFirstFrame, BuiltOffTheMessageThreadEveryControlOpensAtItsValue)
+{
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform presets;
+    auto accent = tape::TapeEditor::productAccent();
+    vorn::applySkin (vorn::Skin::teska, accent);
+    tape::TapeProcessor processor;
+
+    // Values away from the defaults, each knob its own, in the plates' order.
+    const char* const knobIds[] = { "input",   "asymmetry", "headBump", "hfLoss", "emphasis", "wow",
+                                    "flutter", "drift",     "rate",     "spread", "hiss",     "mix" };
+    static_assert (std::size (knobIds) == TapePlates::numKnobs);
+    std::vector<float> values;
+    for (const auto* id : knobIds)
+    {
+        values.push_back (0.12f + 0.07f * (float) values.size());
+        processor.valueTreeState.getParameter (id)->setValueNotifyingHost (values.back());
+    }
+    setRealValue (*processor.valueTreeState.getParameter ("speed"), 2.0f);    // 30 ips: the left segment
+    setRealValue (*processor.valueTreeState.getParameter ("tapeType"), 2.0f); // Crushed
+
+    // A VST 3 host builds the editor on its own thread before the messages move there.
+    std::unique_ptr<TapePlates> plates;
+    std::thread host ([&] { plates = std::make_unique<TapePlates> (processor); });
+    host.join();
+    plates->setBounds (0, 232, 732, 356);
+    plates->plate1 = { 22, 32, 696, 150 };
+    plates->plate2 = { 22, 196, 696, 150 };
+    plates->layoutPlateControls();
+
+    EXPECT_EQ (plates->getSpeedSwitch().getSelectedIndex(), 0);
+    EXPECT_EQ (plates->getTypeSwitch().getSelectedIndex(), 2);
+
+    const auto image = testsupport::componentImage (*plates);
+    for (int i = 0; i < TapePlates::numKnobs; ++i)
+    {
+        auto& knob = plates->getKnob (i);
+        SCOPED_TRACE (knob.getTitle());
+        const auto value = processor.valueTreeState.getParameter (knobIds[i])->getValue();
+        EXPECT_NEAR (value, values[(size_t) i], 1.0e-3f);
+        EXPECT_NEAR (knob.getValueAnimator().current, value, 1.0e-5f);
+
+        const auto dial = knob.getDialArea() + knob.getPosition().toFloat();
+        const juce::Point<float> centre (dial.getCentreX(), dial.getCentreY() - 1.0f);
+        const auto r = dial.getWidth() * 0.5f / 1.45f;
+        const auto degrees = 270.0f * value - 135.0f;
+        const auto p = centre.getPointOnCircumference (0.6f * r, juce::degreesToRadians (degrees)).roundToInt();
+        EXPECT_LT (image.getPixelAt (p.x, p.y).getBrightness(), 0.2f) << "no pointer at " << degrees << " degrees";
+    }
 }
 
 TEST_F (TapePlatesTest, OnlyThePlatesTakeTheMouse)
