@@ -98,18 +98,22 @@ echo "== Loading the session in a new process"
 run_ardour "the session's reload" "" "$here/session-reload.lua" "$session" "$expected" || failed=1
 if [ -f "$session/reloaded.ardour" ]; then
     reloaded=$("$here/plugin-state.py" show "$session/reloaded.ardour") || failed=1
+    kept=1
     if ! grep -q "presetName=\"$presetName\"" <<<"$reloaded"; then
         echo "FAIL: the reloaded plug-in lost the preset name \"$presetName\""
-        failed=1
+        kept=0
     fi
     # Every parameter the plug-in holds, those the host does not list (Quality) too.
     params() { grep -o '<PARAM id="[^"]*" value="[^"]*"/>' | sort; }
     if [ "$(params <<<"$saved")" != "$(params <<<"$reloaded")" ]; then
         echo "FAIL: the reloaded plug-in's parameters differ from those saved:"
         diff <(params <<<"$saved") <(params <<<"$reloaded")
-        failed=1
-    else
+        kept=0
+    fi
+    if [ $kept -eq 1 ]; then
         echo "the plug-in's state came back with the name \"$presetName\" and all $(params <<<"$saved" | wc -l) parameters"
+    else
+        failed=1
     fi
 else
     echo "FAIL: the reloaded session was not saved again"
