@@ -2,7 +2,8 @@
 # A look at the plug-in in Ardour's own window, for a person to judge (not run by the suite): builds a
 # session headless, opens it in Ardour's GUI under Xvfb (openbox frames the windows, JACK's dummy driver
 # runs the audio), opens the plug-in's window, drags the Input knob, presses the header's undo, loads the
-# next preset and undoes that, and takes a screenshot after each step, plus a burst while the window opens.
+# next preset and undoes that, sets Quality to 8x, and takes a screenshot after each step, plus a burst
+# while the window opens.
 # usage: gui-check.sh <bundle> <folder for the screenshots>
 # Needs ardour, jackd2, xvfb, openbox, xdotool and imagemagick. Screen positions are those of Ardour 7.3
 # on a 1600x1000 screen with a fresh home.
@@ -57,7 +58,7 @@ shot 03-mixer
 
 # Double-click the plug-in on the strip; a burst of screenshots while its window opens.
 xdotool mousemove 461 358 click --repeat 2 --delay 80 1
-for i in $(seq -w 1 12); do shot "04-open-$i" >/dev/null; sleep 0.15; done
+for i in $(seq -w 1 20); do shot "04-open-$i" >/dev/null; done
 sleep 3
 shot 05-opened
 
@@ -77,3 +78,14 @@ click 584 109 3        # the preset bar's next preset
 shot 09-after-preset-load
 click 661 109 2        # the header's undo
 shot 10-after-preset-undo
+
+# Quality from 4x to 8x: the latency Ardour shows in the window's bar ("126 spl" at 4x) should follow.
+click 380 689          # the footer's quality
+click 362 812 3        # 8x
+shot 11-quality-8x
+
+# QUARN_GUI_HOLD=<seconds> keeps everything open that long for a look by hand (DISPLAY as printed).
+if [ -n "${QUARN_GUI_HOLD:-}" ]; then
+    echo "holding $QUARN_GUI_HOLD s on DISPLAY=$DISPLAY"
+    sleep "$QUARN_GUI_HOLD"
+fi
