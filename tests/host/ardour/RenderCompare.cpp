@@ -25,7 +25,10 @@ struct Render
     std::string error;
 
     std::size_t frames() const { return channels > 0 ? samples.size() / (std::size_t) channels : 0; }
-    float at (std::size_t frame, int channel) const { return samples[frame * (std::size_t) channels + (std::size_t) channel]; }
+    float at (std::size_t frame, int channel) const
+    {
+        return samples[frame * (std::size_t) channels + (std::size_t) channel];
+    }
 };
 
 std::uint32_t readLittle (const unsigned char* bytes, int count)
@@ -43,7 +46,8 @@ Render readFloatWav (const char* path)
     std::ifstream file (path, std::ios::binary);
     const std::vector<unsigned char> bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
 
-    if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0 || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0
+        || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
     {
         render.error = "not a WAV file";
         return render;
@@ -93,7 +97,8 @@ struct Alignment
 
 // The lag of `through` against `reference` with the largest correlation, from -maxEarly to +maxLate
 // samples, over a window that starts well after both renders have settled.
-Alignment findLag (const Render& through, const Render& reference, std::size_t start, std::size_t length, long maxEarly, long maxLate)
+Alignment findLag (const Render& through, const Render& reference, std::size_t start, std::size_t length, long maxEarly,
+                   long maxLate)
 {
     Alignment best;
     double referenceEnergy = 0.0;
@@ -123,7 +128,8 @@ Alignment findLag (const Render& through, const Render& reference, std::size_t s
 }
 
 // The level, in dB against the reference, of what `through` adds or removes once shifted back by `lag`.
-double differenceDecibels (const Render& through, const Render& reference, std::size_t start, std::size_t length, long lag)
+double differenceDecibels (const Render& through, const Render& reference, std::size_t start, std::size_t length,
+                           long lag)
 {
     double difference = 0.0, energy = 0.0;
     for (int c = 0; c < reference.channels; ++c)
@@ -207,7 +213,8 @@ int main (int argc, char** argv)
     constexpr double leastChange = -40.0;
     if (change < leastChange)
     {
-        std::printf ("FAIL: the plug-in left the audio unchanged (%.1f dB, at least %.0f dB expected)\n", change, leastChange);
+        std::printf ("FAIL: the plug-in left the audio unchanged (%.1f dB, at least %.0f dB expected)\n", change,
+                     leastChange);
         passed = false;
     }
     return passed ? 0 : 1;
