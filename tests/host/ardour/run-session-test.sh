@@ -89,8 +89,10 @@ latency=$(sed -n 's/^latency \([0-9]*\)$/\1/p' <<<"$last_output")
 echo "== Comparing the render through the plug-in with the render with it deactivated"
 "$compare" "$renders/through.wav" "$renders/deactivated.wav" "${latency:-none}" || failed=1
 
-# Ardour's interpreter cannot load a VST 3 preset (it waits on itself for good), so the preset's name is
-# written into the saved state of the plug-in as a preset load leaves it there.
+# Ardour 7.3 cannot load one of its own presets of a JUCE plug-in, headless or in its GUI: it waits for
+# good on a lock it holds while the plug-in, inside the state load, tells it of the new parameter values.
+# So the preset's name is written into the plug-in's saved state, as loading one of the plug-in's own
+# presets leaves it there.
 "$here/plugin-state.py" name "$session/roundtrip.ardour" "$presetName" || exit 1
 saved=$("$here/plugin-state.py" show "$session/roundtrip.ardour") || exit 1
 
