@@ -5,8 +5,10 @@ Ardour keeps a VST 3 plug-in's state as a base64 <chunk> of its <vst3> node: a V
 (header, the component's data, a chunk list) whose component data is the plug-in's block, JUCE's binary
 XML ("VC2!", a 32-bit size, the XML text) followed by JUCE's own private data.
 
-usage: plugin-state.py show <session file>            prints the plug-in's state XML
-       plugin-state.py name <session file> <name>     sets the state's preset name in the session file
+usage: plugin-state.py show <session file>
+           prints the plug-in's state XML
+       plugin-state.py preset <session file> <name> [<parameter id>=<value>...]
+           sets the state's preset name, and the values of the parameters given, in the session file
 """
 import base64
 import re
@@ -53,11 +55,19 @@ def main(argv):
         print(xml.rstrip(b"\0").decode("utf-8"))
         return 0
 
+    if command != "preset":
+        raise ValueError(f"unknown command {command}")
     # The name a preset load leaves in the state: an attribute of its root, written before the others.
     name = argv[3].replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;")
     text = xml.rstrip(b"\0").decode("utf-8")
     text = re.sub(r' presetName="[^"]*"', "", text)
     text = text.replace("<VORN_STATE ", f'<VORN_STATE presetName="{name}" ', 1)
+    for setting in argv[4:]:
+        parameter, value = setting.split("=", 1)
+        text, count = re.subn(rf'<PARAM id="{re.escape(parameter)}" value="[^"]*"/>',
+                              f'<PARAM id="{parameter}" value="{float(value)}"/>', text)
+        if count != 1:
+            raise ValueError(f"the state has no parameter {parameter}")
     xml = text.encode("utf-8") + b"\0"
     component = b"VC2!" + struct.pack("<I", len(xml)) + xml + rest
     container = (header + struct.pack("<q", 48 + len(component)) + component + b"List" + struct.pack("<i", 1)

@@ -28,6 +28,9 @@ end
 if not insert then fail ("the reloaded track has no \"" .. pluginName .. "\"") end
 if insert:to_insert ():plugin (0):isnil () then fail ("Ardour did not load the plug-in again") end
 print ("latency " .. insert:signal_latency ())
+-- The restored Quality takes effect as the engine runs: the latency the plug-in then reports is shown.
+sleep (2)
+print ("latency after 2 s of running " .. insert:signal_latency ())
 
 local checked, wrong = 0, 0
 for line in io.lines (expected) do
