@@ -2,7 +2,7 @@
 # A look at the plug-in in Ardour's own window, for a person to judge (not run by the suite): builds a
 # session headless, opens it in Ardour's GUI under Xvfb (openbox frames the windows, JACK's dummy driver
 # runs the audio), opens the plug-in's window, drags the Input knob, presses the header's undo, loads the
-# next preset and undoes that, sets Quality to 8x, and takes a screenshot after each step, plus a burst
+# next preset and undoes that, sets Quality to 2x, and takes a screenshot after each step, plus a burst
 # while the window opens.
 # usage: gui-check.sh <bundle> <folder for the screenshots>
 # Needs ardour, jackd2, xvfb, openbox, xdotool and imagemagick. Screen positions are those of Ardour 7.3
@@ -79,10 +79,11 @@ shot 09-after-preset-load
 click 661 109 2        # the header's undo
 shot 10-after-preset-undo
 
-# Quality from 4x to 8x: the latency Ardour shows in the window's bar ("126 spl" at 4x) should follow.
+# Quality from 4x to 2x: the latency Ardour shows in the window's bar should follow (at 48 kHz the
+# plug-in reports 126 samples at 4x, 8x and 16x, 124 at 2x and 120 with oversampling off).
 click 380 689          # the footer's quality
-click 362 812 3        # 8x
-shot 11-quality-8x
+click 362 752 3        # 2x
+shot 11-quality-2x
 
 # QUARN_GUI_HOLD=<seconds> keeps everything open that long for a look by hand (DISPLAY as printed).
 if [ -n "${QUARN_GUI_HOLD:-}" ]; then

@@ -92,9 +92,9 @@ echo "== Comparing the render through the plug-in with the render with it deacti
 # Ardour 7.3 cannot load one of its own presets of a JUCE plug-in, headless or in its GUI: it waits for
 # good on a lock it holds while the plug-in, inside the state load, tells it of the new parameter values.
 # So the preset's name is written into the plug-in's saved state, as loading one of the plug-in's own
-# presets leaves it there, with Quality at 8x: a parameter the host does not list (it is not automatable)
+# presets leaves it there, with Quality at 2x: a parameter the host does not list (it is not automatable)
 # must come back from the plug-in's state alone.
-"$here/plugin-state.py" preset "$session/roundtrip.ardour" "$presetName" oversampling=3 || exit 1
+"$here/plugin-state.py" preset "$session/roundtrip.ardour" "$presetName" oversampling=1 || exit 1
 saved=$("$here/plugin-state.py" show "$session/roundtrip.ardour") || exit 1
 
 echo "== Loading the session in a new process"
