@@ -1,6 +1,8 @@
 #include "framework/editor/PlateRenderer.h"
 
 #include "framework/editor/FinishTexture.h"
+#include "framework/editor/PathShadow.h"
+#include "framework/editor/PlateImageCache.h"
 #include "framework/editor/RenderScale.h"
 
 #include <cmath>
@@ -181,9 +183,9 @@ juce::Image renderPlateImage (int width, int height, float scale, int finish, in
     g.addTransform (juce::AffineTransform::translation (margin, margin).scaled (s));
 
     const auto outline = chamferedRect ({ 0.0f, 0.0f, w, h }, c);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}).drawForPath (g, outline);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 })
-        .drawForPath (g, chamferedRect ({ 4.0f, 8.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f) }, c));
+    drawPathShadow (g, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
+    drawPathShadow (g, chamferedRect ({ 4.0f, 8.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f) }, c),
+                    juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 });
 
     juce::ColourGradient body (p.bevelLight, 0.0f, 0.0f, p.bevelDeep, 0.35f * w, 1.4f * h, false);
     body.addColour (0.22, p.bevelMid);
@@ -218,8 +220,21 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& component
         cache.scale = scale;
         cache.finish = finish;
         cache.style = style;
-        const float chamfer = width >= 120 ? 18.0f : 12.0f;
-        cache.image = renderPlateImage (width, height, scale, finish, style, { 0.3f * (float) width, 6.4f }, chamfer);
+
+        // Every editor of the process draws its plates from the one store, so only the first renders them.
+        PlateKey key;
+        key.width = width;
+        key.height = height;
+        key.scale = scale;
+        key.finish = finish == 1 ? 1 : 0; // any finish but purple paints black
+        key.style = style;
+        key.light = { 0.3f * (float) width, 6.4f };
+        key.chamfer = width >= 120 ? 18.0f : 12.0f;
+        const auto render = [&key]
+        {
+            return renderPlateImage (key.width, key.height, key.scale, key.finish, key.style, key.light, key.chamfer);
+        };
+        cache.image = PlateImageCache::getInstance()->get (key, render);
         cache.device = {};
     }
 
