@@ -4,6 +4,7 @@
 // the previous one closed.
 
 #include "framework/editor/PlateImageCache.h"
+#include "framework/editor/RenderedImageStore.h"
 #include "framework/editor/ShadowCache.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -60,6 +61,7 @@ void openAndPaint (benchmark::State& state, tape::TapeProcessor& processor, juce
 void forgetRenderedImages()
 {
     vorn::teska::PlateImageCache::getInstance()->clear();
+    vorn::teska::RenderedImageStore::getInstance()->clear();
     vorn::teska::ShadowCache::getInstance()->clear();
 }
 

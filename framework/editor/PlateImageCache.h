@@ -1,9 +1,8 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "framework/editor/RenderScale.h"
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace vorn::teska
@@ -40,6 +39,10 @@ public:
     /** The bitmap stored under the key, rendered by `render` (and stored) when there is none. */
     juce::Image get (const PlateKey& key, const std::function<juce::Image()>& render);
 
+    /** The device-pixel copies editors made of a stored bitmap (see `drawImageSnapped`), or null when the bitmap is
+        no longer stored. Valid until the next `get` or `clear`. */
+    std::vector<DeviceImageCache>* deviceImagesOf (const juce::Image& image);
+
     size_t size() const noexcept { return images.size(); }
     juce::int64 pixels() const noexcept { return storedPixels; }
     void clear();
@@ -51,7 +54,13 @@ public:
 private:
     PlateImageCache() = default;
 
-    std::vector<std::pair<PlateKey, juce::Image>> images; // few entries: a linear search is the quickest
+    struct Entry
+    {
+        PlateKey key;
+        juce::Image image;
+        std::vector<DeviceImageCache> deviceImages; // each smaller than the bitmap, at most two
+    };
+    std::vector<Entry> images; // few entries: a linear search is the quickest
     juce::int64 storedPixels = 0;
 };
 
