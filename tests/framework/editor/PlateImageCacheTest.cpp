@@ -1,6 +1,7 @@
 #include "framework/editor/LiveResizeState.h"
 #include "framework/editor/PlateImageCache.h"
 #include "framework/editor/PlateRenderer.h"
+#include "framework/editor/RenderedImageStore.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,23 @@ TEST_F (TwoEditors, TheSecondEditorDrawsThePlateTheFirstRendered)
     EXPECT_EQ (PlateImageCache::getInstance()->size(), 1u);
 }
 
+TEST_F (TwoEditors, BelowTheRenderScaleTheSecondEditorAlsoDrawsTheFirstOnesDeviceCopy)
+{
+    const juce::Rectangle<int> bounds (4, 4, 150, 80);
+    first.paint (bounds, 1.0f, 1, 5);
+    second.paint (bounds, 1.0f, 1, 5);
+    ASSERT_TRUE (first.cache.device.image.isValid());
+    EXPECT_EQ (second.cache.device.image.getPixelData(), first.cache.device.image.getPixelData());
+
+    // Once the store no longer holds the plate, an editor that needs a copy makes its own.
+    const juce::Image kept = first.cache.device.image;
+    PlateImageCache::getInstance()->clear();
+    second.cache = {};
+    second.paint (bounds, 1.0f, 1, 5);
+    EXPECT_NE (second.cache.device.image.getPixelData(), kept.getPixelData());
+    EXPECT_TRUE (second.cache.device.image.isValid());
+}
+
 TEST_F (TwoEditors, AChangeOfSizeScaleFinishOrStyleRendersAnew)
 {
     const juce::Rectangle<int> bounds (4, 4, 150, 80);
@@ -103,6 +121,29 @@ TEST_F (TwoEditors, TheSharedPlateHasThePixelsOfItsOwnRender)
     ASSERT_EQ (shared.getBounds(), own.getBounds());
     for (const auto p : { juce::Point<int> (40, 40), juce::Point<int> (200, 120), juce::Point<int> (100, 230) })
         EXPECT_EQ (shared.getPixelAt (p.x, p.y).getARGB(), own.getPixelAt (p.x, p.y).getARGB()) << p.toString();
+}
+
+TEST (PlateShadows, APlateDrawnOverTheStoredShadowsHasThePixelsOfOneDrawnFromNothing)
+{
+    vorn::teska::RenderedImageStore::getInstance()->clear();
+    const auto fresh = renderPlateImage (160, 90, 2.0f, 1, 17, { 48.0f, 6.4f }, 18.0f);
+
+    vorn::teska::RenderedImageStore::getInstance()->clear();
+    renderPlateImage (160, 90, 2.0f, 1, 5, { 48.0f, 6.4f }, 18.0f); // another plate of the size stores its shadows
+    ASSERT_EQ (vorn::teska::RenderedImageStore::getInstance()->size(), 1u);
+    const auto overStored = renderPlateImage (160, 90, 2.0f, 1, 17, { 48.0f, 6.4f }, 18.0f);
+    EXPECT_EQ (vorn::teska::RenderedImageStore::getInstance()->size(), 1u);
+
+    ASSERT_EQ (fresh.getBounds(), overStored.getBounds());
+    int differing = 0;
+    for (int y = 0; y < fresh.getHeight(); ++y)
+        for (int x = 0; x < fresh.getWidth(); ++x)
+            differing += fresh.getPixelAt (x, y) != overStored.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+
+    // The stored shadows are never drawn over themselves.
+    EXPECT_EQ (renderPlateImage (160, 90, 2.0f, 1, 17, { 48.0f, 6.4f }, 18.0f).getPixelAt (200, 150),
+               fresh.getPixelAt (200, 150));
 }
 
 struct StoreBound : ::testing::Test
