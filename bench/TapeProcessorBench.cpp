@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -323,6 +324,8 @@ struct PluginRow
 class FactorReporter : public benchmark::ConsoleReporter
 {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     std::map<std::string, PluginRow> pluginRows;
     std::map<std::string, std::pair<double, double>> switchBlocks;
 
@@ -385,7 +388,15 @@ void printPluginTable (const FactorReporter& reporter)
             std::printf (" %18.2f", row.subStepsPerStep);
         std::printf ("\n");
     }
-    std::printf ("(x realtime and the ratio from the median block times, 'fastest' from the fastest ones)\n");
+    std::printf ("\n"
+                 "x realtime           seconds of audio per second, from the median block time: higher is better,\n"
+                 "                     at least 1.0 to keep up in real time\n"
+                 "bare oversampler     the same for JUCE's oversampler round trip alone at the row's factor\n"
+                 "ratio                the plug-in's median block time over the bare oversampler's, timed side by\n"
+                 "                     side so a busy machine moves it little: lower is better, compare it between\n"
+                 "                     runs (Off has no oversampler, so there it says little)\n"
+                 "fastest              the same ratio from the fastest block times\n"
+                 "hysteresis substeps  the Vintage solver's substeps per step: 1.00 is the least work\n");
 }
 
 } // namespace
@@ -408,7 +419,9 @@ int main (int argc, char** argv)
             ->Iterations (40);
 
     benchmark::Initialize (&argc, argv);
-    FactorReporter reporter;
+    // A reporter of one's own does not follow --benchmark_color: colour only on a terminal, never in a file.
+    FactorReporter reporter (isatty (fileno (stdout)) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                           : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
     printPluginTable (reporter);
@@ -418,6 +431,13 @@ int main (int argc, char** argv)
         for (const auto& [name, times] : reporter.switchBlocks)
             if (name.rfind (std::string ("switch/") + config.name + "/", 0) == 0)
                 std::printf ("%-44s %12.2f %16.2f\n", config.name, times.first, times.second);
+    std::printf ("\n"
+                 "median/budget        the slowest host block of a switch over the block's length in time, the\n"
+                 "fastest/budget       median and the fastest of 40 rounds of Modern to Vintage and back; at most\n"
+                 "                     1.0 is within the block's real-time budget, and lower is better\n"
+                 "\n"
+                 "The plate/, editor/ and tape_editor/ rows at the top: the time of one paint or display frame;\n"
+                 "lower is better, and a display frame at 60 Hz lasts 16.7 ms.\n");
 
     benchmark::Shutdown();
     return 0;

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds the plug-in and the whole test suite, then runs it.
+# Builds the plug-in and the whole test suite in the shared Release tree (build/release), then runs the
+# suite with CTest. After ./scripts/install.sh it builds only the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=ON
-cmake --build build/test -j"$(nproc)"
-cd build/test
+. scripts/common.sh
 
+./scripts/setup.sh
+configure_release_tree
+
+stage "Building the plug-in and the test suite in $release_tree"
+cmake --build "$release_tree" -j"$jobs"
+
+cd "$release_tree"
 . ../../scripts/display.sh
 
-ctest --output-on-failure -j"$(nproc)"
+stage "Running the test suite with CTest"
+if ! ctest --output-on-failure -j"$jobs"; then
+    stage "Some tests failed: their output is above, and all of it in $release_tree/Testing/Temporary/LastTest.log"
+    exit 1
+fi
+
+stage "All tests passed"
