@@ -1,5 +1,5 @@
-# Sourced by install.sh, test.sh and bench.sh: the one Release build tree they share, so that the plug-in
-# and JUCE are compiled once whichever of them runs first, and the stage lines all the scripts print.
+# Sourced by the scripts. install.sh, test.sh and bench.sh share one Release build tree, so that the
+# plug-in and JUCE are compiled once whichever of them runs first; every script prints its stages alike.
 # JOBS=N sets the build's and the suite's parallel jobs (every core by default).
 
 release_tree=build/release
