@@ -20,4 +20,4 @@ if ! ctest --output-on-failure -j"$jobs"; then
     exit 1
 fi
 
-stage "All tests passed"
+stage "The test suite passed (CTest's summary above counts any skipped tests)"
