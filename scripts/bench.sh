@@ -13,6 +13,6 @@ stage "Building the benchmark in $release_tree"
 cmake --build "$release_tree" --target QuarnBench -j"$jobs"
 
 stage "Running the benchmark (a few minutes; the tables at the end sum it up)"
-echo "A \"Library was built as DEBUG\" warning below is about Debian's build of the benchmark library itself:"
-echo "the plug-in and the benchmark are built as Release."
+echo "(A \"Library was built as DEBUG\" warning is about Debian's build of the benchmark library itself;"
+echo " the plug-in and the benchmark are built as Release.)"
 "$release_tree"/bench/QuarnBench "$@"
