@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -415,6 +416,8 @@ struct SwitchRow
 class FactorReporter : public benchmark::ConsoleReporter
 {
 public:
+    using ConsoleReporter::ConsoleReporter;
+
     std::map<std::string, PluginRow> pluginRows;
     std::map<std::string, SwitchRow> switchRows;
 
@@ -483,7 +486,15 @@ void printPluginTable (const FactorReporter& reporter)
             std::printf (" %18.2f", row.subStepsPerStep);
         std::printf ("\n");
     }
-    std::printf ("(x realtime and the ratio from the median block times, 'fastest' from the fastest ones)\n");
+    std::printf ("\n"
+                 "x realtime           seconds of audio per second, from the median block time: higher is better,\n"
+                 "                     at least 1.0 to keep up in real time\n"
+                 "bare oversampler     the same for JUCE's oversampler round trip alone at the row's factor\n"
+                 "ratio                the plug-in's median block time over the bare oversampler's, timed side by\n"
+                 "                     side so a busy machine moves it little: lower is better, compare it between\n"
+                 "                     runs (Off has no oversampler, so there it says little)\n"
+                 "fastest              the same ratio from the fastest block times\n"
+                 "hysteresis substeps  the Vintage solver's substeps per step: 1.00 is the least work\n");
 }
 
 /** The wait from a switch until its crossfade starts, in ms, as the engine paces it. */
@@ -525,7 +536,9 @@ void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchC
     std::printf ("(median and fastest over the runs of each run's worst block; typical: the worst of the blocks'\n"
                  " medians over the runs, the switch's own cost without the load's hiccups; to Vintage and to\n"
                  " Modern: the median worst block each way; steady V: the median Vintage block after the crossfade,\n"
-                 " worst V: the median worst of those, what the load does to blocks with no switch in them)\n");
+                 " worst V: the median worst of those, what the load does to blocks with no switch in them;\n"
+                 " each figure is a block's time over its real-time budget: at most 1.0 is within the budget,\n"
+                 " and lower is better)\n");
 }
 
 } // namespace
@@ -549,12 +562,17 @@ int main (int argc, char** argv)
             ->Iterations (40);
 
     benchmark::Initialize (&argc, argv);
-    FactorReporter reporter;
+    // A reporter of one's own does not follow --benchmark_color: colour only on a terminal, never in a file.
+    FactorReporter reporter (isatty (fileno (stdout)) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                           : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
     printPluginTable (reporter);
 
     printSwitchTable (reporter, switchConfigs);
+    std::printf ("\n"
+                 "The plate/, editor/ and tape_editor/ rows at the top: the time of one paint or display frame;\n"
+                 "lower is better, and a display frame at 60 Hz lasts 16.7 ms.\n");
 
     benchmark::Shutdown();
     return 0;

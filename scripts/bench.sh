@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Builds and runs the engine benchmark: realtime factors beside the bare oversampler, and their ratio.
+# Builds the benchmark in the shared Release tree (build/release) and runs it: the plug-in's realtime
+# factors beside the bare oversampler and their ratio, the blocks of a Mode switch, the editor's paints.
+# Arguments go on to the benchmark program (--benchmark_filter=plugin, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
+
 ./scripts/setup.sh
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_BENCH=ON
-cmake --build build/bench --target QuarnBench -j"$(nproc)"
-./build/bench/bench/QuarnBench "$@"
+configure_release_tree
+
+stage "Building the benchmark in $release_tree"
+cmake --build "$release_tree" --target QuarnBench -j"$jobs"
+
+stage "Running the benchmark (a few minutes; the tables at the end sum it up)"
+echo "(A \"Library was built as DEBUG\" warning is about Debian's build of the benchmark library itself;"
+echo " the plug-in and the benchmark are built as Release.)"
+"$release_tree"/bench/QuarnBench "$@"

@@ -7,19 +7,21 @@
 #   ./scripts/fuzz.sh [seconds] [target...]      targets: SavedState PresetFiles Processing
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 ./scripts/setup.sh clang-14 libclang-rt-14-dev
 
 seconds="${1:-600}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(SavedState PresetFiles Processing)
-jobs="${JOBS:-$(nproc)}"
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+stage "Configuring the fuzz build in build/fuzz (clang 14)"
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_FUZZERS=ON \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+stage "Building the fuzz targets in build/fuzz"
 cmake --build build/fuzz -j"$jobs" --target QuarnSeedCorpus "${targets[@]/#/Fuzz}"
 
 cd build/fuzz
@@ -29,9 +31,11 @@ mkdir -p "$HOME"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
+stage "Making the seed corpus from the plug-in's own states and presets"
 rm -rf seeds
 ./tests/fuzz/QuarnSeedCorpus seeds
 
+stage "Fuzzing ${targets[*]} for $seconds s, side by side (logs: build/fuzz/fuzz-<target>.log)"
 status=0
 pids=()
 for target in "${targets[@]}"; do
@@ -56,4 +60,9 @@ for i in "${!pids[@]}"; do
     echo "${targets[$i]}: $(grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "fuzz-${targets[$i]}.log" | tr '\n' ' ')"
 done
 
+if [ $status -eq 0 ]; then
+    stage "No findings"
+else
+    stage "Findings are in build/fuzz/findings: keep each under tests/fuzz/regressions/<folder>"
+fi
 exit $status

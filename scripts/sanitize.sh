@@ -3,18 +3,20 @@
 # in build/asan, then runs it. Any sanitizer report fails its test. Arguments go on to ctest (-R, -E, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
 ./scripts/setup.sh clang-14 libclang-rt-14-dev
 
-jobs="${JOBS:-$(nproc)}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # The plug-in module is linked with no undefined symbols, so every binary shares the runtime library.
 runtime="$(clang++-14 -print-resource-dir)/lib/linux"
 link="-fsanitize=address,undefined -shared-libasan -Wl,-rpath,$runtime"
 
+stage "Configuring the sanitizer build in build/asan (clang 14)"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" -DCMAKE_MODULE_LINKER_FLAGS="$link"
+stage "Building the plug-in and the test suite with the sanitizers in build/asan"
 cmake --build build/asan -j"$jobs"
 cd build/asan
 
@@ -24,9 +26,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stac
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/../../scripts/lsan.supp}"
 
+stage "Running the test suite under the sanitizers"
 ctest --output-on-failure -j"$jobs" -LE validator "$@"
 
 # The outside validators are not built with the sanitizers: they get the runtime preloaded, so the module
 # they load is still checked (their own leaks are not ours to find).
+stage "Running the outside validators on the sanitized plug-in"
 LD_PRELOAD="$runtime/libclang_rt.asan-x86_64.so" ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
     ctest --output-on-failure -L validator "$@"
+
+stage "No sanitizer reports and no failed tests"

@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Builds the plug-in and the whole test suite, then runs it.
+# Builds the plug-in and the whole test suite in the shared Release tree (build/release), then runs the
+# suite with CTest. After ./scripts/install.sh it builds only the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/common.sh
+
 ./scripts/setup.sh
 # Ardour hosts the plug-in in one host test; where it cannot be installed, that test reports as skipped.
-./scripts/setup.sh ardour || echo "Ardour could not be installed: the Ardour host test will report as skipped"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=ON
-cmake --build build/test -j"$(nproc)"
-cd build/test
+./scripts/setup.sh ardour || stage "Ardour could not be installed: the Ardour host test will report as skipped"
+configure_release_tree
 
+stage "Building the plug-in and the test suite in $release_tree"
+cmake --build "$release_tree" -j"$jobs"
+
+cd "$release_tree"
 . ../../scripts/display.sh
 
-ctest --output-on-failure -j"$(nproc)"
+stage "Running the test suite with CTest"
+if ! ctest --output-on-failure -j"$jobs"; then
+    stage "Some tests failed: their output is above, and all of it in $release_tree/Testing/Temporary/LastTest.log"
+    exit 1
+fi
+
+stage "The test suite passed (CTest's summary above counts any skipped tests)"
