@@ -659,6 +659,10 @@ TEST_P (TooLongInAPrompt, TheSavePromptRefusesItWithTheReasonAndSavesTheShortene
     const auto& c = GetParam();
     auto& prompt = openSavePrompt();
     expectRefused (prompt);
+
+    if (HasFatalFailure())
+        return;
+
     EXPECT_TRUE (userPresetFiles().isEmpty());
 
     const auto shortened = c.typed.substring (0, c.fitting);
@@ -681,6 +685,10 @@ TEST_P (TooLongInAPrompt, TheRenamePromptRefusesItWithTheReasonAndRenamesNothing
 
     auto& prompt = *header->getPrompt();
     expectRefused (prompt);
+
+    if (HasFatalFailure())
+        return;
+
     EXPECT_EQ (userPresetFiles().joinIntoString (","), "Old name");
 
     static_cast<juce::Component&> (prompt).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
