@@ -434,8 +434,13 @@ void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& i
         text->grabKeyboardFocus();
     }
 
+    awaitPromptAnswer (*thisPrompt, std::move (onConfirm));
+}
+
+void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<void (const juce::String&)> onConfirm)
+{
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
-    const juce::Component::SafePointer<juce::AlertWindow> ownPrompt (thisPrompt);
+    const juce::Component::SafePointer<juce::AlertWindow> ownPrompt (&thisPrompt);
 
     auto onResult = [safeThis, ownPrompt, onConfirm = std::move (onConfirm)] (int result)
     {
@@ -445,6 +450,19 @@ void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& i
             return;
 
         const auto name = ownPrompt->getTextEditorContents ("text").trim();
+
+        // A name that would have to be cut to become a file name is refused where it was typed, with the
+        // reason, and the prompt stays open with the text: the preset is never saved under another name.
+        if (result == 1 && PresetManager::isTooLongForAFileName (name))
+        {
+            safeThis->refuseTooLongName (*ownPrompt, name);
+            safeThis->awaitPromptAnswer (*ownPrompt, onConfirm);
+
+            if (auto* text = ownPrompt->getTextEditor ("text"))
+                text->grabKeyboardFocus();
+
+            return;
+        }
 
         juce::MessageManager::callAsync (
             [safeThis, ownPrompt]
@@ -457,7 +475,18 @@ void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& i
             onConfirm (name);
     };
 
-    thisPrompt->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), false);
+    thisPrompt.enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), false);
+}
+
+void HeaderBar::refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name)
+{
+    const auto fitting = PresetManager::makeLegalPresetName (name).length();
+    thisPrompt.setMessage ("This name is too long for a preset file. Shorten it to " + juce::String (fitting)
+                           + " characters or fewer.");
+
+    // The message makes the prompt taller: keep it centred where it opened.
+    if (auto* host = thisPrompt.getParentComponent())
+        thisPrompt.setCentrePosition (host->getWidth() / 2, host->getHeight() / 2);
 }
 
 } // namespace vorn

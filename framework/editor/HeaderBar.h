@@ -111,6 +111,10 @@ private:
     void promptRename (int index);
     void showTextPrompt (const juce::String& title, const juce::String& initialText, const juce::String& okText,
                          std::function<void (const juce::String&)> onConfirm);
+    /** Holds the prompt modal until it is answered; a name that is refused keeps it open. */
+    void awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<void (const juce::String&)> onConfirm);
+    /** Tells in the prompt why the name cannot be saved. */
+    void refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name);
 
     void paintBrandBlock (juce::Graphics& g);
     void paintBrandLogo (juce::Graphics& g, juce::Rectangle<float> brand, float slotWidth);

@@ -1,3 +1,4 @@
+#include "framework/editor/FitWithDots.h"
 #include "framework/editor/Fonts.h"
 #include "framework/editor/HeaderBar.h"
 #include "framework/editor/HeaderIcons.h"
@@ -323,15 +324,9 @@ juce::String HeaderBar::PresetField::fittedName (float textWidth) const
     const auto font = presetNameFont();
     // Room on both sides of the centred name, so the mark beside it does not push it off centre.
     const auto room = textWidth - 2.0f * markReserve (edited);
-    auto name = displayedName;
 
-    if (ceilWidth (font, name) <= room)
-        return name;
-
-    while (name.length() >= 2 && ceilWidth (font, name + "...") > room)
-        name = name.dropLastCharacters (1);
-
-    return name.trimEnd() + "...";
+    // Painted on every repaint, whatever the name's length: a bounded number of measurements.
+    return fitWithDots (displayedName, room, [&font] (const juce::String& text) { return ceilWidth (font, text); });
 }
 
 void HeaderBar::PresetField::paint (juce::Graphics& g)

@@ -2,6 +2,7 @@
 
 #include "framework/platform/AtomicFileWriter.h"
 #include "framework/platform/RegularFileReader.h"
+#include "framework/processor/PresetNames.h"
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
 #include "framework/processor/UntrustedXml.h"
@@ -31,11 +32,6 @@ bool isSpecialName (const juce::String& name)
     return name == initName || name == defaultName;
 }
 
-bool isControlCharacter (juce::juce_wchar c)
-{
-    return c < 0x20 || (c >= 0x7f && c < 0xa0);
-}
-
 bool hasControlCharacters (const juce::String& text)
 {
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -43,6 +39,13 @@ bool hasControlCharacters (const juce::String& text)
             return true;
 
     return false;
+}
+
+/** The name with what makeLegalPresetName removes taken out, blanks trimmed, at its whole length. */
+juce::String legalCharactersOf (const juce::String& name)
+{
+    // The characters juce::File::createLegalFileName removes.
+    return withoutControlCharacters (name).removeCharacters ("\"#@,;:<>*^|?\\/").trim();
 }
 
 bool isBypass (const juce::RangedAudioParameter& parameter)
@@ -183,7 +186,9 @@ void PresetManager::rescan()
             if (auto document = readPresetFile (file))
                 description = document->getStringAttribute (descriptionAttribute);
 
-            entries.push_back ({ file.getFileNameWithoutExtension(), userCategory, false, -1, file, description });
+            // A file name is whatever another program gave it: the entry's name is what a name may show.
+            entries.push_back (
+                { cleanPresetName (file.getFileNameWithoutExtension()), userCategory, false, -1, file, description });
         }
     }
 
@@ -538,7 +543,7 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
 {
     const auto fileName = makeLegalPresetName (name);
 
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || isTooLongForAFileName (name))
         return false;
 
     const auto folder = getPresetsFolder();
@@ -585,7 +590,7 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     const auto entry = entries[(size_t) index];
     const auto fileName = makeLegalPresetName (newName);
 
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || isTooLongForAFileName (newName))
         return false;
 
     const auto target = entry.file.getSiblingFile (fileName + presetExtension);
@@ -740,13 +745,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::Fil
 
 juce::String PresetManager::makeLegalPresetName (const juce::String& name)
 {
-    juce::String withoutControls;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
-        if (const auto c = p.getAndAdvance(); ! isControlCharacter (c))
-            withoutControls << juce::String::charToString (c);
-
-    auto legal = juce::File::createLegalFileName (withoutControls.trim());
+    auto legal = juce::File::createLegalFileName (legalCharactersOf (name));
 
     // File systems limit a name's bytes, not its characters: shorten at a character boundary until the
     // file name with its extension fits.
@@ -756,6 +755,12 @@ juce::String PresetManager::makeLegalPresetName (const juce::String& name)
         legal = legal.dropLastCharacters (1);
 
     return legal.trim();
+}
+
+bool PresetManager::isTooLongForAFileName (const juce::String& name)
+{
+    // A name that is kept whole comes out of makeLegalPresetName as it went in, less what it removes.
+    return makeLegalPresetName (name) != legalCharactersOf (name);
 }
 
 bool PresetManager::wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,

@@ -138,6 +138,9 @@ public:
         hold are removed, blanks trimmed, and a long name shortened to 128 characters and to what leaves the
         file name with its extension within maxPresetFileNameBytes of UTF-8. Empty when nothing is left. */
     static juce::String makeLegalPresetName (const juce::String& name);
+    /** True when makeLegalPresetName has to shorten the name. Such a name is refused by a save or a
+        rename, which never store a preset under a name other than the one asked for. */
+    static bool isTooLongForAFileName (const juce::String& name);
 
     static constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
     /** The longest file name, extension included, the common file systems hold. */

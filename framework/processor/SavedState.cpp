@@ -1,5 +1,6 @@
 #include "framework/processor/SavedState.h"
 
+#include "framework/processor/PresetNames.h"
 #include "framework/processor/StateIDs.h"
 #include "framework/processor/UntrustedXml.h"
 #include "framework/processor/VornProcessor.h"
@@ -72,10 +73,57 @@ void completeParameters (VornProcessor& processor, juce::ValueTree& tree)
     }
 }
 
+/** Whether the bytes are UTF-8 as the standard defines it. JUCE's own check lets through overlong forms,
+    UTF-16 surrogates and lead bytes that start no character; its strings keep such bytes as they came and
+    write them back cut short, so a state holding them would be saved as one that no longer parses. */
+bool isStrictUtf8 (const char* text, int numBytes)
+{
+    const auto* p = reinterpret_cast<const juce::uint8*> (text);
+    const auto* end = p + numBytes;
+
+    while (p < end)
+    {
+        const auto lead = *p++;
+
+        if (lead < 0x80)
+            continue;
+
+        // The continuation bytes each lead byte takes, and the range its first one must lie in.
+        int extra = 0;
+        juce::uint8 low = 0x80, high = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 0; i < extra; ++i, ++p)
+            if ((*p & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
+
 /** Reads JUCE's binary XML block (magic, length, text) like getXmlFromBinary does, but parses the text as
     untrusted: a crafted state must not be able to exhaust the host's stack or hang it. The text ends at
     its first zero byte, and must be valid UTF-8 (the framework never writes anything else): the parser
-    would otherwise walk past the end of the string. */
+    would otherwise walk past the end of the string, and what it read could not be saved again. */
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magicXmlNumber = 0x21324356;
@@ -92,7 +140,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     const auto available = juce::jmin (sizeInBytes - 8, length);
     const auto textBytes = (int) (std::find (text, text + available, '\0') - text);
 
-    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+    if (textBytes == 0 || ! isStrictUtf8 (text, textBytes))
         return nullptr;
 
     return parseUntrustedXml (juce::String::fromUTF8 (text, textBytes));
@@ -252,6 +300,11 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     for (int version = firstVersionToMigrate (tree); version < currentStateVersion; ++version)
         processor.migrateState (tree, version);
+
+    // The editor shows, compares and offers the name as a preset's: it keeps no control characters and
+    // no more characters than a preset's name can have, whatever the host kept.
+    if (tree.hasProperty (StateIDs::presetName))
+        tree.setProperty (StateIDs::presetName, cleanPresetName (tree[StateIDs::presetName].toString()), nullptr);
 
     auto& state = processor.valueTreeState;
     completeParameters (processor, tree);

@@ -7,6 +7,7 @@
 #include "framework/processor/StateIDs.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vorn
 {
@@ -498,8 +499,12 @@ void VornProcessor::resetDryDelayToLatency() noexcept
 
 float VornProcessor::getUiScale() const
 {
+    // Usable only when it is still a normal positive number as a float: a double beyond the float's range
+    // would turn infinite (or be undefined) on the way, a tiny one denormal or zero.
     const auto scale = static_cast<double> (getStateProperty (StateIDs::uiScale, 1.0));
-    return std::isfinite (scale) && scale > 0.0 ? static_cast<float> (scale) : 1.0f;
+    const auto usable = std::isfinite (scale) && scale >= (double) std::numeric_limits<float>::min()
+                        && scale <= (double) std::numeric_limits<float>::max();
+    return usable ? static_cast<float> (scale) : 1.0f;
 }
 
 void VornProcessor::setUiScale (float scale)

@@ -1,6 +1,7 @@
 #include "fuzz/FuzzTargets.h"
 
 #include "framework/platform/PresetPlatform.h"
+#include "framework/processor/SavedState.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <cmath>
@@ -122,6 +123,23 @@ juce::String nonFiniteParameter (juce::AudioProcessor& processor)
     return {};
 }
 
+/** The first parameter whose value differs between the two, as text; empty when every one is the same. */
+juce::String differingParameter (juce::AudioProcessor& expected, juce::AudioProcessor& actual)
+{
+    const auto& wanted = expected.getParameters();
+    const auto& found = actual.getParameters();
+
+    if (wanted.size() != found.size())
+        return "another number of parameters";
+
+    for (int i = 0; i < wanted.size(); ++i)
+        if (wanted[i]->getValue() != found[i]->getValue())
+            return "parameter " + wanted[i]->getName (100) + " as " + juce::String (found[i]->getValue(), 9) + ", not "
+                   + juce::String (wanted[i]->getValue(), 9);
+
+    return {};
+}
+
 juce::MemoryBlock savedState (juce::AudioProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -178,9 +196,15 @@ juce::String fuzzSavedState (const std::uint8_t* data, std::size_t size)
     if (auto failure = nonFiniteParameter (processor); failure.isNotEmpty())
         return "after the restore, " + failure;
 
+    // Whatever the plug-in saves, it restores to the same values.
     const auto saved = savedState (processor);
     tape::TapeProcessor other;
-    other.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    if (! vorn::readSavedState (other, saved.getData(), (int) saved.getSize()))
+        return "the state saved after the restore is refused";
+
+    if (auto difference = differingParameter (processor, other); difference.isNotEmpty())
+        return "the state saved after the restore gives " + difference;
 
     if (savedState (other) != saved)
         return "the state saved after the restore does not restore to itself";

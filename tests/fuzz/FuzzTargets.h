@@ -13,7 +13,8 @@ namespace fuzzing
 
 /** The first byte picks the form: even, the rest is a state block as a host hands it over; odd, the rest is
     XML text put into JUCE's binary block. A fresh processor restores it; every parameter must be finite,
-    and the state it then saves must restore to itself. */
+    and the state it then saves must be accepted by another fresh processor, give it the same parameter
+    values and restore to itself. */
 juce::String fuzzSavedState (const std::uint8_t* data, std::size_t size);
 
 /** The input split at presetFileSeparator: the default preset, the favourites file, then up to eight files

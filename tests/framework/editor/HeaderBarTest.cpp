@@ -648,6 +648,93 @@ TEST_F (HeaderPromptTest, RenameFromTheBrowserRenamesTheCurrentUserPreset)
     EXPECT_EQ (userPresetFiles().joinIntoString (","), "New name");
 }
 
+struct TooLongCase
+{
+    const char* label;
+    juce::String typed;
+    int fitting; // characters of it a file name holds
+};
+
+juce::String cjkCharacters (int count)
+{
+    juce::String text;
+
+    for (int i = 0; i < count; ++i)
+        text << juce::String::charToString ((juce::juce_wchar) (0x4e00 + i));
+
+    return text;
+}
+
+class TooLongInAPrompt : public HeaderPromptTest, public ::testing::WithParamInterface<TooLongCase>
+{
+protected:
+    /** Answers with the name too long: the prompt must stay, with the text and the reason. */
+    void expectRefused (juce::AlertWindow& prompt)
+    {
+        const auto& c = GetParam();
+        answer (prompt, c.typed, juce::KeyPress::returnKey);
+        settle();
+
+        ASSERT_EQ (header->getPrompt(), &prompt);
+        EXPECT_TRUE (prompt.isVisible());
+        EXPECT_TRUE (prompt.isCurrentlyModal());
+        EXPECT_EQ (prompt.getTextEditorContents ("text"), c.typed);
+        EXPECT_TRUE (prompt.getDescription().contains ("too long")) << prompt.getDescription();
+        EXPECT_TRUE (prompt.getDescription().contains (juce::String (c.fitting) + " characters"))
+            << prompt.getDescription();
+        EXPECT_EQ (prompt.getBounds().getCentre(), juce::Point<int> (410, 310));
+    }
+};
+
+TEST_P (TooLongInAPrompt, TheSavePromptRefusesItWithTheReasonAndSavesTheShortenedTextAsTyped)
+{
+    const auto& c = GetParam();
+    auto& prompt = openSavePrompt();
+    expectRefused (prompt);
+
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_TRUE (userPresetFiles().isEmpty());
+
+    const auto shortened = c.typed.substring (0, c.fitting);
+    answer (prompt, shortened, juce::KeyPress::returnKey);
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), shortened);
+    EXPECT_EQ (processor->presetManager.getCurrentPresetName(), shortened);
+}
+
+TEST_P (TooLongInAPrompt, TheRenamePromptRefusesItWithTheReasonAndRenamesNothing)
+{
+    answer (openSavePrompt(), "Old name", juce::KeyPress::returnKey);
+    settle();
+    header->showPresetBrowser ({});
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    header->getPresetBrowser()->onRename (processor->presetManager.getCurrentIndex());
+    ASSERT_NE (header->getPrompt(), nullptr);
+
+    auto& prompt = *header->getPrompt();
+    expectRefused (prompt);
+
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "Old name");
+
+    static_cast<juce::Component&> (prompt).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "Old name");
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, TooLongInAPrompt,
+                          ::testing::Values (TooLongCase{ "Ascii200", juce::String::repeatedString ("a", 200), 128 },
+                                             TooLongCase{ "Cjk100", cjkCharacters (100), 81 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
 TEST_F (HeaderPromptTest, AResultAfterTheHeaderWentDoesNothing)
 {
     auto& prompt = openSavePrompt();

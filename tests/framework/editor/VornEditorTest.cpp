@@ -543,6 +543,26 @@ TEST_F (VornEditorTest, TheTeskaFrameIsInkInsideAndOut)
         EXPECT_EQ (image.getPixelAt (point.x, point.y), vorn::teska::ink) << point.toString();
 }
 
+TEST_F (VornEditorTest, AStateWithAHundredThousandCharacterNameOpensShowingItShortened)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("presetName", juce::String::repeatedString ("n", 100000));
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    FrameEditor editor (processor);
+    auto& field = editor.header.getPresetField();
+    // Measured, drawn and compared on every repaint and poll: never longer than a preset's name can be.
+    ASSERT_EQ (field.displayedName, juce::String::repeatedString ("n", 255));
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    EXPECT_TRUE (image.isValid());
+    EXPECT_TRUE (field.fittedName (field.textAreaWidth()).endsWith ("n..."));
+}
+
 TEST_F (VornEditorTest, TheStudioBackgroundRunsFromWindowToInsetWithGrain)
 {
     vorn::skinOverride() = { (int) vorn::Skin::studio, true };

@@ -296,12 +296,14 @@ TEST_F (PresetManagerTest, ANameWithALineBreakNeverReachesTheFavouritesFile)
     writeUserPreset ("two\nlines", presetText ({}));
     presets().rescan();
 
-    const auto index = indexOf ("two\nlines", false);
+    // The entry's name keeps no control character, so its key is one line of the file.
+    EXPECT_LT (indexOf ("two\nlines", false), 0);
+    const auto index = indexOf ("twolines", false);
     ASSERT_GE (index, 0);
     presets().setFavourite (index, true);
 
-    EXPECT_FALSE (presets().isFavourite (index));
-    EXPECT_FALSE (presets().getFavouritesFile().exists());
+    EXPECT_TRUE (presets().isFavourite (index));
+    EXPECT_EQ (favouritesBytes(), bytesOf ("U:twolines\r\n"));
 }
 
 //==============================================================================
@@ -539,25 +541,92 @@ TEST_F (PresetManagerTest, ANameThatMapsOntoAnotherPresetsFileReplacesNothing)
     EXPECT_NE (file.loadFileAsString(), before);
 }
 
-TEST_F (PresetManagerTest, LongNamesAreShortenedToWhatAFileNameHolds)
+/** 100 CJK characters: 81 of them fill a file name's 255 bytes with the extension. */
+juce::String hundredCjkCharacters()
 {
     juce::String cjk;
 
     for (int i = 0; i < 100; ++i)
         cjk << juce::String::charToString ((juce::juce_wchar) (0x4e00 + i));
 
-    ASSERT_TRUE (presets().saveUserPreset (cjk, {}));
-    ASSERT_EQ (userNames().size(), 1u);
-    const auto saved = userNames().front();
-    EXPECT_TRUE (cjk.startsWith (saved));
-    EXPECT_LE ((saved + ".vornpreset").getNumBytesAsUTF8(), 255u);
-    EXPECT_EQ (presets().getCurrentPresetName(), saved);
+    return cjk;
+}
 
-    // Two long names that share their first 128 characters do not replace each other.
-    const auto stem = juce::String::repeatedString ("a", 128);
-    ASSERT_TRUE (presets().saveUserPreset (stem + "one", {}));
-    EXPECT_FALSE (presets().saveUserPreset (stem + "two", {}));
-    EXPECT_EQ (userNames().size(), 2u);
+struct LongNameCase
+{
+    const char* label;
+    juce::String name;
+    int fittingCharacters; // what makeLegalPresetName keeps of it
+};
+
+class TooLongPresetName : public PresetManagerTest, public ::testing::WithParamInterface<LongNameCase>
+{
+};
+
+TEST_P (TooLongPresetName, IsRefusedBySaveAndRenameNeverCut)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (presets().saveUserPreset ("Short", {}));
+
+    EXPECT_EQ (vorn::PresetManager::makeLegalPresetName (c.name).length(), c.fittingCharacters);
+
+    EXPECT_FALSE (presets().saveUserPreset (c.name, {}));
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Short", false), c.name));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Short" }));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Short");
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, TooLongPresetName,
+                          ::testing::Values (LongNameCase{ "Ascii200", juce::String::repeatedString ("a", 200), 128 },
+                                             LongNameCase{ "Ascii129", juce::String::repeatedString ("b", 129), 128 },
+                                             LongNameCase{ "Cjk100", hundredCjkCharacters(), 81 },
+                                             LongNameCase{ "Cjk82", hundredCjkCharacters().substring (0, 82), 81 }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+TEST_F (PresetManagerTest, NamesThatFitAFileNameAreSavedWhole)
+{
+    const auto ascii = juce::String::repeatedString ("a", 128);
+    const auto cjk = hundredCjkCharacters().substring (0, 81);
+
+    for (const auto& name : { ascii, cjk, "  " + ascii + "  " })
+    {
+        EXPECT_TRUE (presets().saveUserPreset (name, {}));
+        EXPECT_EQ (presets().getCurrentPresetName(), name.trim());
+    }
+
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ ascii, cjk }));
+}
+
+TEST (PresetNameLength, IsTooLongExactlyWhenTheLegalNameWouldBeCut)
+{
+    const auto cjk = hundredCjkCharacters();
+    const auto ascii = juce::String::repeatedString ("a", 128);
+
+    EXPECT_TRUE (vorn::PresetManager::isTooLongForAFileName (ascii + "b"));
+    EXPECT_TRUE (vorn::PresetManager::isTooLongForAFileName (cjk.substring (0, 82)));
+    EXPECT_FALSE (vorn::PresetManager::isTooLongForAFileName (ascii));
+    EXPECT_FALSE (vorn::PresetManager::isTooLongForAFileName (cjk.substring (0, 81)));
+    // What a file name may not hold is removed before the length counts, as are the blanks around it.
+    EXPECT_FALSE (vorn::PresetManager::isTooLongForAFileName ("  " + ascii + "??\n"));
+    EXPECT_FALSE (vorn::PresetManager::isTooLongForAFileName ({}));
+}
+
+TEST_F (PresetManagerTest, ControlCharactersInFileNamesDoNotReachTheEntries)
+{
+    const juce::String bell ("Be\x07ll"), del ("De\x7fl"), c1 (juce::CharPointer_UTF8 ("Ne\xc2\x85xt\xc2\x9f"));
+
+    for (const auto& name : { bell, del, c1 })
+        writeUserPreset (name, presetText ({ { "noise", 12.0 } }));
+
+    presets().rescan();
+
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Bell", "Del", "Next" }));
+
+    // The entry still stands for its file.
+    presets().loadPreset (indexOf ("Next", false));
+    EXPECT_NEAR (real ("noise"), 12.0f, 1.0e-3f);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Next");
+    EXPECT_FALSE (presets().isEdited());
 }
 
 TEST_F (PresetManagerTest, SavingDropsControlCharactersFromTheName)

@@ -487,3 +487,154 @@ TEST (SavedState, AScaleThatIsNoUsableNumberReadsAsOne)
 }
 
 } // namespace
+
+namespace
+{
+/** A state block around raw XML text, as JUCE writes it: magic, length with the closing zero, text, zero. */
+juce::MemoryBlock rawTextBlock (const char* text)
+{
+    juce::MemoryBlock block;
+    const auto length = std::strlen (text) + 1;
+    const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356),
+                                    juce::ByteOrder::swapIfBigEndian ((juce::uint32) length) };
+    block.append (header, sizeof (header));
+    block.append (text, length);
+    return block;
+}
+
+struct Utf8Case
+{
+    const char* label;
+    const char* text;
+};
+
+class NotStrictUtf8 : public ::testing::TestWithParam<Utf8Case>
+{
+};
+
+// JUCE's strings keep such bytes and write them back cut short: the plug-in would save a state it then
+// refuses, and every parameter would come back at its default.
+TEST_P (NotStrictUtf8, IsRefusedAsAnyCorruptState)
+{
+    TestProduct processor;
+    setRealValue (processor.valueTreeState, "input", -5.0f);
+    const auto before = saveState (processor);
+
+    restore (processor, rawTextBlock (GetParam().text));
+
+    EXPECT_EQ (saveState (processor), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Forms, NotStrictUtf8,
+    ::testing::Values (
+        Utf8Case{ "OverlongInATag", "<VORN_STATE><P\xc1\xad/><PARAM id=\"input\" value=\"3\"/></VORN_STATE>" },
+        Utf8Case{ "OverlongZero",
+                  "<VORN_STATE presetName=\"a\xc0\x80\"><PARAM id=\"input\" value=\"3\"/></VORN_STATE>" },
+        Utf8Case{ "OverlongThreeBytes", "<VORN_STATE presetName=\"\xe0\x81\xa1\"/>" },
+        Utf8Case{ "OverlongFourBytes", "<VORN_STATE presetName=\"\xf0\x81\x81\xa1\"/>" },
+        Utf8Case{ "Surrogate", "<VORN_STATE presetName=\"\xed\xa0\x80\"/>" },
+        Utf8Case{ "BeyondUnicode", "<VORN_STATE presetName=\"\xf4\x90\x80\x80\"/>" },
+        Utf8Case{ "LeadByteOfNoCharacter", "<VORN_STATE presetName=\"\xf8\x88\x80\x80\x80\"/>" },
+        Utf8Case{ "LoneContinuation", "<VORN_STATE presetName=\"\x80\"/>" },
+        Utf8Case{ "CutShort", "<VORN_STATE presetName=\"\xe4\xb8\"/>" }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+TEST (SavedState, EveryFormOfUtf8IsAcceptedAndComesBackTheSame)
+{
+    // Two, three and four bytes, the ends of each range included.
+    const juce::String name (juce::CharPointer_UTF8 ("W\xc3\xa4rme \xe4\xb8\x80 \xf0\x9f\x8e\xb5 \xc2\xa0\xdf\xbf"
+                                                     "\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbd\xf0\x90\x80\x80"
+                                                     "\xf4\x8f\xbf\xbf"));
+    TestProduct source;
+    source.valueTreeState.state.setProperty ("presetName", name, nullptr);
+    setRealValue (source.valueTreeState, "input", 4.0f);
+    const auto block = saveState (source);
+
+    TestProduct processor;
+    ASSERT_TRUE (vorn::readSavedState (processor, block.getData(), (int) block.getSize()));
+    EXPECT_EQ (processor.valueTreeState.state["presetName"].toString(), name);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "input"), 4.0f);
+    EXPECT_EQ (saveState (processor), block);
+}
+
+struct StoredNameCase
+{
+    const char* label;
+    juce::String stored;
+    juce::String restored;
+};
+
+class RestoredPresetName : public ::testing::TestWithParam<StoredNameCase>
+{
+};
+
+TEST_P (RestoredPresetName, KeepsNoControlsAndNoMoreThanANamesLengthWithTheRestOfTheState)
+{
+    const auto& c = GetParam();
+    TestProduct source;
+    setRealValue (source.valueTreeState, "input", 6.5f);
+    source.setUiScale (1.25f);
+    auto xml = xmlOf (saveState (source));
+    xml->setAttribute ("presetName", c.stored);
+
+    TestProduct processor;
+    ASSERT_TRUE (vorn::readSavedState (processor, blockOf (*xml).getData(), (int) blockOf (*xml).getSize()));
+
+    EXPECT_EQ (processor.valueTreeState.state["presetName"].toString(), c.restored);
+    EXPECT_FLOAT_EQ (realValue (processor.valueTreeState, "input"), 6.5f);
+    EXPECT_FLOAT_EQ (processor.getUiScale(), 1.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Names, RestoredPresetName,
+    ::testing::Values (
+        StoredNameCase{ "Plain", "Warm Bus", "Warm Bus" }, StoredNameCase{ "C0Controls", "Warm\nBus\t\x01", "WarmBus" },
+        StoredNameCase{ "Delete", "Warm\x7f Bus", "Warm Bus" },
+        StoredNameCase{ "C1Controls", juce::String (juce::CharPointer_UTF8 ("\xc2\x85Warm\xc2\x9f Bus\xc2\xa0")),
+                        juce::String (juce::CharPointer_UTF8 ("Warm Bus\xc2\xa0")) },
+        StoredNameCase{ "OnlyControls", "\r\n", "" },
+        StoredNameCase{ "LongestKept", juce::String::repeatedString ("n", 255),
+                        juce::String::repeatedString ("n", 255) },
+        StoredNameCase{ "HundredThousand", juce::String::repeatedString ("n", 100000),
+                        juce::String::repeatedString ("n", 255) },
+        StoredNameCase{ "LongAfterControls", juce::String::repeatedString ("\x02", 300) + "abc", "abc" }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+struct StoredScaleCase
+{
+    const char* label;
+    const char* stored;
+    float expected;
+};
+
+class StoredScale : public ::testing::TestWithParam<StoredScaleCase>
+{
+};
+
+TEST_P (StoredScale, ReadsAsTheFloatItStandsForOrOneWhenThatIsNoUsableNumber)
+{
+    const auto& c = GetParam();
+    TestProduct source;
+    auto xml = xmlOf (saveState (source));
+    xml->setAttribute ("uiScale", c.stored);
+
+    TestProduct processor;
+    restore (processor, blockOf (*xml));
+
+    EXPECT_EQ (processor.getUiScale(), c.expected) << c.stored;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Texts, StoredScale,
+    ::testing::Values (StoredScaleCase{ "OneAndAQuarter", "1.25", 1.25f }, StoredScaleCase{ "Two", "2", 2.0f },
+                       StoredScaleCase{ "Tiny", "1e-30", 1.0e-30f }, StoredScaleCase{ "Huge", "1e30", 1.0e30f },
+                       StoredScaleCase{ "BeyondFloat", "1e308", 1.0f },
+                       StoredScaleCase{ "JustBeyondFloat", "3.5e38", 1.0f },
+                       StoredScaleCase{ "DenormalAsFloat", "1e-45", 1.0f },
+                       StoredScaleCase{ "BelowTheSmallestNormalFloat", "1e-39", 1.0f },
+                       StoredScaleCase{ "NegativeBeyondFloat", "-1e308", 1.0f }, StoredScaleCase{ "Zero", "0", 1.0f },
+                       StoredScaleCase{ "NotANumber", "nan", 1.0f }, StoredScaleCase{ "Infinite", "inf", 1.0f },
+                       StoredScaleCase{ "Text", "abc", 1.0f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+} // namespace

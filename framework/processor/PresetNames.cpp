@@ -1,0 +1,32 @@
+#include "framework/processor/PresetNames.h"
+
+namespace vorn
+{
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0);
+}
+
+juce::String withoutControlCharacters (const juce::String& text)
+{
+    static const auto controls = []
+    {
+        juce::String all;
+
+        for (juce::juce_wchar c = 1; c < 0xa0; ++c)
+            if (isControlCharacter (c))
+                all << juce::String::charToString (c);
+
+        return all;
+    }();
+
+    return text.removeCharacters (controls);
+}
+
+juce::String cleanPresetName (const juce::String& name)
+{
+    return withoutControlCharacters (name).substring (0, maxPresetNameLength);
+}
+
+} // namespace vorn
