@@ -1,6 +1,7 @@
 #include "framework/processor/VornProcessor.h"
 
 #include "framework/compat/MessageThread.h"
+#include "framework/processor/FindParameter.h"
 #include "framework/processor/ParameterUndoAction.h"
 #include "framework/processor/SanitiseBuffer.h"
 #include "framework/processor/SavedState.h"
@@ -25,8 +26,8 @@ juce::AudioProcessor::BusesProperties VornProcessor::createBusesProperties (bool
 
 void addBypassParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& parameters)
 {
-    parameters.push_back (
-        std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "bypass", 1 }, "Bypass", false));
+    parameters.push_back (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID{ StateIDs::bypass.toString(), 1 }, "Bypass", false));
 }
 
 static juce::AudioProcessorValueTreeState::ParameterLayout
@@ -57,8 +58,7 @@ VornProcessor::VornProcessor (ProductInfo productInfo,
     , presetManager (valueTreeState, undoManager, *this, product, productWord, std::move (factoryPresets))
     , abCompare (valueTreeState, undoManager, product.rules)
 {
-    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter ("bypass"));
-    jassert (bypassParameter != nullptr);
+    bypassParameter = &findParameter<juce::AudioParameterBool> (valueTreeState, StateIDs::bypass.toString());
 
     const auto& all = getParameters();
     lastFiniteValues = std::make_unique<std::atomic<float>[]> ((size_t) all.size());
