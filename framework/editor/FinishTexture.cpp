@@ -283,15 +283,15 @@ void paintVerticalFade (juce::Graphics& g, float w, float h, const teska::Finish
 }
 } // namespace
 
-juce::Path flowLinePath (float startY, float w, float h)
+juce::Path flowLinePath (float startY, float faceWidth, float faceHeight)
 {
-    const auto centres = flowCentres (w, h);
+    const auto centres = flowCentres (faceWidth, faceHeight);
     float x = -20.0f;
     float y = startY;
 
     juce::Path line;
     line.startNewSubPath (x, y);
-    for (int step = 0; step < 260 && x < w + 20.0f; ++step)
+    for (int step = 0; step < 260 && x < faceWidth + 20.0f; ++step)
     {
         float dx = 1.0f, dy = 0.15f;
         for (const auto& c : centres)
@@ -309,23 +309,24 @@ juce::Path flowLinePath (float startY, float w, float h)
     return line;
 }
 
-void paintFinishTexture (juce::Image& image, float w, float h, float s, teska::Finish finish, uint32_t& state)
+void paintFinishTexture (juce::Image& image, float faceWidth, float faceHeight, float pixelsPerUnit,
+                         teska::Finish finish, uint32_t& state)
 {
-    if (! image.isValid() || ! (s > 0.0f))
+    if (! image.isValid() || ! (pixelsPerUnit > 0.0f))
         return;
 
     const auto& palette = teska::finishColours (finish);
-    paintNoisyBase (image, s, palette, state);
+    paintNoisyBase (image, pixelsPerUnit, palette, state);
 
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (s));
-    paintGlows (g, w, h, palette, state);
-    paintStrata (g, w, h, state);
-    paintFlowLines (g, w, h, palette, state);
-    paintCentreGlows (g, w, h, palette);
-    paintDotGrid (g, w, h, palette);
-    paintScratches (g, w, h, palette, state);
-    paintVerticalFade (g, w, h, palette);
+    g.addTransform (juce::AffineTransform::scale (pixelsPerUnit));
+    paintGlows (g, faceWidth, faceHeight, palette, state);
+    paintStrata (g, faceWidth, faceHeight, state);
+    paintFlowLines (g, faceWidth, faceHeight, palette, state);
+    paintCentreGlows (g, faceWidth, faceHeight, palette);
+    paintDotGrid (g, faceWidth, faceHeight, palette);
+    paintScratches (g, faceWidth, faceHeight, palette, state);
+    paintVerticalFade (g, faceWidth, faceHeight, palette);
 }
 
 } // namespace vorn

@@ -1,6 +1,7 @@
 #include "framework/processor/VornProcessor.h"
 
 #include "framework/compat/MessageThread.h"
+#include "framework/processor/FindParameter.h"
 #include "framework/processor/ParameterUndoAction.h"
 #include "framework/processor/SanitiseBuffer.h"
 #include "framework/processor/SavedState.h"
@@ -26,8 +27,8 @@ juce::AudioProcessor::BusesProperties VornProcessor::createBusesProperties (bool
 
 void addBypassParameter (std::vector<std::unique_ptr<juce::RangedAudioParameter>>& parameters)
 {
-    parameters.push_back (
-        std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "bypass", 1 }, "Bypass", false));
+    parameters.push_back (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID{ StateIDs::bypass.toString(), 1 }, "Bypass", false));
 }
 
 static juce::AudioProcessorValueTreeState::ParameterLayout
@@ -58,8 +59,7 @@ VornProcessor::VornProcessor (ProductInfo productInfo,
     , presetManager (valueTreeState, undoManager, *this, product, productWord, std::move (factoryPresets))
     , abCompare (valueTreeState, undoManager, product.rules)
 {
-    bypassParameter = dynamic_cast<juce::AudioParameterBool*> (valueTreeState.getParameter ("bypass"));
-    jassert (bypassParameter != nullptr);
+    bypassParameter = &findParameter<juce::AudioParameterBool> (valueTreeState, StateIDs::bypass.toString());
 
     const auto& all = getParameters();
     lastFiniteValues = std::make_unique<std::atomic<float>[]> ((size_t) all.size());
@@ -137,22 +137,22 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const int n = buffer.getNumSamples();
+    const int numSamples = buffer.getNumSamples();
     const juce::uint32 now = clock->getMillisecondCounter();
     const juce::int64 position = RestartDetector::readPlayPosition (getPlayHead());
     restartIfAsked (now, position);
 
     for (int ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
          ++ch)
-        buffer.clear (ch, 0, n);
+        buffer.clear (ch, 0, numSamples);
 
     // Views of the host buffer: no copies, no allocation.
     juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(),
-                                   juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels()), n);
+                                   juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels()), numSamples);
     juce::AudioBuffer<float> sidechainView;
-    auto* sidechain = referToSidechain (buffer, sidechainView, n);
-    spreadMonoInput (main, sidechain, sidechainView, n);
-    growDryBuffers (n);
+    auto* sidechain = referToSidechain (buffer, sidechainView, numSamples);
+    spreadMonoInput (main, sidechain, sidechainView, numSamples);
+    growDryBuffers (numSamples);
 
     sanitiseBuffer (main);
 
@@ -161,18 +161,19 @@ void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     inputMeter.accumulate (main);
 
-    const int C = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels());
-    bypass.alignDry (main, dryBuffer, C, n, bypass.jumpsNextBlock() && isBypassed() ? getDspLatencySamples() : -1);
+    const int numChannels = juce::jmin (dryBuffer.getNumChannels(), main.getNumChannels());
+    bypass.alignDry (main, dryBuffer, numChannels, numSamples,
+                     bypass.jumpsNextBlock() && isBypassed() ? getDspLatencySamples() : -1);
     bypass.updateTarget (isBypassed());
 
     if (bypass.isProcessing())
-        processFrameBlock (main, sidechain, C, n);
+        processFrameBlock (main, sidechain, numChannels, numSamples);
     else
-        passThroughBlock (main, C, n);
+        passThroughBlock (main, numChannels, numSamples);
 
-    deltaMix.process (main, dryBuffer, C, n, deltaEnabled.load());
-    declicker.process (main, C, n);
-    restartDetector.endBlock (now, position, n);
+    deltaMix.process (main, dryBuffer, numChannels, numSamples, deltaEnabled.load());
+    declicker.process (main, numChannels, numSamples);
+    restartDetector.endBlock (now, position, numSamples);
     outputMeter.accumulate (main);
 }
 
@@ -210,7 +211,8 @@ void VornProcessor::restartProduct() noexcept
 }
 
 juce::AudioBuffer<float>* VornProcessor::referToSidechain (juce::AudioBuffer<float>& buffer,
-                                                           juce::AudioBuffer<float>& view, int n) const noexcept
+                                                           juce::AudioBuffer<float>& view,
+                                                           int numSamples) const noexcept
 {
     auto* bus = getBus (true, 1);
 
@@ -223,12 +225,12 @@ juce::AudioBuffer<float>* VornProcessor::referToSidechain (juce::AudioBuffer<flo
     if (channels <= 0)
         return nullptr;
 
-    view.setDataToReferTo (buffer.getArrayOfWritePointers() + offset, channels, n);
+    view.setDataToReferTo (buffer.getArrayOfWritePointers() + offset, channels, numSamples);
     return &view;
 }
 
 void VornProcessor::spreadMonoInput (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>*& sidechain,
-                                     juce::AudioBuffer<float>& sidechainView, int n)
+                                     juce::AudioBuffer<float>& sidechainView, int numSamples)
 {
     if (getMainBusNumInputChannels() != 1 || main.getNumChannels() != 2)
         return;
@@ -239,30 +241,30 @@ void VornProcessor::spreadMonoInput (juce::AudioBuffer<float>& main, juce::Audio
     {
         const int channels = sidechain->getNumChannels();
 
-        if (sidechainCopy.getNumChannels() < channels || sidechainCopy.getNumSamples() < n)
-            sidechainCopy.setSize (juce::jmax (2, channels), n, false, false, true);
+        if (sidechainCopy.getNumChannels() < channels || sidechainCopy.getNumSamples() < numSamples)
+            sidechainCopy.setSize (juce::jmax (2, channels), numSamples, false, false, true);
 
         for (int c = 0; c < channels; ++c)
-            sidechainCopy.copyFrom (c, 0, *sidechain, c, 0, n);
+            sidechainCopy.copyFrom (c, 0, *sidechain, c, 0, numSamples);
 
-        sidechainView.setDataToReferTo (sidechainCopy.getArrayOfWritePointers(), channels, n);
+        sidechainView.setDataToReferTo (sidechainCopy.getArrayOfWritePointers(), channels, numSamples);
     }
 
-    if (n >= 1)
-        main.copyFrom (1, 0, main, 0, 0, n);
+    if (numSamples >= 1)
+        main.copyFrom (1, 0, main, 0, 0, numSamples);
 }
 
-void VornProcessor::growDryBuffers (int n)
+void VornProcessor::growDryBuffers (int numSamples)
 {
-    if (n > dryBuffer.getNumSamples())
+    if (numSamples > dryBuffer.getNumSamples())
     {
-        dryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
-        auxDryBuffer.setSize (dryBuffer.getNumChannels(), n, false, false, true);
+        dryBuffer.setSize (dryBuffer.getNumChannels(), numSamples, false, false, true);
+        auxDryBuffer.setSize (dryBuffer.getNumChannels(), numSamples, false, false, true);
     }
 }
 
-void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C,
-                                       int n)
+void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain,
+                                       int numChannels, int numSamples)
 {
     const bool wasFresh = firstBlockAfterReset;
     const bool muteStarted = bypass.beginProcessedBlock (wasFresh, currentDspLatency);
@@ -275,15 +277,15 @@ void VornProcessor::processFrameBlock (juce::AudioBuffer<float>& main, juce::Aud
 
     firstBlockAfterReset = false;
 
-    const bool hasProductDry = renderAlignedDry (auxDryBuffer, C, n);
-    bypass.blendProductDry (dryBuffer, auxDryBuffer, C, n, wasFresh, hasProductDry);
-    levelMatcher.process (dryBuffer, main, C, n, levelMatchEnabled.load());
-    bypass.crossfade (main, dryBuffer, C, n, isBypassed());
+    const bool hasProductDry = renderAlignedDry (auxDryBuffer, numChannels, numSamples);
+    bypass.blendProductDry (dryBuffer, auxDryBuffer, numChannels, numSamples, wasFresh, hasProductDry);
+    levelMatcher.process (dryBuffer, main, numChannels, numSamples, levelMatchEnabled.load());
+    bypass.crossfade (main, dryBuffer, numChannels, numSamples, isBypassed());
 }
 
-void VornProcessor::passThroughBlock (juce::AudioBuffer<float>& main, int C, int n)
+void VornProcessor::passThroughBlock (juce::AudioBuffer<float>& main, int numChannels, int numSamples)
 {
-    bypass.passThrough (main, dryBuffer, C, n, getDspLatencySamples());
+    bypass.passThrough (main, dryBuffer, numChannels, numSamples, getDspLatencySamples());
     onBypassedBlock (main);
     firstBlockAfterReset = true;
 }

@@ -240,16 +240,17 @@ private:
     void restartProduct() noexcept;
     /** The sidechain bus's channels as a view of the host buffer, or null when there are none. */
     juce::AudioBuffer<float>* referToSidechain (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& view,
-                                                int n) const noexcept;
+                                                int numSamples) const noexcept;
     /** A mono input on a stereo output: the input goes to both channels, the sidechain kept safe first. */
     void spreadMonoInput (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>*& sidechain,
-                          juce::AudioBuffer<float>& sidechainView, int n);
+                          juce::AudioBuffer<float>& sidechainView, int numSamples);
     /** A block longer than any before: the dry buffers grow (the one allocation on the audio thread). */
-    void growDryBuffers (int n);
+    void growDryBuffers (int numSamples);
     /** The block while the processed signal is (partly) heard: the product, then match and crossfade. */
-    void processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int C, int n);
+    void processFrameBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int numChannels,
+                            int numSamples);
     /** Fully bypassed: the aligned dry, with the product not run. */
-    void passThroughBlock (juce::AudioBuffer<float>& main, int C, int n);
+    void passThroughBlock (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
     bool isBypassed() const noexcept { return bypassParameter->get(); }
 
     std::atomic<bool> resetRequested{ false };

@@ -5,46 +5,33 @@
 namespace tape
 {
 
-int ChoiceSwitchAttachment::segmentForValue (float value) const noexcept
+namespace
+{
+/** The position of the first entry naming the value's choice, or 0 when none does. */
+int segmentForChoice (const std::vector<int>& segmentToChoice, float value) noexcept
 {
     const auto choice = juce::roundToInt (value);
     const auto found = std::find (segmentToChoice.begin(), segmentToChoice.end(), choice);
     return found == segmentToChoice.end() ? 0 : (int) std::distance (segmentToChoice.begin(), found);
 }
 
-void ChoiceSwitchAttachment::WriteToParameter::operator() (int segment) const
+vorn::teska::SegmentMapping choiceMapping (const std::vector<int>& table)
 {
-    const auto& table = owner->segmentToChoice;
-    if (segment >= 0 && segment < (int) table.size())
-        owner->attachment.setValueAsCompleteGesture ((float) table[(size_t) segment]);
+    return { [table] (float value, int) { return segmentForChoice (table, value); },
+             [table] (int segment, int) -> std::optional<float>
+             {
+                 if (segment < 0 || segment >= (int) table.size())
+                     return std::nullopt;
+                 return (float) table[(size_t) segment];
+             } };
 }
+} // namespace
 
 ChoiceSwitchAttachment::ChoiceSwitchAttachment (vorn::teska::SegmentSwitch& segmentSwitch,
                                                 juce::RangedAudioParameter& parameter, juce::UndoManager* undoManager,
-                                                std::vector<int> table)
-    : target (&segmentSwitch)
-    , segmentToChoice (std::move (table))
-    , attachment (
-          parameter,
-          [this] (float value)
-          {
-              if (auto* s = target.getComponent())
-                  s->setIndexSilently (segmentForValue (value));
-          },
-          undoManager)
+                                                std::vector<int> segmentToChoice)
+    : SegmentAttachment (segmentSwitch, parameter, undoManager, choiceMapping (segmentToChoice))
 {
-    segmentSwitch.onChange = WriteToParameter{ this };
-    // Read here as well: off the message thread the attachment's first value comes later.
-    segmentSwitch.setIndexSilently (segmentForValue (parameter.convertFrom0to1 (parameter.getValue())));
-    attachment.sendInitialUpdate();
-}
-
-ChoiceSwitchAttachment::~ChoiceSwitchAttachment()
-{
-    // Only our own callback is taken away: a binder that replaced it keeps its own.
-    if (auto* s = target.getComponent())
-        if (auto* write = s->onChange.target<WriteToParameter>(); write != nullptr && write->owner == this)
-            s->onChange = nullptr;
 }
 
 } // namespace tape

@@ -2,28 +2,13 @@
 
 #include "framework/editor/HelpText.h"
 #include "framework/editor/TeskaFinish.h"
+#include "framework/processor/FindParameter.h"
 #include "framework/processor/StateIDs.h"
+#include "tape/processor/TapeParameters.h"
 #include "tape/processor/TapeProcessor.h"
 
 namespace tape
 {
-
-namespace
-{
-juce::RangedAudioParameter& parameterOf (TapeProcessor& processor, const char* id)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
-
-juce::AudioParameterChoice& choiceOf (TapeProcessor& processor, const char* id)
-{
-    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameterOf (processor, id));
-    jassert (choice != nullptr);
-    return *choice;
-}
-} // namespace
 
 vorn::Accent TapeEditor::productAccent()
 {
@@ -35,12 +20,15 @@ TapeEditor::TapeEditor (TapeProcessor& p)
     : vorn::VornEditor (p, "Tape", productAccent(), designWidth, designHeight)
     , deck (p)
     , plates (p)
-    , outputKnob (parameterOf (p, "output"), &p.undoManager, "Output", vorn::Knob::bipolar)
+    , outputKnob (vorn::findParameter (p.valueTreeState, ParamIDs::output), &p.undoManager, "Output",
+                  vorn::Knob::bipolar)
     , outputStrip (p.outputMeter, { &outputKnob }, "Peak")
-    , qualityBox (choiceOf (p, "oversampling"), &p.undoManager, "Quality")
-    , modeBox (choiceOf (p, "mode"), &p.undoManager, "Mode")
+    , qualityBox (vorn::findParameter<juce::AudioParameterChoice> (p.valueTreeState, ParamIDs::oversampling),
+                  &p.undoManager, "Quality")
+    , modeBox (vorn::findParameter<juce::AudioParameterChoice> (p.valueTreeState, ParamIDs::mode), &p.undoManager,
+               "Mode")
     , autoSwitch ({ "AUTO" }, "Auto gain")
-    , autoAttachment (autoSwitch, parameterOf (p, "autoGain"), &p.undoManager)
+    , autoAttachment (autoSwitch, vorn::findParameter (p.valueTreeState, ParamIDs::autoGain), &p.undoManager)
 {
     content.addAndMakeVisible (deck);
     content.addAndMakeVisible (plates);
@@ -94,7 +82,7 @@ vorn::teska::Finish TapeEditor::readFinish() const
 void TapeEditor::switchAutoGainOff()
 {
     // Called inside the knob's own gesture, so the host sees both changes together and they undo as one.
-    auto& autoGain = parameterOf (tapeProcessor(), "autoGain");
+    auto& autoGain = vorn::findParameter (tapeProcessor().valueTreeState, ParamIDs::autoGain);
     if (autoGain.getValue() < 0.5f)
         return;
 

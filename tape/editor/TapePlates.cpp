@@ -2,6 +2,8 @@
 
 #include "framework/editor/HelpText.h"
 #include "framework/editor/TeskaPrimitives.h"
+#include "framework/processor/FindParameter.h"
+#include "tape/processor/TapeParameters.h"
 #include "tape/processor/TapeProcessor.h"
 
 namespace tape
@@ -12,38 +14,32 @@ namespace
 struct KnobSpec
 {
     const char* label;
-    const char* parameterId;
+    const juce::String& parameterId;
     const char* help;
 };
 
 const KnobSpec knobSpecs[TapePlates::numKnobs] = {
-    { "Input", "input", "Input: how hard the signal hits the tape. Below 0 dB = cleaner, above = more saturation" },
-    { "Asym", "asymmetry", "Asymmetry: lopsided saturation for even harmonics (warmth)" },
-    { "Bump", "headBump", "Head Bump: low-end resonance of the replay head (frequency follows the speed)" },
-    { "HF Loss", "hfLoss", "HF Loss: how far the highs roll off, as on worn or slow tape. 0 = no loss" },
-    { "Emphasis", "emphasis",
+    { "Input", ParamIDs::input,
+      "Input: how hard the signal hits the tape. Below 0 dB = cleaner, above = more saturation" },
+    { "Asym", ParamIDs::asymmetry, "Asymmetry: lopsided saturation for even harmonics (warmth)" },
+    { "Bump", ParamIDs::headBump, "Head Bump: low-end resonance of the replay head (frequency follows the speed)" },
+    { "HF Loss", ParamIDs::hfLoss, "HF Loss: how far the highs roll off, as on worn or slow tape. 0 = no loss" },
+    { "Emphasis", ParamIDs::emphasis,
       "Emphasis: record EQ boosts the highs into the tape, replay EQ takes them back. Quiet signals are unchanged, "
       "loud highs saturate first. 0 = off" },
-    { "Wow", "wow",
+    { "Wow", ParamIDs::wow,
       "Wow: slow pitch wander, around 1 Hz. Moves the timing: keep at 0 on one mic of a multi-miked source" },
-    { "Flutter", "flutter",
+    { "Flutter", ParamIDs::flutter,
       "Flutter: fast pitch shimmer, 6 to 13 Hz. Moves the timing: keep at 0 on one mic of a multi-miked source" },
-    { "Drift", "drift",
+    { "Drift", ParamIDs::drift,
       "Drift: slow random pitch wander, never repeats. Moves the timing: keep at 0 on one mic of a multi-miked "
       "source" },
-    { "Rate", "rate", "Wobble Rate: how fast wow, flutter and drift move (half to double)" },
-    { "Spread", "spread", "Stereo Spread: 0 = both channels wobble together, 100% = independently" },
-    { "Hiss", "hiss", "Hiss: tape noise that drifts and breathes like a real tape. 0 = off" },
-    { "Mix", "mix",
+    { "Rate", ParamIDs::rate, "Wobble Rate: how fast wow, flutter and drift move (half to double)" },
+    { "Spread", ParamIDs::spread, "Stereo Spread: 0 = both channels wobble together, 100% = independently" },
+    { "Hiss", ParamIDs::hiss, "Hiss: tape noise that drifts and breathes like a real tape. 0 = off" },
+    { "Mix", ParamIDs::mix,
       "Mix: tape against the dry signal (latency aligned). 0 = the dry signal untouched, wobble included" },
 };
-
-juce::RangedAudioParameter& parameterOf (TapeProcessor& processor, const char* id)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
 
 constexpr int plate1Style = 5;
 constexpr int plate2Style = 17;
@@ -53,12 +49,15 @@ constexpr float plate1Divider = 146.0f;
 TapePlates::TapePlates (TapeProcessor& processor)
     : speedSwitch ({ "30", "15", "7.5" }, "Tape speed")
     , typeSwitch ({ "Clean", "Warm", "Crushed" }, "Tape type")
-    , speedAttachment (speedSwitch, parameterOf (processor, "speed"), &processor.undoManager, { 2, 0, 1 })
-    , typeAttachment (typeSwitch, parameterOf (processor, "tapeType"), &processor.undoManager, { 0, 1, 2 })
+    , speedAttachment (speedSwitch, vorn::findParameter (processor.valueTreeState, ParamIDs::speed),
+                       &processor.undoManager, { 2, 0, 1 })
+    , typeAttachment (typeSwitch, vorn::findParameter (processor.valueTreeState, ParamIDs::tapeType),
+                      &processor.undoManager, { 0, 1, 2 })
 {
     for (size_t i = 0; i < knobs.size(); ++i)
-        knobs[i] = std::make_unique<vorn::Knob> (parameterOf (processor, knobSpecs[i].parameterId),
-                                                 &processor.undoManager, knobSpecs[i].label, vorn::Knob::unipolar);
+        knobs[i] =
+            std::make_unique<vorn::Knob> (vorn::findParameter (processor.valueTreeState, knobSpecs[i].parameterId),
+                                          &processor.undoManager, knobSpecs[i].label, vorn::Knob::unipolar);
 
     const auto forwardFinish = [this]
     {

@@ -1,6 +1,7 @@
 #include "tape/processor/TapeProcessor.h"
 
 #include "framework/editor/Palette.h"
+#include "framework/processor/FindParameter.h"
 #include "tape/editor/TapeEditor.h"
 #include "tape/processor/TapeParameters.h"
 
@@ -19,14 +20,6 @@ constexpr int qualityHoldExtraSamples = 128;
 constexpr double tailSeconds = 0.35;
 // Percent parameters reach the engine as fractions.
 constexpr float percent = 0.01f;
-
-template <typename ParameterType>
-ParameterType* findParameter (juce::AudioProcessorValueTreeState& state, const juce::String& id)
-{
-    auto* parameter = dynamic_cast<ParameterType*> (state.getParameter (id));
-    jassert (parameter != nullptr);
-    return parameter;
-}
 
 /** A choice parameter's index, rounded and clamped to its range, so no table is ever indexed outside it. */
 int choiceIndex (const juce::AudioParameterChoice& parameter)
@@ -53,24 +46,24 @@ TapeProcessor::TapeProcessor()
     : vorn::VornProcessor (productInfo(), createParameterLayout(), "Tape", createFactoryPresets())
 {
     namespace id = ParamIDs;
-    input = findParameter<juce::AudioParameterFloat> (valueTreeState, id::input);
-    output = findParameter<juce::AudioParameterFloat> (valueTreeState, id::output);
-    asymmetry = findParameter<juce::AudioParameterFloat> (valueTreeState, id::asymmetry);
-    headBump = findParameter<juce::AudioParameterFloat> (valueTreeState, id::headBump);
-    hfLoss = findParameter<juce::AudioParameterFloat> (valueTreeState, id::hfLoss);
-    wow = findParameter<juce::AudioParameterFloat> (valueTreeState, id::wow);
-    flutter = findParameter<juce::AudioParameterFloat> (valueTreeState, id::flutter);
-    drift = findParameter<juce::AudioParameterFloat> (valueTreeState, id::drift);
-    rate = findParameter<juce::AudioParameterFloat> (valueTreeState, id::rate);
-    spread = findParameter<juce::AudioParameterFloat> (valueTreeState, id::spread);
-    hiss = findParameter<juce::AudioParameterFloat> (valueTreeState, id::hiss);
-    mix = findParameter<juce::AudioParameterFloat> (valueTreeState, id::mix);
-    emphasis = findParameter<juce::AudioParameterFloat> (valueTreeState, id::emphasis);
-    autoGain = findParameter<juce::AudioParameterBool> (valueTreeState, id::autoGain);
-    speed = findParameter<juce::AudioParameterChoice> (valueTreeState, id::speed);
-    oversampling = findParameter<juce::AudioParameterChoice> (valueTreeState, id::oversampling);
-    mode = findParameter<juce::AudioParameterChoice> (valueTreeState, id::mode);
-    tapeType = findParameter<juce::AudioParameterChoice> (valueTreeState, id::tapeType);
+    input = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::input);
+    output = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::output);
+    asymmetry = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::asymmetry);
+    headBump = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::headBump);
+    hfLoss = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::hfLoss);
+    wow = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::wow);
+    flutter = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::flutter);
+    drift = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::drift);
+    rate = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::rate);
+    spread = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::spread);
+    hiss = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::hiss);
+    mix = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::mix);
+    emphasis = &vorn::findParameter<juce::AudioParameterFloat> (valueTreeState, id::emphasis);
+    autoGain = &vorn::findParameter<juce::AudioParameterBool> (valueTreeState, id::autoGain);
+    speed = &vorn::findParameter<juce::AudioParameterChoice> (valueTreeState, id::speed);
+    oversampling = &vorn::findParameter<juce::AudioParameterChoice> (valueTreeState, id::oversampling);
+    mode = &vorn::findParameter<juce::AudioParameterChoice> (valueTreeState, id::mode);
+    tapeType = &vorn::findParameter<juce::AudioParameterChoice> (valueTreeState, id::tapeType);
 
     // Every editor of this product shows the teska skin and offers no choice of skin.
     vorn::skinOverride() = { (int) vorn::Skin::teska, true };

@@ -81,7 +81,13 @@ TEST_P (FinishTextureRepeat, SameArgumentsGiveTheSameImageBitForBitAndTheSameSta
 INSTANTIATE_TEST_SUITE_P (Cases, FinishTextureRepeat,
                           ::testing::Values (TextureCase{ 160, 96, 100.0f, 60.0f, 1.6f, Finish::purple, 1234567u },
                                              TextureCase{ 219, 77, 91.0f, 32.0f, 2.4f, Finish::black, 7u },
-                                             TextureCase{ 1, 1, 0.0f, 0.0f, 1.6f, Finish::purple, 99u }));
+                                             TextureCase{ 1, 1, 0.0f, 0.0f, 1.6f, Finish::purple, 99u }),
+                          [] (const auto& testInfo)
+                          {
+                              const auto& c = testInfo.param;
+                              return (c.finish == Finish::purple ? "Purple" : "Black") + std::to_string (c.width) + "x"
+                                     + std::to_string (c.height);
+                          });
 
 TEST (FinishTexture, DifferentSeedsOrFinishesGiveDifferentImages)
 {

@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P (
         // 300 px: the preset group stays centred and starts left of the header.
         LayoutCase{ 300, "brand", { 12, 8, 0, 34 } }, LayoutCase{ 300, "previous", { -15, 8, 28, 34 } },
         LayoutCase{ 300, "field", { 17, 8, 238, 34 } }, LayoutCase{ 300, "save", { 287, 8, 28, 34 } },
-        LayoutCase{ 300, "settings", { 288, 8, 0, 34 } }));
+        LayoutCase{ 300, "settings", { 288, 8, 0, 34 } }),
+    [] (const auto& testInfo)
+    { return testInfo.param.child + std::string ("At") + std::to_string (testInfo.param.width); });
 
 // Whatever the width, the maker's names stop short of the preset group's frame: the columns just left of it
 // hold nothing but the header's ink.
@@ -336,7 +338,9 @@ TEST_P (InterfaceSizeTicks, TickTheSizeWithinTwoHundredths)
 INSTANTIATE_TEST_SUITE_P (Scales, InterfaceSizeTicks,
                           ::testing::Values (SizeTickCase{ 1.0f, "100%" }, SizeTickCase{ 1.26f, "125%" },
                                              SizeTickCase{ 1.3f, "" }, SizeTickCase{ 0.74f, "75%" },
-                                             SizeTickCase{ 2.0f, "200%" }));
+                                             SizeTickCase{ 2.0f, "200%" }),
+                          [] (const auto& testInfo)
+                          { return "Stored" + std::to_string (std::lround (testInfo.param.storedScale * 100.0f)); });
 
 TEST_F (HeaderBarTest, ASizeItemCallsTheInterfaceScaleHook)
 {
@@ -411,7 +415,9 @@ TEST_P (SkinMenuTicks, TickTheActiveSkinWhenTheSkinIsNotForced)
 
 INSTANTIATE_TEST_SUITE_P (Skins, SkinMenuTicks,
                           ::testing::Values (SkinTickCase{ vorn::Skin::instrument, "Instrument (light)" },
-                                             SkinTickCase{ vorn::Skin::studio, "Studio (dark)" }));
+                                             SkinTickCase{ vorn::Skin::studio, "Studio (dark)" }),
+                          [] (const auto& testInfo)
+                          { return testInfo.param.skin == vorn::Skin::instrument ? "Instrument" : "Studio"; });
 
 TEST_F (HeaderBarTest, LoadDefaultPresetLoadsItAndIgnoresAGoneHeader)
 {
@@ -465,7 +471,13 @@ INSTANTIATE_TEST_SUITE_P (Sizes, BrowserPlacement,
                           ::testing::Values (PlacementCase{ 820, 620, 820, { 210, 48, 400, 430 } },
                                              PlacementCase{ 300, 1000, 300, { 8, 48, 284, 430 } },
                                              PlacementCase{ 300, 300, 300, { 8, 48, 284, 220 } },
-                                             PlacementCase{ 1200, 500, 1200, { 400, 48, 400, 404 } }));
+                                             PlacementCase{ 1200, 500, 1200, { 400, 48, 400, 404 } }),
+                          [] (const auto& testInfo)
+                          {
+                              const auto& c = testInfo.param;
+                              return "Parent" + std::to_string (c.parentWidth) + "x" + std::to_string (c.parentHeight)
+                                     + "Header" + std::to_string (c.headerWidth);
+                          });
 
 TEST_F (HeaderBarTest, TheBrowserFiltersByTheInitialSearchAtOnce)
 {
@@ -584,6 +596,7 @@ TEST_F (HeaderPromptTest, TheSavePromptOpensInsideTheWindowWithTheNameSelected)
 
 struct PromptCase
 {
+    const char* name;
     const char* typed;
     int keyCode;
     const char* savedFiles;
@@ -604,10 +617,12 @@ TEST_P (SavePromptAnswers, SaveOnlyATrimmedNonBlankNameOnReturn)
 }
 
 INSTANTIATE_TEST_SUITE_P (Answers, SavePromptAnswers,
-                          ::testing::Values (PromptCase{ "  Warm pad  ", juce::KeyPress::returnKey, "Warm pad" },
-                                             PromptCase{ "Warm pad", juce::KeyPress::escapeKey, "" },
-                                             PromptCase{ "   ", juce::KeyPress::returnKey, "" },
-                                             PromptCase{ "", juce::KeyPress::returnKey, "" }));
+                          ::testing::Values (PromptCase{ "PaddedNameThenReturn", "  Warm pad  ",
+                                                         juce::KeyPress::returnKey, "Warm pad" },
+                                             PromptCase{ "NameThenEscape", "Warm pad", juce::KeyPress::escapeKey, "" },
+                                             PromptCase{ "SpacesThenReturn", "   ", juce::KeyPress::returnKey, "" },
+                                             PromptCase{ "NothingThenReturn", "", juce::KeyPress::returnKey, "" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (HeaderPromptTest, ASecondPromptOverTheFirstStaysOpenAndConfirmsItsOwnText)
 {
@@ -773,7 +788,8 @@ TEST_P (LongPresetName, EndsInDotsWithNoSpaceBeforeThemAndLeavesRoomForTheMark)
     EXPECT_EQ (field.displayedName, "A very long preset name with many words that cannot fit");
 }
 
-INSTANTIATE_TEST_SUITE_P (Marks, LongPresetName, ::testing::Values (LongNameCase{ false }, LongNameCase{ true }));
+INSTANTIATE_TEST_SUITE_P (Marks, LongPresetName, ::testing::Values (LongNameCase{ false }, LongNameCase{ true }),
+                          [] (const auto& testInfo) { return testInfo.param.edited ? "Edited" : "Unedited"; });
 
 TEST_F (HeaderBarTest, AShortNameIsShownWhole)
 {

@@ -8,6 +8,7 @@ namespace
 {
 struct UserDirsCase
 {
+    const char* name;
     const char* text;
     const char* expected; // relative to the home folder when it does not start with '/'; empty: none
 };
@@ -34,15 +35,21 @@ TEST_P (FindUserDir, ReadsTheDocumentsLineAsTheDesktopDoes)
 
 INSTANTIATE_TEST_SUITE_P (
     Lines, FindUserDir,
-    ::testing::Values (
-        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente" },
-        UserDirsCase{ "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"/data/docs\"\n", "/data/docs" },
-        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME\"", "." }, UserDirsCase{ "# XDG_DOCUMENTS_DIR=\"$HOME/Old\"\n", "" },
-        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"Relative\"\n", "" },
-        UserDirsCase{ "XDG_DOCUMENTS_DIR=$HOME/Unquoted\n", "" },
-        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", "My \"Docs\"" },
-        UserDirsCase{ "XDG_DOCUMENTS_DIR=\"$HOME/First\"\r\nXDG_DOCUMENTS_DIR=\"$HOME/Second\"\r\n", "Second" },
-        UserDirsCase{ "XDG_DOCUMENTS_DIRS=\"$HOME/Other\"\n", "" }, UserDirsCase{ "", "" }));
+    ::testing::Values (UserDirsCase{ "UnderHome", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente" },
+                       UserDirsCase{ "AbsoluteAfterAnotherLine",
+                                     "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"/data/docs\"\n",
+                                     "/data/docs" },
+                       UserDirsCase{ "HomeItself", "XDG_DOCUMENTS_DIR=\"$HOME\"", "." },
+                       UserDirsCase{ "CommentedOut", "# XDG_DOCUMENTS_DIR=\"$HOME/Old\"\n", "" },
+                       UserDirsCase{ "RelativeRefused", "XDG_DOCUMENTS_DIR=\"Relative\"\n", "" },
+                       UserDirsCase{ "UnquotedRefused", "XDG_DOCUMENTS_DIR=$HOME/Unquoted\n", "" },
+                       UserDirsCase{ "EscapedQuotes", "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\n", "My \"Docs\"" },
+                       UserDirsCase{ "LastLineWins",
+                                     "XDG_DOCUMENTS_DIR=\"$HOME/First\"\r\nXDG_DOCUMENTS_DIR=\"$HOME/Second\"\r\n",
+                                     "Second" },
+                       UserDirsCase{ "SimilarKeyIgnored", "XDG_DOCUMENTS_DIRS=\"$HOME/Other\"\n", "" },
+                       UserDirsCase{ "EmptyFile", "", "" }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (XdgDocumentsFolder, FallsBackToDocumentsInTheHomeFolder)
 {

@@ -78,6 +78,7 @@ TEST_F (FreedesktopTrashTest, FailsWhenTheTrashCannotBeMade)
 
 struct EscapeCase
 {
+    const char* name;
     const char* path;
     const char* escaped;
 };
@@ -93,11 +94,13 @@ TEST_P (TrashPathEscape, EscapesAllButUnreservedCharactersAndSlashes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Paths, TrashPathEscape,
-                          ::testing::Values (EscapeCase{ "/home/a/b.txt", "/home/a/b.txt" },
-                                             EscapeCase{ "/a b/c", "/a%20b/c" }, EscapeCase{ "/100%", "/100%25" },
-                                             EscapeCase{ "/M\xc3\xbcll", "/M%C3%BCll" },
-                                             EscapeCase{ "/x$`\"'\n", "/x%24%60%22%27%0A" },
-                                             EscapeCase{ "/-_.~", "/-_.~" }));
+                          ::testing::Values (EscapeCase{ "PlainPath", "/home/a/b.txt", "/home/a/b.txt" },
+                                             EscapeCase{ "Space", "/a b/c", "/a%20b/c" },
+                                             EscapeCase{ "Percent", "/100%", "/100%25" },
+                                             EscapeCase{ "NonAscii", "/M\xc3\xbcll", "/M%C3%BCll" },
+                                             EscapeCase{ "ShellCharacters", "/x$`\"'\n", "/x%24%60%22%27%0A" },
+                                             EscapeCase{ "UnreservedMarks", "/-_.~", "/-_.~" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace
 
 namespace

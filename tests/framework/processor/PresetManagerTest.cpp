@@ -256,6 +256,7 @@ TEST_F (PresetManagerTest, FavouritesOfTwoOpenInstancesBothSurvive)
 
 struct FavouritesFileCase
 {
+    const char* name;
     const char* content;
     std::vector<juce::String> expected;
 };
@@ -275,12 +276,15 @@ TEST_P (FavouritesFileReading, SplitsAtAnyLineEndDropsBlankLinesAndTrimsNothing)
     EXPECT_EQ (keys, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Contents, FavouritesFileReading,
-                          ::testing::Values (FavouritesFileCase{ "F:Bright Bus\nU:a", { "F:Bright Bus", "U:a" } },
-                                             FavouritesFileCase{ "F:Bright Bus\rU:a\r", { "F:Bright Bus", "U:a" } },
-                                             FavouritesFileCase{ "F:Bright Bus\r\nU:a\r\n", { "F:Bright Bus", "U:a" } },
-                                             FavouritesFileCase{ "\r\n\n \t \r\nU: a \n\r\r", { "U: a " } },
-                                             FavouritesFileCase{ "\r\n", {} }, FavouritesFileCase{ "", {} }));
+INSTANTIATE_TEST_SUITE_P (
+    Contents, FavouritesFileReading,
+    ::testing::Values (FavouritesFileCase{ "LineFeeds", "F:Bright Bus\nU:a", { "F:Bright Bus", "U:a" } },
+                       FavouritesFileCase{ "CarriageReturns", "F:Bright Bus\rU:a\r", { "F:Bright Bus", "U:a" } },
+                       FavouritesFileCase{
+                           "CarriageReturnLineFeeds", "F:Bright Bus\r\nU:a\r\n", { "F:Bright Bus", "U:a" } },
+                       FavouritesFileCase{ "BlankLinesAndPaddedName", "\r\n\n \t \r\nU: a \n\r\r", { "U: a " } },
+                       FavouritesFileCase{ "OnlyALineEnd", "\r\n", {} }, FavouritesFileCase{ "Empty", "", {} }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
 {
@@ -309,6 +313,7 @@ TEST_F (PresetManagerTest, ANameWithALineBreakNeverReachesTheFavouritesFile)
 //==============================================================================
 struct SearchCase
 {
+    const char* name;
     const char* query;
     std::vector<juce::String> expected;
 };
@@ -326,17 +331,18 @@ TEST_P (PresetSearch, MatchesEveryTokenInNameCategoryAndDescriptionWithFavourite
     EXPECT_EQ (rowTexts (GetParam().query), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Queries, PresetSearch,
-                          ::testing::Values (SearchCase{ "bright",
-                                                         { "# 3 presets", "Thin Radio", "Bright Bus", "Quoted" } },
-                                             SearchCase{ "BUS bright", { "# 2 presets", "Bright Bus", "Quoted" } },
-                                             SearchCase{ "\"bright bus\"", { "# 2 presets", "Bright Bus", "Quoted" } },
-                                             SearchCase{ "\"bus bright\"", { "# No presets match" } },
-                                             SearchCase{ "\"like a\" radio", { "# 1 preset", "Quoted" } },
-                                             SearchCase{ "  mastering ", { "# 1 preset", "Loud Master" } },
-                                             SearchCase{ "creative", { "# 2 presets", "Thin Radio", "Night Drive" } },
-                                             SearchCase{ "keys  tone-wheel", { "# 1 preset", "Warm Keys" } },
-                                             SearchCase{ "zzz", { "# No presets match" } }));
+INSTANTIATE_TEST_SUITE_P (
+    Queries, PresetSearch,
+    ::testing::Values (SearchCase{ "OneWord", "bright", { "# 3 presets", "Thin Radio", "Bright Bus", "Quoted" } },
+                       SearchCase{ "TwoWordsInEitherOrder", "BUS bright", { "# 2 presets", "Bright Bus", "Quoted" } },
+                       SearchCase{ "QuotedPhrase", "\"bright bus\"", { "# 2 presets", "Bright Bus", "Quoted" } },
+                       SearchCase{ "QuotedPhraseInTheWrongOrder", "\"bus bright\"", { "# No presets match" } },
+                       SearchCase{ "QuotedPhraseAndWord", "\"like a\" radio", { "# 1 preset", "Quoted" } },
+                       SearchCase{ "PaddedWord", "  mastering ", { "# 1 preset", "Loud Master" } },
+                       SearchCase{ "Category", "creative", { "# 2 presets", "Thin Radio", "Night Drive" } },
+                       SearchCase{ "WordAndHyphenatedWord", "keys  tone-wheel", { "# 1 preset", "Warm Keys" } },
+                       SearchCase{ "NoMatch", "zzz", { "# No presets match" } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (PresetManagerTest, AnEmptyQueryFindsNothingAndListsFavouritesTwice)
 {
@@ -403,7 +409,12 @@ INSTANTIATE_TEST_SUITE_P (Cases, EditedMarkAfterLoad,
                           ::testing::Values (EditedAfterLoadCase{ true, false, false },
                                              EditedAfterLoadCase{ false, false, true },
                                              EditedAfterLoadCase{ true, true, false },
-                                             EditedAfterLoadCase{ false, true, true }));
+                                             EditedAfterLoadCase{ false, true, true }),
+                          [] (const auto& testInfo)
+                          {
+                              return std::string (testInfo.param.userPreset ? "UserPreset" : "FactoryPreset")
+                                     + (testInfo.param.autoGainBefore ? "AfterAutoGainOn" : "AfterAutoGainOff");
+                          });
 
 TEST_F (PresetManagerTest, TheEditedMarkIgnoresMovesBelowItsTolerance)
 {
@@ -455,7 +466,13 @@ TEST_P (PresetStep, WrapsBothWaysAndStartsFromEitherEndWithoutACurrentPreset)
 INSTANTIATE_TEST_SUITE_P (Steps, PresetStep,
                           ::testing::Values (StepCase{ -1, 1, 0 }, StepCase{ -1, -1, 99 }, StepCase{ -1, 0, 99 },
                                              StepCase{ 99, 1, 0 }, StepCase{ 0, -1, 99 }, StepCase{ 3, 1, 4 },
-                                             StepCase{ 3, -1, 2 }, StepCase{ 3, 10, 1 }));
+                                             StepCase{ 3, -1, 2 }, StepCase{ 3, 10, 1 }),
+                          [] (const auto& testInfo)
+                          {
+                              const auto& c = testInfo.param;
+                              return "From" + (c.start < 0 ? std::string ("None") : std::to_string (c.start))
+                                     + (c.delta < 0 ? "Back" : "Forward") + std::to_string (std::abs (c.delta));
+                          });
 
 //==============================================================================
 TEST_F (PresetManagerTest, SavingTrimsTheNameAndMakesTheNewPresetCurrent)
@@ -484,6 +501,7 @@ TEST_F (PresetManagerTest, SavingTrimsTheNameAndMakesTheNewPresetCurrent)
 
 struct RefusedNameCase
 {
+    const char* caseName;
     const char* name;
 };
 
@@ -501,8 +519,10 @@ TEST_P (RefusedPresetName, SavesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, RefusedPresetName,
-                          ::testing::Values (RefusedNameCase{ "" }, RefusedNameCase{ "   " },
-                                             RefusedNameCase{ "\"#@,;:<>*^|?\\/" }, RefusedNameCase{ "\n\r\t" }));
+                          ::testing::Values (RefusedNameCase{ "Empty", "" }, RefusedNameCase{ "OnlySpaces", "   " },
+                                             RefusedNameCase{ "OnlyForbiddenCharacters", "\"#@,;:<>*^|?\\/" },
+                                             RefusedNameCase{ "OnlyControlCharacters", "\n\r\t" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.caseName); });
 
 TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
 {
@@ -969,7 +989,8 @@ TEST_P (UserPresetWithASpecialName, DoesNotConfuseRevertOrTheEditedMark)
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, UserPresetWithASpecialName,
-                          ::testing::Values (SpecialNameCase{ "Init" }, SpecialNameCase{ "Default" }));
+                          ::testing::Values (SpecialNameCase{ "Init" }, SpecialNameCase{ "Default" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (PresetManagerTest, AUserPresetNamedDefaultIsNotCurrentAtStartUp)
 {

@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P (Cutoffs, HfLossCutoff,
                                              CutoffCase{ 3800.0f, 48000.0 }, CutoffCase{ 11000.0f, 48000.0 },
                                              CutoffCase{ 15000.0f, 48000.0 }, CutoffCase{ 22000.0f, 48000.0 },
                                              CutoffCase{ 7000.0f, 96000.0 }, CutoffCase{ 22000.0f, 96000.0 },
-                                             CutoffCase{ 22000.0f, 192000.0 }));
+                                             CutoffCase{ 22000.0f, 192000.0 }),
+                          [] (const auto& testInfo) {
+                              return std::to_string ((int) testInfo.param.cutoffHz) + "HzAt"
+                                     + std::to_string ((int) testInfo.param.sampleRate);
+                          });
 
 TEST (HfLossFilter, DesignIsContinuousAcrossTheMatchedAndTableBands)
 {

@@ -45,7 +45,12 @@ TEST_P (SvfBell, PeaksAtItsCentreWithItsGain)
 INSTANTIATE_TEST_SUITE_P (Speeds, SvfBell,
                           ::testing::Values (BellCase{ 6.0f, 75.0f, 48000.0 }, BellCase{ 1.8f, 75.0f, 44100.0 },
                                              BellCase{ 6.0f, 45.0f, 96000.0 }, BellCase{ 3.3000002f, 140.0f, 44100.0 },
-                                             BellCase{ 4.0f, 140.0f, 192000.0 }));
+                                             BellCase{ 4.0f, 140.0f, 192000.0 }),
+                          [] (const auto& testInfo)
+                          {
+                              return std::to_string ((int) testInfo.param.frequencyHz) + "HzAt"
+                                     + std::to_string ((int) testInfo.param.sampleRate);
+                          });
 
 TEST (Svf, IsTheIdentityWhenBuiltAndAtZeroDecibels)
 {

@@ -81,7 +81,16 @@ INSTANTIATE_TEST_SUITE_P (Depths, WobbleBound,
                                              BoundCase{ { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f }, 0.8f },
                                              BoundCase{ { 0.0f, 0.0f, 1.0f, 2.0f, 1.0f }, 0.8f },
                                              BoundCase{ { 0.0f, 0.0f, 1.0f, 0.5f, 0.5f }, 0.8f },
-                                             BoundCase{ { 0.5f, 0.0f, 0.0f, 1.0f, 0.3f }, 0.6f }));
+                                             BoundCase{ { 0.5f, 0.0f, 0.0f, 1.0f, 0.3f }, 0.6f }),
+                          [] (const auto& testInfo)
+                          {
+                              const auto& d = testInfo.param.depths;
+                              const float depth = d.wow + d.flutter + d.drift;
+                              const char* which = d.wow > 0.0f ? "Wow" : (d.flutter > 0.0f ? "Flutter" : "Drift");
+                              return (depth < 1.0f ? "Half" : "") + std::string (which) + "Rate"
+                                     + std::to_string (std::lround (d.rate * 100.0f)) + "Spread"
+                                     + std::to_string (std::lround (d.spread * 100.0f));
+                          });
 
 TEST (Wobble, AllDepthsZeroGiveExactZeros)
 {
