@@ -339,9 +339,12 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
 
         go.store (run);
 
-        // The switch starts at a different moment of the restore in each run.
-        for (volatile int spin = 0; spin < (run * 7) % 400;)
-            spin = spin + 1;
+        // The switch starts at a different moment of the restore in each run, up to 400 us into it.
+        const auto start = Clock::now() + std::chrono::microseconds ((run * 37) % 400);
+
+        while (Clock::now() < start)
+        {
+        }
 
         processor.abCompare.setActive (1);
 
