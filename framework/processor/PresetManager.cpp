@@ -86,12 +86,27 @@ juce::StringArray favouriteKeysIn (const juce::MemoryBlock& data)
             || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
     {
         const bool bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes);
+        auto unitAt = [bytes, bigEndian] (size_t i)
+        {
+            return bigEndian ? (juce::juce_wchar) ((bytes[i] << 8) | bytes[i + 1])
+                             : (juce::juce_wchar) ((bytes[i + 1] << 8) | bytes[i]);
+        };
+
         juce::String line;
 
         for (size_t i = 2; i + 1 < size; i += 2)
         {
-            const auto unit = bigEndian ? (juce::juce_wchar) ((bytes[i] << 8) | bytes[i + 1])
-                                        : (juce::juce_wchar) ((bytes[i + 1] << 8) | bytes[i]);
+            auto unit = unitAt (i);
+
+            // A surrogate pair is one character.
+            if (unit >= 0xd800 && unit < 0xdc00 && i + 3 < size)
+            {
+                if (const auto low = unitAt (i + 2); low >= 0xdc00 && low < 0xe000)
+                {
+                    unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+                    i += 2;
+                }
+            }
 
             if (unit == 0 || unit == '\n' || unit == '\r')
             {

@@ -297,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P (
                             { juce::String::fromUTF8 ("U:Caf\xc3\xa9"), juce::String::fromUTF8 ("U:Caf\xc3\xa9") } },
         FavouritesFileCase{ "\xff\xfe"
                             "F\0:\0A\0\0\0\n\0U\0:\0b\0"s,
-                            { "F:A", "U:b" } }),
+                            { "F:A", "U:b" } },
+        FavouritesFileCase{ "\xfe\xff\0U\0:\xd8\x3c\xdf\xb8"s, { juce::String::fromUTF8 ("U:\xf0\x9f\x8e\xb8") } }),
     [] (const ::testing::TestParamInfo<FavouritesFileCase>& each) { return "Case" + std::to_string (each.index); });
 
 TEST_F (PresetManagerTest, AFavouritesFileWithAZeroByteKeepsTheKeysAfterItWhenRewritten)

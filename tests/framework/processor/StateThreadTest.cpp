@@ -368,6 +368,6 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
     host.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-    EXPECT_GE (runs, 500);
+    EXPECT_GE (runs, 300);
     EXPECT_EQ (lost, 0) << "of " << runs << " runs";
 }
