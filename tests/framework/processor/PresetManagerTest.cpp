@@ -363,8 +363,15 @@ TEST_P (FavouritesThatCannotBeWritten, AreNotShownAsChangedAndLeaveTheFileAlone)
     }
     }
 
-    juce::MemoryBlock before;
-    file.loadFileAsData (before);
+    auto fileBytes = [&file]
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes.isEmpty() ? std::string()
+                               : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    };
+
+    const auto before = fileBytes();
     presets().loadFavourites();
     const auto shown = presets().getFavourites();
 
@@ -375,9 +382,7 @@ TEST_P (FavouritesThatCannotBeWritten, AreNotShownAsChangedAndLeaveTheFileAlone)
     EXPECT_EQ (presets().getFavourites(), shown);
     presets().saveFavourites(); // what it holds in memory: the file's keys, and the file is never cut short
 
-    juce::MemoryBlock after;
-    file.loadFileAsData (after);
-    EXPECT_EQ (after, before);
+    EXPECT_EQ (fileBytes(), before);
 
     // A second instance shows the same.
     TestProduct other;
