@@ -46,7 +46,8 @@ std::optional<ABCompare::PendingSwitch> ABCompare::prepareSwitch (int index)
 {
     const juce::ScopedLock sl (lock);
 
-    if (index == active)
+    // A restore under way stands whatever it lands on: a switch that begins meanwhile writes nothing.
+    if (index == active || restoresUnderWay > 0)
         return std::nullopt;
 
     slots[active] = captureSnapshot (*valueTreeState, rules);
@@ -130,6 +131,7 @@ void ABCompare::beginRestore (std::map<juce::String, float> restoredValues)
 {
     const juce::ScopedLock sl (lock);
     ++restoreCount;
+    ++restoresUnderWay;
     restored = std::move (restoredValues);
 }
 
@@ -138,6 +140,7 @@ void ABCompare::restoreFromState (const juce::ValueTree& tree)
     {
         const juce::ScopedLock sl (lock);
         ++restoreCount;
+        restoresUnderWay = juce::jmax (0, restoresUnderWay - 1);
         slots[0] = {};
         slots[1] = {};
         active = 0;

@@ -21,7 +21,7 @@ namespace vorn
     whichever thread the host uses for the state. The lock guards the slots and the active index only:
     the target is applied outside it. A state restore wins over a switch it lands in: the switch writes
     nothing more once the restore has begun, the parameter it wrote last gets the restored value again, and
-    the restore's slots and index stand.
+    the restore's slots and index stand. A switch that begins while a restore is under way does nothing.
     Change messages reach listeners asynchronously.
 */
 class ABCompare : public juce::ChangeBroadcaster
@@ -76,6 +76,8 @@ private:
 
     // Counts the state restores, so a switch or copy can tell that one landed while it worked unlocked.
     std::uint64_t restoreCount = 0;
+    // Restores begun (beginRestore) whose slots have not arrived yet (restoreFromState).
+    int restoresUnderWay = 0;
     // What the latest restore gave each parameter, normalised.
     std::map<juce::String, float> restored;
 

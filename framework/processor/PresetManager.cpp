@@ -53,6 +53,94 @@ bool isBypass (const juce::RangedAudioParameter& parameter)
     return parameter.getParameterID() == StateIDs::bypass.toString();
 }
 
+/** One line of the favourites file as text: UTF-8, or, when it is not valid UTF-8, read byte by byte as
+    an older editor may have written it, so one odd line costs no other line its key. */
+juce::String favouritesLine (const char* start, size_t numBytes)
+{
+    if (juce::CharPointer_UTF8::isValidString (start, (int) numBytes))
+        return juce::String::fromUTF8 (start, (int) numBytes);
+
+    juce::String line;
+
+    for (size_t i = 0; i < numBytes; ++i)
+        line << juce::String::charToString ((juce::juce_wchar) (juce::uint8) start[i]);
+
+    return line;
+}
+
+/** The keys in the favourites file's bytes. Lines end at LF, CR or CR LF; blank lines go, every other
+    line is kept exactly as written. A zero byte (or zero character) ends a line too: text never holds
+    one, so whatever follows it is still read and survives the next rewrite of the file. */
+juce::StringArray favouriteKeysIn (const juce::MemoryBlock& data)
+{
+    juce::StringArray keys;
+
+    auto addLine = [&keys] (const juce::String& line)
+    {
+        if (line.trim().isNotEmpty())
+            keys.add (line);
+    };
+
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    const auto size = data.getSize();
+
+    if (size >= 2
+        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+    {
+        const bool bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes);
+        auto unitAt = [bytes, bigEndian] (size_t i)
+        {
+            return bigEndian ? (juce::juce_wchar) ((bytes[i] << 8) | bytes[i + 1])
+                             : (juce::juce_wchar) ((bytes[i + 1] << 8) | bytes[i]);
+        };
+
+        juce::String line;
+
+        for (size_t i = 2; i + 1 < size; i += 2)
+        {
+            auto unit = unitAt (i);
+
+            // A surrogate pair is one character.
+            if (unit >= 0xd800 && unit < 0xdc00 && i + 3 < size)
+            {
+                if (const auto low = unitAt (i + 2); low >= 0xdc00 && low < 0xe000)
+                {
+                    unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+                    i += 2;
+                }
+            }
+
+            if (unit == 0 || unit == '\n' || unit == '\r')
+            {
+                addLine (line);
+                line.clear();
+            }
+            else
+            {
+                line << juce::String::charToString (unit);
+            }
+        }
+
+        addLine (line);
+        return keys;
+    }
+
+    const auto* text = static_cast<const char*> (data.getData());
+    size_t lineStart = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
+
+    for (size_t i = lineStart; i <= size; ++i)
+    {
+        if (i < size && text[i] != 0 && text[i] != '\n' && text[i] != '\r')
+            continue;
+
+        addLine (favouritesLine (text + lineStart, i - lineStart));
+        lineStart = i + 1;
+    }
+
+    return keys;
+}
+
 /** The values of a preset document's children that carry an "id", in real units, the last one winning. */
 std::map<juce::String, float> valuesOf (const juce::XmlElement& document)
 {
@@ -157,6 +245,13 @@ void PresetManager::rescan()
 {
     const auto name = getCurrentPresetName();
 
+    // The entry that was loaded, while the name still stands for it.
+    std::optional<PresetEntry> loaded;
+
+    if (juce::isPositiveAndBelow (currentIndex, static_cast<int> (entries.size()))
+        && entries[(size_t) currentIndex].name == name)
+        loaded = entries[(size_t) currentIndex];
+
     entries.clear();
     referenceValid = false;
 
@@ -194,8 +289,25 @@ void PresetManager::rescan()
 
     currentIndex = -1;
 
-    // The last entry of the name is current, so a user preset named like a factory preset wins.
-    if (! (isSpecialName (name) && specialNameCurrent))
+    // The loaded entry stays current while it is still there, even beside a preset of the same name, so
+    // the edited mark and previous / next keep following what was really loaded.
+    if (loaded.has_value())
+    {
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const auto& entry = entries[i];
+
+            if (entry.name == loaded->name && entry.isFactory == loaded->isFactory
+                && entry.factoryIndex == loaded->factoryIndex && entry.file == loaded->file)
+            {
+                currentIndex = static_cast<int> (i);
+                break;
+            }
+        }
+    }
+
+    // Otherwise the last entry of the name is current, so a user preset named like a factory preset wins.
+    if (currentIndex < 0 && ! (isSpecialName (name) && specialNameCurrent))
     {
         for (int i = static_cast<int> (entries.size()); --i >= 0;)
         {
@@ -250,18 +362,18 @@ void PresetManager::changeFavourites (const std::function<void (juce::StringArra
 {
     // Other instances may have written the file since this one read it: read it again, make this one
     // change and write the result, so that nobody's favourites are lost.
-    auto onDisk = readFavouritesFile();
+    const auto onDisk = readFavouritesFile();
 
-    if (! onDisk.has_value() && getFavouritesFile().exists())
-    {
-        // A file that is there but cannot be read is not replaced.
-        change (favourites);
+    // A file that is there but cannot be read is not replaced, and the change is not shown as made.
+    if (! onDisk.has_value() && (getFavouritesFile().exists() || getFavouritesFile().isSymbolicLink()))
         return;
-    }
 
-    favourites = onDisk.value_or (juce::StringArray());
-    change (favourites);
-    saveFavourites();
+    auto keys = onDisk.value_or (juce::StringArray());
+    change (keys);
+
+    // A change that could not be written is not kept either: the stars show what the file holds, as every
+    // other instance (and the next start) will see it.
+    favourites = writeFavouritesFile (keys) ? keys : onDisk.value_or (juce::StringArray());
 }
 
 void PresetManager::loadFavourites()
@@ -271,58 +383,31 @@ void PresetManager::loadFavourites()
 
 std::optional<juce::StringArray> PresetManager::readFavouritesFile() const
 {
-    const auto text = readRegularFileAsText (getFavouritesFile(), maxFavouritesFileBytes);
+    const auto data = readRegularFile (getFavouritesFile(), maxFavouritesFileBytes);
 
-    if (! text.has_value())
+    if (! data.has_value())
         return std::nullopt;
 
-    juce::StringArray keys;
-
-    // Lines end at LF, CR or CR LF; blank lines go, every other line is kept exactly as written.
-    auto p = text->getCharPointer();
-    auto lineStart = p;
-
-    auto addLine = [&keys] (juce::String::CharPointerType start, juce::String::CharPointerType end)
-    {
-        const juce::String line (start, end);
-
-        if (line.trim().isNotEmpty())
-            keys.add (line);
-    };
-
-    for (;;)
-    {
-        const auto here = p;
-        const auto c = p.getAndAdvance();
-
-        if (c == 0)
-        {
-            addLine (lineStart, here);
-            break;
-        }
-
-        if (c == '\n' || c == '\r')
-        {
-            addLine (lineStart, here);
-
-            if (c == '\r' && *p == '\n')
-                ++p;
-
-            lineStart = p;
-        }
-    }
-
-    return keys;
+    return favouriteKeysIn (*data);
 }
 
-void PresetManager::saveFavourites()
+bool PresetManager::saveFavourites()
+{
+    // A file that is there but cannot be read is never replaced: it may hold more than this list.
+    if (! readFavouritesFile().has_value() && (getFavouritesFile().exists() || getFavouritesFile().isSymbolicLink()))
+        return false;
+
+    return writeFavouritesFile (favourites);
+}
+
+bool PresetManager::writeFavouritesFile (const juce::StringArray& keys) const
 {
     const auto root = getRootFolder();
 
     if (! root.createDirectory().wasOk())
-        return;
+        return false;
 
-    replaceFileAtomically (getFavouritesFile(), favourites.joinIntoString ("\r\n") + "\r\n");
+    return replaceFileAtomically (getFavouritesFile(), keys.joinIntoString ("\r\n") + "\r\n");
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)
@@ -439,6 +524,7 @@ void PresetManager::loadPreset (int index)
     const auto entry = entries[(size_t) index];
 
     beginTransaction ("Load preset");
+    const GroupedChanges group (owner);
     const auto kept = collectKeptValues (true);
 
     if (entry.isFactory)
@@ -459,27 +545,32 @@ void PresetManager::loadPreset (int index)
 
 void PresetManager::loadDefault()
 {
-    beginTransaction ("Load default");
-    const auto kept = collectKeptValues (false);
-    applyDefaultPresetFile();
-    putBackKeptValues (kept);
-
-    currentIndex = -1;
-    specialNameCurrent = true;
-    writePresetName (defaultName);
-    sendChangeMessage();
+    loadSpecial (defaultName);
 }
 
 void PresetManager::loadInit()
 {
-    beginTransaction ("Load init");
+    loadSpecial (initName);
+}
+
+void PresetManager::loadSpecial (const juce::String& name)
+{
+    const bool isDefault = name == defaultName;
+
+    beginTransaction (isDefault ? "Load default" : "Load init");
+    const GroupedChanges group (owner);
     const auto kept = collectKeptValues (false);
-    resetToDefaults (valueTreeState);
+
+    if (isDefault)
+        applyDefaultPresetFile();
+    else
+        resetToDefaults (valueTreeState);
+
     putBackKeptValues (kept);
 
     currentIndex = -1;
     specialNameCurrent = true;
-    writePresetName (initName);
+    writePresetName (name);
     sendChangeMessage();
 }
 
@@ -717,7 +808,11 @@ void PresetManager::applyAutoReleaseRule()
     if (auto* release = rules.findRelease (valueTreeState);
         release != nullptr
         && ParameterRules::releaseMustRest (rules.findAutoRelease (valueTreeState)->getValue(), release->getValue()))
+    {
+        const auto before = release->getValue();
         release->setValueNotifyingHost (0.0f);
+        owner.recordParameterStep (*release, before, 0.0f);
+    }
 }
 
 void PresetManager::putBackKeptValues (const KeptValues& kept)

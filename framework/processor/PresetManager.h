@@ -88,7 +88,8 @@ public:
     bool isFavourite (int index) const;
     void setFavourite (int index, bool shouldBeFavourite);
     void loadFavourites();
-    void saveFavourites();
+    /** Writes the favourites in memory to the file; false when it could not be written. */
+    bool saveFavourites();
 
     /** The category shown for an entry: its own, or "Factory" when it has none. */
     static juce::String categoryOf (const PresetEntry& entry);
@@ -155,13 +156,28 @@ private:
 
     /** Reads the favourites file as it stands: nothing when it is missing or cannot be read. */
     std::optional<juce::StringArray> readFavouritesFile() const;
-    /** Makes one change to the favourites as the file holds them now, and writes them back. */
+    bool writeFavouritesFile (const juce::StringArray& keys) const;
+    /** Makes one change to the favourites as the file holds them now and writes them back; when the file
+        cannot be read or written, the favourites become what it holds and it stays as it was. */
     void changeFavourites (const std::function<void (juce::StringArray&)>& change);
 
     /** True when saving the requested name would replace the file of a preset with another name: the name
         lost characters on its way to the file name, or the file there differs from it in letter case. */
     static bool wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,
                                            const juce::File& target);
+
+    /** The gestures of one load, grouped into the load's undo transaction while it lives. */
+    struct GroupedChanges
+    {
+        explicit GroupedChanges (StateOwner& o) : owner (o) { owner.beginGroupedChanges(); }
+        ~GroupedChanges() { owner.endGroupedChanges(); }
+
+        StateOwner& owner;
+        JUCE_DECLARE_NON_COPYABLE (GroupedChanges)
+    };
+
+    /** "Init" (every parameter at its default) or "Default" (the user's default preset over that). */
+    void loadSpecial (const juce::String& name);
 
     /** Puts kept values back after a load, as steps of the load's undo transaction. */
     void putBackKeptValues (const KeptValues& kept);

@@ -242,6 +242,67 @@ void presetParameters (VornProcessor& processor, juce::ValueTree& tree, const st
     }
 }
 
+/** Makes the live tree hold the restored one, in place. JUCE's replaceState would redirect the parameter
+    tree, which compares every parameter with its new child and announces to the host each one that
+    differs: a parameter moved on another thread since presetParameters would be announced with the state
+    lock held. Here the children the parameters are bound to stay (the parameters already hold their
+    restored values, and the children follow them); the root's properties and every other child are taken
+    over in the restored tree's order. A second "PARAM" child of a parameter would take the parameter over,
+    so it is left out. Nothing here calls the host. */
+void takeOverState (VornProcessor& processor, const juce::ValueTree& restored)
+{
+    auto& state = processor.valueTreeState;
+    auto live = state.state;
+
+    live.removeAllProperties (nullptr);
+
+    for (int i = 0; i < restored.getNumProperties(); ++i)
+    {
+        const auto name = restored.getPropertyName (i);
+        live.setProperty (name, restored[name], nullptr);
+    }
+
+    auto isParameterChild = [&state] (const juce::ValueTree& child)
+    {
+        return child.hasType (StateIDs::param) && state.getParameter (child[StateIDs::id].toString()) != nullptr;
+    };
+
+    // The child each parameter is bound to: its only "PARAM" child in the live tree.
+    std::map<juce::String, juce::ValueTree> bound;
+
+    for (const auto& child : live)
+        if (isParameterChild (child))
+            bound[child[StateIDs::id].toString()] = child;
+
+    for (int i = live.getNumChildren(); --i >= 0;)
+    {
+        const auto child = live.getChild (i);
+
+        if (! isParameterChild (child) || bound[child[StateIDs::id].toString()] != child)
+            live.removeChild (i, nullptr);
+    }
+
+    int position = 0;
+
+    for (const auto& child : restored)
+    {
+        if (! isParameterChild (child))
+        {
+            live.addChild (child.createCopy(), position++, nullptr);
+            continue;
+        }
+
+        const auto id = child[StateIDs::id].toString();
+
+        if (boundChild (restored, id) == child)
+            if (const auto found = bound.find (id); found != bound.end())
+                live.moveChild (live.indexOf (found->second), position++, nullptr);
+    }
+
+    // The bound children take the parameters' values; the tree's flush announces nothing.
+    juce::ignoreUnused (state.copyState());
+}
+
 /** Takes every "AB_COMPARE" child out of the tree and returns the first (invalid when there is none), so
     a stale one can never travel on in the live tree. */
 juce::ValueTree detachABCompare (juce::ValueTree& tree)
@@ -306,7 +367,6 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     if (tree.hasProperty (StateIDs::presetName))
         tree.setProperty (StateIDs::presetName, cleanPresetName (tree[StateIDs::presetName].toString()), nullptr);
 
-    auto& state = processor.valueTreeState;
     completeParameters (processor, tree);
     restoreAutoRelease (processor, tree);
 
@@ -321,7 +381,7 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     {
         const juce::ScopedLock sl (processor.stateLock);
-        state.replaceState (tree);
+        takeOverState (processor, tree);
     }
 
     // Steps recorded before the restore must not bring back what it replaced.

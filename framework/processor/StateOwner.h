@@ -19,6 +19,12 @@ public:
 
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
     virtual void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) = 0;
+
+    /** Between these two calls the change gestures of a bulk write (a preset load) all join the current
+        undo transaction, so the write is undone in one step; the host still sees each gesture as it is.
+        Calls nest; message thread only. */
+    virtual void beginGroupedChanges() = 0;
+    virtual void endGroupedChanges() = 0;
 };
 
 } // namespace vorn

@@ -408,6 +408,16 @@ void VornProcessor::recordParameterStep (juce::RangedAudioParameter& parameter, 
     undoManager.perform (new ParameterUndoAction (parameter, before, after, &stateGeneration));
 }
 
+void VornProcessor::beginGroupedChanges()
+{
+    ++groupedChanges;
+}
+
+void VornProcessor::endGroupedChanges()
+{
+    groupedChanges = juce::jmax (0, groupedChanges - 1);
+}
+
 void VornProcessor::restoreFiniteValue (int parameterIndex)
 {
     auto* parameter = getParameters()[parameterIndex];
@@ -424,7 +434,8 @@ void VornProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProces
     if (! isMessageThread())
         return;
 
-    if (openGestures.empty() || openGestures.count (parameterIndex) != 0)
+    // The gestures of a bulk write belong to the transaction it opened.
+    if (groupedChanges == 0 && (openGestures.empty() || openGestures.count (parameterIndex) != 0))
     {
         openGestures.clear();
         gestureValues.clear();

@@ -126,6 +126,9 @@ public:
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
     void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) override;
 
+    void beginGroupedChanges() override;
+    void endGroupedChanges() override;
+
     /** The editor's equal-loudness bypass: engages bypass with Match on, and back. Returns the new state. */
     bool toggleMatchBypass();
 
@@ -178,6 +181,8 @@ protected:
 
 private:
     std::set<int> openGestures;
+    /** Depth of the bulk writes under way (message thread only): their gestures open no transaction. */
+    int groupedChanges = 0;
     /** Per parameter index, the last finite normalised value it announced: what a non-finite value from
         the host is replaced by. Written from either thread. */
     std::unique_ptr<std::atomic<float>[]> lastFiniteValues;

@@ -253,6 +253,21 @@ juce::String fuzzPresetFiles (const std::uint8_t* data, std::size_t size)
             return failure;
     }
 
+    // A favourite toggled keeps every key the file held, whatever else the file holds.
+    if (! presets.getEntries().empty())
+    {
+        const auto before = presets.getFavourites();
+        const bool was = presets.isFavourite (0);
+        presets.setFavourite (0, ! was);
+        presets.loadFavourites();
+
+        for (const auto& key : before)
+            if (key != presets.favouriteKey (0) && ! presets.getFavourites().contains (key))
+                return "a favourite toggled lost the key " + key.quoted();
+
+        presets.setFavourite (0, was);
+    }
+
     presets.loadDefault();
     presets.isEdited();
     presets.reloadCurrent();

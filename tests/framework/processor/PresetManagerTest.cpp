@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <tuple>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::TestProduct;
+using namespace std::string_literals;
 
 namespace
 {
@@ -184,7 +187,7 @@ TEST_F (PresetManagerTest, UndoAndRedoOfALoadGiveExactlyTheSettingsBeforeAndAfte
         const auto after = settings();
         ASSERT_EQ (real ("autoGain"), 0.0f) << "the load keeps Auto Gain";
 
-        // Every parameter the load moved is a step of its own: all of them undone, then all redone.
+        // Everything the load moved is undone, then redone.
         for (int round = 0; round < 2; ++round)
         {
             while (undo.canUndo())
@@ -257,7 +260,7 @@ TEST_F (PresetManagerTest, FavouritesOfTwoOpenInstancesBothSurvive)
 struct FavouritesFileCase
 {
     const char* name;
-    const char* content;
+    std::string content;
     std::vector<juce::String> expected;
 };
 
@@ -268,7 +271,7 @@ class FavouritesFileReading : public PresetManagerTest, public ::testing::WithPa
 TEST_P (FavouritesFileReading, SplitsAtAnyLineEndDropsBlankLinesAndTrimsNothing)
 {
     ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
-    ASSERT_TRUE (presets().getFavouritesFile().replaceWithData (GetParam().content, std::strlen (GetParam().content)));
+    ASSERT_TRUE (presets().getFavouritesFile().replaceWithData (GetParam().content.data(), GetParam().content.size()));
 
     presets().loadFavourites();
 
@@ -278,13 +281,141 @@ TEST_P (FavouritesFileReading, SplitsAtAnyLineEndDropsBlankLinesAndTrimsNothing)
 
 INSTANTIATE_TEST_SUITE_P (
     Contents, FavouritesFileReading,
-    ::testing::Values (FavouritesFileCase{ "LineFeeds", "F:Bright Bus\nU:a", { "F:Bright Bus", "U:a" } },
-                       FavouritesFileCase{ "CarriageReturns", "F:Bright Bus\rU:a\r", { "F:Bright Bus", "U:a" } },
-                       FavouritesFileCase{
-                           "CarriageReturnLineFeeds", "F:Bright Bus\r\nU:a\r\n", { "F:Bright Bus", "U:a" } },
-                       FavouritesFileCase{ "BlankLinesAndPaddedName", "\r\n\n \t \r\nU: a \n\r\r", { "U: a " } },
-                       FavouritesFileCase{ "OnlyALineEnd", "\r\n", {} }, FavouritesFileCase{ "Empty", "", {} }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+    ::testing::Values (
+        FavouritesFileCase{ "LineFeeds", "F:Bright Bus\nU:a"s, { "F:Bright Bus", "U:a" } },
+        FavouritesFileCase{ "CarriageReturns", "F:Bright Bus\rU:a\r"s, { "F:Bright Bus", "U:a" } },
+        FavouritesFileCase{ "CarriageReturnLineFeeds", "F:Bright Bus\r\nU:a\r\n"s, { "F:Bright Bus", "U:a" } },
+        FavouritesFileCase{ "BlankLinesAndPaddedName", "\r\n\n \t \r\nU: a \n\r\r"s, { "U: a " } },
+        FavouritesFileCase{ "OnlyALineEnd", "\r\n"s, {} }, FavouritesFileCase{ "Empty", ""s, {} },
+        // Whatever follows a zero byte is read all the same.
+        FavouritesFileCase{ "KeysAfterAZeroByte",
+                            "F:Bright Bus\r\n\0U:a\r\nF:Thin Radio\r\n"s,
+                            { "F:Bright Bus", "U:a", "F:Thin Radio" } },
+        FavouritesFileCase{ "TrailingZeroBytes", "F:Bright Bus\r\n\0\0\0\0"s, { "F:Bright Bus" } },
+        FavouritesFileCase{ "ByteOrderMarkAndAZeroInALine",
+                            "\xef\xbb\xbf"
+                            "F:Warm Keys\0\r\nU:b"s,
+                            { "F:Warm Keys", "U:b" } },
+        // A line that is no UTF-8 costs the other lines nothing.
+        FavouritesFileCase{ "ALineThatIsNoUtf8",
+                            "U:Caf\xc3\xa9\r\nU:Caf\xe9\r\n"s,
+                            { juce::String::fromUTF8 ("U:Caf\xc3\xa9"), juce::String::fromUTF8 ("U:Caf\xc3\xa9") } },
+        FavouritesFileCase{ "Utf16WithAZero",
+                            "\xff\xfe"
+                            "F\0:\0A\0\0\0\n\0U\0:\0b\0"s,
+                            { "F:A", "U:b" } },
+        FavouritesFileCase{ "Utf16SurrogatePair",
+                            "\xfe\xff\0U\0:\xd8\x3c\xdf\xb8"s,
+                            { juce::String::fromUTF8 ("U:\xf0\x9f\x8e\xb8") } }),
+    [] (const ::testing::TestParamInfo<FavouritesFileCase>& each) { return std::string (each.param.name); });
+
+TEST_F (PresetManagerTest, AFavouritesFileWithAZeroByteKeepsTheKeysAfterItWhenRewritten)
+{
+    writeUserPreset ("a", presetText ({}));
+    presets().rescan();
+    ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
+    const auto content = "F:Bright Bus\r\n\0\r\nU:a\r\nF:Thin Radio\r\n"s;
+    ASSERT_TRUE (presets().getFavouritesFile().replaceWithData (content.data(), content.size()));
+    presets().loadFavourites();
+
+    EXPECT_TRUE (presets().isFavourite (indexOf ("a", false)));
+    presets().setFavourite (indexOf ("Warm Keys", true), true);
+
+    EXPECT_EQ (favouritesBytes(), bytesOf ("F:Bright Bus\r\nU:a\r\nF:Thin Radio\r\nF:Warm Keys\r\n"));
+    EXPECT_TRUE (presets().isFavourite (indexOf ("a", false)));
+}
+
+//==============================================================================
+/** Ways in which a favourites file cannot be rewritten. */
+enum class UnwritableFavourites
+{
+    readOnlyFolder,
+    folderCannotBeMade,
+    fileOverItsLimit
+};
+
+class FavouritesThatCannotBeWritten : public PresetManagerTest,
+                                      public ::testing::WithParamInterface<UnwritableFavourites>
+{
+};
+
+TEST_P (FavouritesThatCannotBeWritten, AreNotShownAsChangedAndLeaveTheFileAlone)
+{
+    const auto folder = temporary.productFolder();
+    const auto file = presets().getFavouritesFile();
+
+    switch (GetParam())
+    {
+    case UnwritableFavourites::readOnlyFolder:
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "a read-only folder does not stop the superuser";
+
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithText ("F:Bright Bus\r\n"));
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+        break;
+
+    case UnwritableFavourites::folderCannotBeMade:
+        // A file where the maker's folder should be.
+        ASSERT_TRUE (folder.getParentDirectory().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (folder.getParentDirectory().replaceWithText ("not a folder"));
+        break;
+
+    case UnwritableFavourites::fileOverItsLimit:
+    {
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        juce::String text ("F:Bright Bus\r\n");
+        text << juce::String::repeatedString (" ", 1024 * 1024) << "\r\n";
+        ASSERT_TRUE (file.replaceWithText (text));
+        break;
+    }
+    }
+
+    auto fileBytes = [&file]
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes.isEmpty() ? std::string()
+                               : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    };
+
+    const auto before = fileBytes();
+    presets().loadFavourites();
+    const auto shown = presets().getFavourites();
+
+    presets().setFavourite (indexOf ("Thin Radio", true), true);
+    presets().setFavourite (indexOf ("Bright Bus", true), false);
+
+    EXPECT_FALSE (presets().isFavourite (indexOf ("Thin Radio", true)));
+    EXPECT_EQ (presets().getFavourites(), shown);
+    presets().saveFavourites(); // what it holds in memory: the file's keys, and the file is never cut short
+
+    EXPECT_EQ (fileBytes(), before);
+
+    // A second instance shows the same.
+    TestProduct other;
+    EXPECT_EQ (other.presetManager.getFavourites(), shown);
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P (Reasons, FavouritesThatCannotBeWritten,
+                          ::testing::Values (UnwritableFavourites::readOnlyFolder,
+                                             UnwritableFavourites::folderCannotBeMade,
+                                             UnwritableFavourites::fileOverItsLimit),
+                          [] (const ::testing::TestParamInfo<UnwritableFavourites>& each) -> std::string
+                          {
+                              switch (each.param)
+                              {
+                              case UnwritableFavourites::readOnlyFolder:
+                                  return "ReadOnlyFolder";
+                              case UnwritableFavourites::folderCannotBeMade:
+                                  return "FolderCannotBeMade";
+                              case UnwritableFavourites::fileOverItsLimit:
+                                  return "FileOverItsLimit";
+                              }
+                              return "Unknown";
+                          });
 
 TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
 {
@@ -929,6 +1060,110 @@ TEST_F (PresetManagerTest, ANewInstanceStartsWithTheDefaultPresetAndNothingToUnd
     EXPECT_FALSE (presets().isEdited());
 }
 
+struct LoadUndoCase
+{
+    const char* name;
+    const char* transaction;
+};
+
+class LoadUndoneInOneStep : public PresetManagerTest, public ::testing::WithParamInterface<LoadUndoCase>
+{
+protected:
+    /** Every parameter's normalised value, bypass included. */
+    std::vector<float> values()
+    {
+        std::vector<float> all;
+
+        for (auto* each : processor->getParameters())
+            all.push_back (each->getValue());
+
+        return all;
+    }
+
+    void load()
+    {
+        const juce::String name (GetParam().name);
+
+        if (name == "Init")
+            presets().loadInit();
+        else if (name == "Default")
+            presets().loadDefault();
+        else
+            presets().loadPreset (indexOf (name, name != "Mine"));
+    }
+};
+
+TEST_P (LoadUndoneInOneStep, WithEveryParameterAsItWasOnEitherSide)
+{
+    ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
+    ASSERT_TRUE (temporary.productFolder()
+                     .getChildFile ("Default.vornpreset")
+                     .replaceWithText (presetText ({ { "noise", 21.0 }, { "quality", 4.0 }, { "autoGain", 1.0 } })));
+    writeUserPreset ("Mine", presetText ({ { "autoGain", 1.0 }, { "noise", 40.0 }, { "input", 6.0 } }));
+    presets().rescan();
+
+    // A setting far from every preset, with Auto Gain off (every load keeps it).
+    for (const auto& [id, value] :
+         { std::pair ("input", -7.0f), std::pair ("output", 5.0f), std::pair ("autoGain", 0.0f),
+           std::pair ("drive", 71.0f), std::pair ("tone", 12.0f), std::pair ("noise", 66.0f), std::pair ("mix", 33.0f),
+           std::pair ("mode", 2.0f), std::pair ("quality", 1.0f) })
+        setReal (id, value);
+
+    auto& undo = processor->undoManager;
+    undo.clearUndoHistory();
+    const auto before = values();
+
+    load();
+    const auto after = values();
+    ASSERT_NE (after, before);
+    EXPECT_EQ (real ("autoGain"), 0.0f);
+
+    EXPECT_EQ (undo.getUndoDescription(), GetParam().transaction);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (undo.undo());
+        EXPECT_EQ (values(), before);
+        EXPECT_FALSE (undo.canUndo());
+
+        ASSERT_TRUE (undo.redo());
+        EXPECT_EQ (values(), after);
+        EXPECT_FALSE (undo.canRedo());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Loads, LoadUndoneInOneStep,
+                          ::testing::Values (LoadUndoCase{ "Night Drive", "Load preset" },
+                                             LoadUndoCase{ "Mine", "Load preset" },
+                                             LoadUndoCase{ "Default", "Load default" },
+                                             LoadUndoCase{ "Init", "Load init" }),
+                          [] (const ::testing::TestParamInfo<LoadUndoCase>& each)
+                          { return juce::String (each.param.name).removeCharacters (" ").toStdString(); });
+
+TEST_F (PresetManagerTest, GesturesOfALoadStillReachTheHostOneByOne)
+{
+    setReal ("drive", 71.0f);
+    setReal ("noise", 66.0f);
+    testing_support::GestureCounter gestures (*processor);
+
+    presets().loadPreset (indexOf ("Night Drive", true));
+
+    // Drive and noise back to their defaults, then Night Drive's four values: one gesture per change.
+    EXPECT_EQ (gestures.begins, gestures.ends);
+    EXPECT_EQ (gestures.beginsFor ("drive"), 2);
+    EXPECT_EQ (gestures.beginsFor ("mode"), 1);
+    EXPECT_EQ (gestures.beginsFor ("autoGain"), 0);
+
+    // A knob turned after the load is a step of its own again.
+    auto& tone = parameter ("tone");
+    tone.beginChangeGesture();
+    setReal ("tone", 90.0f);
+    tone.endChangeGesture();
+    processor->undoManager.undo();
+    EXPECT_FLOAT_EQ (real ("tone"), defaultOf ("tone"));
+    EXPECT_FLOAT_EQ (real ("drive"), 90.0f);
+}
+
 TEST_F (PresetManagerTest, AFactoryLoadCanBeUndone)
 {
     setReal ("noise", 30.0f);
@@ -1012,11 +1247,37 @@ TEST_F (PresetManagerTest, RevertOnAUserPresetNamedLikeAFactoryPresetLoadsTheUse
     presets().reloadCurrent();
     EXPECT_NEAR (real ("noise"), 40.0f, 1.0e-3f);
 
-    // Loading the factory one makes it current until the browser rescans: then the user one of that name is.
+    // Loading the factory one makes it current, and it stays so when the browser rescans.
     presets().loadPreset (indexOf ("Bright Bus", true));
     EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", true));
     presets().rescan();
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", true));
+}
+
+TEST_F (PresetManagerTest, ARescanKeepsTheLoadedPresetCurrentBesideAUserPresetOfItsName)
+{
+    writeUserPreset ("Bright Bus", presetText ({ { "noise", 40.0 } }));
+    writeUserPreset ("Other", presetText ({}));
+    presets().rescan();
+
+    const auto factory = indexOf ("Bright Bus", true);
+    presets().loadPreset (factory);
+    ASSERT_FALSE (presets().isEdited());
+
+    // Deleting another preset rescans the list.
+    ASSERT_TRUE (presets().deleteUserPreset (indexOf ("Other", false)));
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", true));
+    EXPECT_FALSE (presets().isEdited());
+
+    presets().step (1);
+    EXPECT_EQ (presets().getCurrentIndex(), factory + 1);
+    EXPECT_EQ (presets().getCurrentPresetName(), presets().getEntries()[(size_t) factory + 1].name);
+
+    // The user one, loaded, stays current the same way.
+    presets().loadPreset (indexOf ("Bright Bus", false));
+    presets().rescan();
     EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", false));
+    EXPECT_FALSE (presets().isEdited());
 }
 
 TEST_F (PresetManagerTest, RenamingMovesTheShownNameOnlyWithTheShownPreset)
@@ -1030,10 +1291,17 @@ TEST_F (PresetManagerTest, RenamingMovesTheShownNameOnlyWithTheShownPreset)
     EXPECT_EQ (presets().getCurrentPresetName(), "Bright Bus");
     EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", true));
 
-    // After a rescan the user one of the shown name is the one shown, and its new name follows it.
+    // A rescan leaves the factory one shown, so the same holds after it.
     ASSERT_TRUE (presets().renameUserPreset (indexOf ("Bright Room", false), "Bright Bus"));
     presets().loadPreset (indexOf ("Bright Bus", true));
     presets().rescan();
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Bright Bus", false), "Bright Room"));
+    EXPECT_EQ (presets().getCurrentPresetName(), "Bright Bus");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Bus", true));
+
+    // The user one shown: its new name follows it.
+    ASSERT_TRUE (presets().renameUserPreset (indexOf ("Bright Room", false), "Bright Bus"));
+    presets().loadPreset (indexOf ("Bright Bus", false));
     ASSERT_TRUE (presets().renameUserPreset (indexOf ("Bright Bus", false), "Bright Room"));
     EXPECT_EQ (presets().getCurrentPresetName(), "Bright Room");
     EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Bright Room", false));

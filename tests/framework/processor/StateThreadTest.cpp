@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using testing_support::realValue;
@@ -150,4 +154,220 @@ TEST (StateThreads, ARestoreOnAHostThreadLeavesTheUndoHistoryToTheMessageThread)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (processor.undoManager.canUndo());
     EXPECT_FALSE (processor.undoManager.canRedo());
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+/** Stands for a host that, told of a parameter change on its own thread, waits for its UI thread to read
+    the plug-in's state. A helper thread takes the state lock (through a root property) for each such
+    announcement; when it cannot within a generous time, the announcing thread holds the lock, and a real
+    host would hang there. */
+class StateLockProbe : public juce::AudioProcessorListener
+{
+public:
+    explicit StateLockProbe (TestProduct& p) : processor (p), reader ([this] { readOnRequest(); })
+    {
+        processor.addListener (this);
+    }
+
+    ~StateLockProbe() override
+    {
+        processor.removeListener (this);
+
+        {
+            const std::lock_guard<std::mutex> l (mutex);
+            stop = true;
+        }
+
+        wake.notify_all();
+        reader.join();
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        if (std::this_thread::get_id() == messageThread)
+            return;
+
+        std::unique_lock<std::mutex> l (mutex);
+        const auto ticket = ++asked;
+        wake.notify_all();
+
+        if (! wake.wait_for (l, std::chrono::seconds (2), [this, ticket] { return answered >= ticket; }))
+            ++withLockHeld;
+
+        ++announcements;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    int getAnnouncements() const { return announcements.load(); }
+    int getWithLockHeld() const { return withLockHeld.load(); }
+
+private:
+    void readOnRequest()
+    {
+        std::unique_lock<std::mutex> l (mutex);
+
+        for (;;)
+        {
+            wake.wait (l, [this] { return stop || asked > answered; });
+
+            if (stop)
+                return;
+
+            const auto ticket = asked;
+            l.unlock();
+            juce::ignoreUnused (processor.hasStateProperty ("presetName"));
+            l.lock();
+            answered = ticket;
+            wake.notify_all();
+        }
+    }
+
+    TestProduct& processor;
+    const std::thread::id messageThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable wake;
+    juce::uint64 asked = 0, answered = 0;
+    bool stop = false;
+    std::atomic<int> announcements{ 0 }, withLockHeld{ 0 };
+    std::thread reader;
+};
+
+juce::MemoryBlock stateWith (float drive, float tone, float noise, float mix)
+{
+    TestProduct source;
+    setRealValue (source.valueTreeState, "drive", drive);
+    setRealValue (source.valueTreeState, "tone", tone);
+    setRealValue (source.valueTreeState, "noise", noise);
+    setRealValue (source.valueTreeState, "mix", mix);
+    setRealValue (source.valueTreeState, "input", drive / 10.0f);
+    return saveState (source);
+}
+} // namespace
+
+TEST (StateThreads, NoHostIsToldOfAParameterWhileTheStateLockIsHeld)
+{
+    const juce::MemoryBlock blocks[] = { stateWith (10.0f, 20.0f, 30.0f, 40.0f),
+                                         stateWith (80.0f, 70.0f, 60.0f, 50.0f) };
+
+    TestProduct processor;
+    StateLockProbe probe (processor);
+    int restores = 0; // only the host thread counts it
+    HostThread restorer (
+        [&processor, &blocks, &probe, &restores]
+        {
+            if (probe.getWithLockHeld() == 0)
+            {
+                const auto& block = blocks[restores++ % 2];
+                processor.setStateInformation (block.getData(), (int) block.getSize());
+            }
+        });
+
+    // The message thread moves parameters meanwhile, the way a knob drag does.
+    auto& input = *processor.valueTreeState.getParameter ("input");
+    auto& drive = *processor.valueTreeState.getParameter ("drive");
+    const auto end = Clock::now() + std::chrono::seconds (20);
+
+    for (int round = 0; (restorer.getRounds() < 2000 || round < 2000) && probe.getWithLockHeld() == 0 && round < 1000000
+                        && Clock::now() < end;
+         ++round)
+    {
+        input.beginChangeGesture();
+        input.setValueNotifyingHost ((float) (round % 97) / 97.0f);
+        input.endChangeGesture();
+        drive.setValueNotifyingHost ((float) (round % 89) / 89.0f);
+
+        if (round % 16 == 0)
+            processor.setUiScale (1.0f + (float) (round % 3) * 0.5f);
+    }
+
+    EXPECT_GE (restorer.finish(), 100);
+    EXPECT_GT (probe.getAnnouncements(), 0);
+    EXPECT_EQ (probe.getWithLockHeld(), 0);
+}
+
+TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
+{
+    // Here: A active, B holding other values. The host's state: its own values, with the same in its
+    // inactive slot, so a switch that comes after the restore changes nothing either.
+    TestProduct setupSource;
+    setRealValue (setupSource.valueTreeState, "drive", 90.0f);
+    setRealValue (setupSource.valueTreeState, "tone", 5.0f);
+    setupSource.abCompare.setActive (1);
+    setRealValue (setupSource.valueTreeState, "drive", 12.0f);
+    setRealValue (setupSource.valueTreeState, "tone", 88.0f);
+    setRealValue (setupSource.valueTreeState, "noise", 44.0f);
+    setRealValue (setupSource.valueTreeState, "mix", 21.0f);
+    setupSource.abCompare.setActive (0);
+    const auto setup = saveState (setupSource);
+
+    TestProduct hostSource;
+    setRealValue (hostSource.valueTreeState, "drive", 55.0f);
+    setRealValue (hostSource.valueTreeState, "tone", 66.0f);
+    setRealValue (hostSource.valueTreeState, "noise", 77.0f);
+    setRealValue (hostSource.valueTreeState, "mix", 11.0f);
+    hostSource.abCompare.copyToOther();
+    const auto hostState = saveState (hostSource);
+
+    TestProduct processor;
+    std::atomic<int> go{ 0 }, done{ 0 };
+    std::atomic<bool> stop{ false };
+    std::thread host (
+        [&]
+        {
+            for (int run = 1; ! stop.load(); ++run)
+            {
+                while (go.load() < run)
+                    if (stop.load())
+                        return;
+
+                processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
+                done.store (run);
+            }
+        });
+
+    int lost = 0, runs = 0;
+    const auto end = Clock::now() + std::chrono::seconds (20);
+
+    for (int run = 1; run <= 3000 && Clock::now() < end; ++run)
+    {
+        processor.setStateInformation (setup.getData(), (int) setup.getSize());
+        ASSERT_EQ (processor.abCompare.getActive(), 0);
+
+        go.store (run);
+
+        // The switch starts at a different moment of the restore in each run, up to 400 us into it.
+        const auto start = Clock::now() + std::chrono::microseconds ((run * 37) % 400);
+
+        while (Clock::now() < start)
+        {
+        }
+
+        processor.abCompare.setActive (1);
+
+        while (done.load() < run)
+            std::this_thread::yield();
+
+        ++runs;
+
+        for (const auto* id : { "drive", "tone", "noise", "mix" })
+        {
+            if (std::abs (realValue (processor.valueTreeState, id) - realValue (hostSource.valueTreeState, id))
+                > 1.0e-3f)
+            {
+                ++lost;
+                break;
+            }
+        }
+    }
+
+    stop.store (true);
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_GE (runs, 300);
+    EXPECT_EQ (lost, 0) << "of " << runs << " runs";
 }
