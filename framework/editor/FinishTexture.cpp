@@ -279,7 +279,19 @@ void paintVerticalFade (juce::Graphics& g, float w, float h, const teska::Finish
     fade.addColour (0.08, juce::Colours::transparentBlack);
     fade.addColour (0.92, juce::Colours::transparentBlack);
     g.setGradientFill (fade);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+    // Between its two clear stops the fade is fully transparent and leaves every pixel as it was, so only the
+    // bands above and below them are filled (with a margin of whole pixels that the clear part leaves alone).
+    const juce::Rectangle<float> all (0.0f, 0.0f, w, h);
+    const float margin = 4.0f;
+    const float topEnd = 0.08f * h + margin, bottomStart = 0.92f * h - margin;
+    if (topEnd >= bottomStart)
+    {
+        g.fillRect (all);
+        return;
+    }
+    g.fillRect (all.withBottom (topEnd));
+    g.fillRect (all.withTop (bottomStart));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "framework/editor/PathShadow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vorn::teska
@@ -33,32 +34,69 @@ void blurRow (juce::uint8* row, juce::uint8* scratch, int n, int passes) noexcep
 }
 
 /** `passes` passes down every column at once, a whole row at a time, keeping the row above as it was before the
-    pass. */
+    pass.
+
+    A row between two rows equal to it keeps its values in a pass (the mean of three equal values is that value),
+    and a mask's rows are mostly copies of their neighbours (the empty margin, the straight sides of a shape), so
+    only the rows near a change are worked out. `changes[y]` tells whether rows y and y + 1 may differ: it starts
+    exact and, since a pass carries a change one row either way, grows by a row each way after every pass. */
 void blurColumns (juce::uint8* data, int width, int height, int stride, int passes)
 {
-    std::vector<juce::uint8> above ((size_t) width), current ((size_t) width);
+    const auto line = [data, stride] (int y)
+    {
+        return data + (size_t) y * (size_t) stride;
+    };
+
+    std::vector<char> changes ((size_t) height - 1), grown ((size_t) height - 1);
+    for (int y = 0; y < height - 1; ++y)
+        changes[(size_t) y] = std::memcmp (line (y), line (y + 1), (size_t) width) != 0 ? 1 : 0;
+
+    // Two copies of rows as they were before the pass: the row above while it is being overwritten, and the one
+    // being worked out. An unchanged row above is read where it stands.
+    std::vector<juce::uint8> copies[2] = { std::vector<juce::uint8> ((size_t) width),
+                                           std::vector<juce::uint8> ((size_t) width) };
+    int nextCopy = 0;
 
     for (int pass = 0; pass < passes; ++pass)
     {
-        juce::uint8* first = data;
-        const juce::uint8* second = data + stride;
-        std::copy (first, first + width, above.begin());
+        auto* first = line (0);
+        const auto* second = line (1);
+        auto* aboveCopy = copies[nextCopy].data();
+        nextCopy ^= 1;
+        std::copy (first, first + width, aboveCopy);
         for (int x = 0; x < width; ++x)
-            first[x] = mean3 (above[(size_t) x], second[x], 0u);
+            first[x] = mean3 (aboveCopy[x], second[x], 0u);
+        const juce::uint8* above = aboveCopy;
 
         for (int y = 1; y < height - 1; ++y)
         {
-            juce::uint8* line = data + (size_t) y * (size_t) stride;
-            const juce::uint8* below = line + stride;
-            std::copy (line, line + width, current.begin());
+            auto* row = line (y);
+            if (! changes[(size_t) y - 1] && ! changes[(size_t) y])
+            {
+                above = row; // equal to both neighbours: it stays as it is
+                continue;
+            }
+
+            const juce::uint8* below = row + stride;
+            auto* current = copies[nextCopy].data();
+            nextCopy ^= 1;
+            std::copy (row, row + width, current);
             for (int x = 0; x < width; ++x)
-                line[x] = mean3 (above[(size_t) x], current[(size_t) x], below[x]);
-            std::swap (above, current);
+                row[x] = mean3 (above[x], current[x], below[x]);
+            above = current;
         }
 
-        juce::uint8* last = data + (size_t) (height - 1) * (size_t) stride;
+        auto* last = line (height - 1);
         for (int x = 0; x < width; ++x)
-            last[x] = mean3 (above[(size_t) x], last[x], 0u);
+            last[x] = mean3 (above[x], last[x], 0u);
+
+        // The first and last rows change against the empty outside, so their pairs are always counted as changed.
+        for (int y = 0; y < height - 1; ++y)
+            grown[(size_t) y] =
+                (y == 0 || y == height - 2 || changes[(size_t) y - 1] || changes[(size_t) y] || changes[(size_t) y + 1])
+                    ? 1
+                    : 0;
+        std::swap (changes, grown);
     }
 }
 } // namespace
@@ -72,9 +110,22 @@ void blurShadowMask (juce::Image& mask, int radius)
     jassert (bitmap.pixelStride == 1);
     const int passes = 2 * radius;
 
-    std::vector<juce::uint8> scratch ((size_t) bitmap.width);
+    // A row equal to the one before it blurs to the same values: it takes a copy of that row's result. Most rows
+    // of a mask are (the empty margin, the straight sides of a shape).
+    const auto width = (size_t) bitmap.width;
+    std::vector<juce::uint8> scratch (width), previous (width);
     for (int y = 0; y < bitmap.height; ++y)
-        blurRow (bitmap.getLinePointer (y), scratch.data(), bitmap.width, passes);
+    {
+        auto* row = bitmap.getLinePointer (y);
+        if (y > 0 && std::memcmp (row, previous.data(), width) == 0)
+        {
+            std::copy (bitmap.getLinePointer (y - 1), bitmap.getLinePointer (y - 1) + width, row);
+            continue;
+        }
+
+        std::copy (row, row + width, previous.begin());
+        blurRow (row, scratch.data(), bitmap.width, passes);
+    }
 
     blurColumns (bitmap.data, bitmap.width, bitmap.height, bitmap.lineStride, passes);
 }

@@ -71,12 +71,23 @@ void drawFaceLighting (juce::Graphics& g, juce::Rectangle<float> face, int finis
                                 3.0f + 0.55f * iw, 3.0f + ih, false);
     sheen.addColour (0.3, p.highlight.withAlpha (0.02f));
     g.setGradientFill (sheen);
-    g.fillRect (face);
 
-    g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.12f), 3.0f + 0.2f * iw, 3.0f - 0.4f * ih,
-                                             juce::Colours::transparentBlack, 3.0f + 0.7f * iw, 3.0f - 0.4f * ih,
-                                             true));
-    g.fillRect (face);
+    // Past their clear ends the sheen and the top light leave every pixel as they found it, so each is filled only
+    // as far as it reaches, with a margin of whole pixels that its clear part leaves alone. The sheen ends on a
+    // line across its direction, farthest right along the face's top edge.
+    const float margin = 4.0f;
+    const float sheenX = 0.55f * iw, sheenY = ih;
+    if (sheenX > 0.0f)
+        g.fillRect (
+            face.withRight (std::min (face.getRight(), 3.0f + (sheenX * sheenX + sheenY * sheenY) / sheenX + margin)));
+    else
+        g.fillRect (face);
+
+    const juce::Point<float> topLight (3.0f + 0.2f * iw, 3.0f - 0.4f * ih);
+    g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.12f), topLight.x, topLight.y,
+                                             juce::Colours::transparentBlack, 3.0f + 0.7f * iw, topLight.y, true));
+    g.fillRect (face.getIntersection (
+        juce::Rectangle<float> (topLight.x, topLight.y, 0.0f, 0.0f).expanded (0.5f * iw + margin)));
 
     if (static_cast<int> (finish) != 1)
     {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 
@@ -108,5 +111,108 @@ TEST (ShadowMask, EachPassIsARoundedMeanOfThreeWithTheOutsideCountedEmpty)
     for (const auto& e : expected)
         EXPECT_EQ (mask.getPixelAt (e.x, e.y).getAlpha(), e.alpha) << e.x << ", " << e.y;
 }
+
+/** The blur as its definition reads: every pass over every row, then over every column, nothing skipped. */
+void blurByDefinition (juce::Image& mask, int radius)
+{
+    const juce::Image::BitmapData bitmap (mask, juce::Image::BitmapData::readWrite);
+    const auto mean = [] (int a, int b, int c)
+    {
+        return (juce::uint8) ((a + b + c + 1) / 3);
+    };
+    std::vector<juce::uint8> before;
+    for (int pass = 0; pass < 2 * radius; ++pass)
+        for (int y = 0; y < bitmap.height; ++y)
+        {
+            auto* row = bitmap.getLinePointer (y);
+            before.assign (row, row + bitmap.width);
+            for (int x = 0; x < bitmap.width; ++x)
+                row[x] = mean (x > 0 ? before[(size_t) x - 1] : 0, before[(size_t) x],
+                               x + 1 < bitmap.width ? before[(size_t) x + 1] : 0);
+        }
+    for (int pass = 0; pass < 2 * radius; ++pass)
+        for (int x = 0; x < bitmap.width; ++x)
+        {
+            before.clear();
+            for (int y = 0; y < bitmap.height; ++y)
+                before.push_back (*bitmap.getPixelPointer (x, y));
+            for (int y = 0; y < bitmap.height; ++y)
+                *bitmap.getPixelPointer (x, y) = mean (y > 0 ? before[(size_t) y - 1] : 0, before[(size_t) y],
+                                                       y + 1 < bitmap.height ? before[(size_t) y + 1] : 0);
+        }
+}
+
+struct MaskCase
+{
+    const char* name;
+    int width, height, radius;
+    std::function<void (juce::Graphics&)> draw;
+};
+
+class ShadowMaskBlur : public ::testing::TestWithParam<MaskCase>
+{
+};
+
+// Masks with long runs of equal rows (empty margins, straight sides) and rows that differ from their neighbours
+// only here and there, near the edges and deep inside.
+TEST_P (ShadowMaskBlur, MatchesEveryPassWorkedOutInFull)
+{
+    const auto& c = GetParam();
+    juce::Image mask (juce::Image::SingleChannel, c.width, c.height, true);
+    {
+        juce::Graphics g (mask);
+        g.setColour (juce::Colours::white);
+        c.draw (g);
+    }
+    auto expected = mask.createCopy();
+    blurByDefinition (expected, c.radius);
+    blurShadowMask (mask, c.radius);
+
+    int differing = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            differing += mask.getPixelAt (x, y).getAlpha() != expected.getPixelAt (x, y).getAlpha() ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ShadowMaskBlur,
+                          ::testing::Values (MaskCase{ "plate", 190, 150, 30,
+                                                       [] (juce::Graphics& g)
+                                                       {
+                                                           g.fillPath (chamfered (31, 31, 128, 88, 18));
+                                                       } },
+                                             MaskCase{ "tallBar", 40, 300, 8,
+                                                       [] (juce::Graphics& g)
+                                                       {
+                                                           g.fillRect (15.3f, 10.0f, 9.4f, 280.0f);
+                                                       } },
+                                             MaskCase{ "lonePixelDeepInside", 60, 200, 5,
+                                                       [] (juce::Graphics& g)
+                                                       {
+                                                           g.fillRect (0, 0, 60, 200);
+                                                           g.setColour (juce::Colours::black);
+                                                           g.fillRect (30, 100, 1, 1);
+                                                       } },
+                                             MaskCase{ "stripes", 50, 120, 3,
+                                                       [] (juce::Graphics& g)
+                                                       {
+                                                           for (int y = 10; y < 110; y += 25)
+                                                               g.fillRect (5, y, 40, 4);
+                                                       } },
+                                             MaskCase{ "full", 20, 30, 4,
+                                                       [] (juce::Graphics& g)
+                                                       {
+                                                           g.fillAll();
+                                                       } },
+                                             MaskCase{ "empty", 20, 30, 4,
+                                                       [] (juce::Graphics&) {
+                                                       } },
+                                             MaskCase{ "threeRows", 9, 3, 2,
+                                                       [] (juce::Graphics& g)
+                                                       {
+                                                           g.fillRect (2, 1, 4, 1);
+                                                       } }),
+                          [] (const ::testing::TestParamInfo<MaskCase>& param)
+                          { return std::string (param.param.name); });
 
 } // namespace
