@@ -57,9 +57,6 @@ constexpr float correctionLimitBase = 2.0f;
 // Below this mix the plain dry lines are kept written, so that the plain dry is ready when needed.
 constexpr float plainDryMixThreshold = 0.1f;
 
-// While a tone control glides, its filter is redesigned every this many samples.
-constexpr int redesignInterval = 8;
-
 // The Vintage path runs at no less than this rate (or at 16x).
 constexpr double vintageMinimumRate = 705000.0;
 } // namespace
@@ -86,9 +83,7 @@ void TapeEngine::prepare (double newSampleRate)
     dryLines.prepare (2 * delay + latencySlack);
     plainDryLines.prepare (delay + latencySlack);
 
-    wetDcBlocker.prepare (sampleRate);
-    headBumpFilter.prepare (sampleRate);
-    designedBumpGainDb = designedBumpFrequency = designedHfCutoff = std::numeric_limits<float>::quiet_NaN();
+    wetFilters.prepare (sampleRate, gainRampSeconds, toneRampSeconds, controlRampSeconds);
     hiss.prepare (sampleRate);
     prepareSmoothers();
 
@@ -117,14 +112,11 @@ void TapeEngine::prepare (double newSampleRate)
 
 void TapeEngine::prepareSmoothers() noexcept
 {
-    for (auto* smoother : { &inputGain, &makeupGain })
-        smoother->reset (sampleRate, gainRampSeconds);
+    inputGain.reset (sampleRate, gainRampSeconds);
     outputGain.reset (sampleRate, outputRampSeconds);
-    for (auto* smoother : { &bumpFrequency, &hfCutoff, &emphasisCorner })
-        smoother->reset (sampleRate, toneRampSeconds);
-    hfBlend.reset (sampleRate, toneRampSeconds);
-    for (auto* smoother : { &saturatorBlend, &asymmetryAmount, &mixAmount, &bumpGainDb, &wowDepth, &flutterDepth,
-                            &driftDepth, &rateFactor, &hissLevel, &spreadSquared, &emphasisAmount })
+    emphasisCorner.reset (sampleRate, toneRampSeconds);
+    for (auto* smoother : { &saturatorBlend, &asymmetryAmount, &mixAmount, &wowDepth, &flutterDepth, &driftDepth,
+                            &rateFactor, &hissLevel, &spreadSquared, &emphasisAmount })
         smoother->reset (sampleRate, controlRampSeconds);
     vintageWeight.reset (sampleRate, modeCrossfadeSeconds);
     dryWobbleDepth.reset (sampleRate, dryWobbleRampSeconds);
@@ -140,10 +132,8 @@ void TapeEngine::reset() noexcept
     dryLines.clear();
     plainDryLines.clear();
 
-    wetDcBlocker.reset();
+    wetFilters.reset();
     hiss.reset();
-    headBumpFilter.reset();
-    hfLossFilter.reset();
     modernSaturator.reset();
 
     vintageOversampler.reset();
@@ -222,9 +212,11 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
 
 void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediate) noexcept
 {
+    auto& wet = wetFilters.controls;
     const std::pair<Multiplicative*, float> multiplicative[] = {
-        { &inputGain, t.inputGain },         { &makeupGain, makeup },   { &outputGain, t.outputGain },
-        { &bumpFrequency, t.bumpFrequency }, { &hfCutoff, t.hfCutoff }, { &emphasisCorner, t.emphasisCorner },
+        { &inputGain, t.inputGain },   { &wet.makeupGain, makeup },
+        { &outputGain, t.outputGain }, { &wet.bumpFrequency, t.bumpFrequency },
+        { &wet.hfCutoff, t.hfCutoff }, { &emphasisCorner, t.emphasisCorner },
     };
     const std::pair<Linear*, float> linear[] = {
         { &saturatorBlend, t.saturatorBlend },
@@ -233,8 +225,8 @@ void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediat
         { &dryWobbleDepth, t.dryWobbleDepth },
         { &emphasisAmount, t.emphasisAmount },
         { &vintageWeight, t.vintageWeight },
-        { &bumpGainDb, t.bumpGainDb },
-        { &hfBlend, t.hfBlend },
+        { &wet.bumpGainDb, t.bumpGainDb },
+        { &wet.hfBlend, t.hfBlend },
         { &wowDepth, t.wow },
         { &flutterDepth, t.flutter },
         { &driftDepth, t.drift },
@@ -298,18 +290,12 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
 void TapeEngine::setUpFilters (Chunk& chunk) noexcept
 {
     const int n = chunk.numSamples;
-    chunk.bumpMoving = bumpGainDb.isSmoothing() || bumpFrequency.isSmoothing();
-    chunk.hfMoving = hfCutoff.isSmoothing();
+    wetFilters.planChunk (chunk);
 
     asymmetryAmount.skip (n);
     const float asymmetry = asymmetryAmount.getCurrentValue();
     saturatorBlend.skip (n);
     chunk.saturatorBlend = saturatorBlend.getCurrentValue();
-
-    if (! chunk.bumpMoving)
-        designHeadBump (bumpGainDb.getCurrentValue(), bumpFrequency.getCurrentValue());
-    if (! chunk.hfMoving)
-        designHfLoss (hfCutoff.getCurrentValue());
 
     const float lowpassHz = saturatorLowpassFor (settings.speedIndex);
     if (lowpassHz != lastLowpassHz)
@@ -687,7 +673,7 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
     for (int begin = 0; begin < chunk.numSamples;)
     {
         const int end = juce::jmin (chunk.numSamples, begin + AutoGainDetector::updateInterval - samplesSinceUpdate);
-        filterWet (begin, end, chunk);
+        applied = wetFilters.filter (begin, end, wetBuffer, dryBuffer, autoGainDetector, applied, glideCoef, chunk);
         samplesSinceUpdate += end - begin;
         begin = end;
 
@@ -703,106 +689,6 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
     }
 
     wobbleAndMix (buffer, startSample, chunk);
-}
-
-/** Samples begin..end-1 of the wet chunk from the saturated signal to the input of the wobble delay, into
-    filteredWet: the DC blocker with the detector beside it, the head bump, the HF loss blended in, the
-    makeup and the running correction. Each stage's state is held for the run; their recursions overlap. */
-void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
-{
-    // While a control does not ramp, every sample would get its target: one value for the run. While a
-    // path catches up the makeup waits with the crossfade, so the playing path keeps its own level.
-    const bool makeupRests = chunk.vintageCatchesUp || chunk.modernCatchesUp || ! makeupGain.isSmoothing();
-    const bool blendRests = ! hfBlend.isSmoothing();
-    const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
-    const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
-    for (int i = begin; i < end; ++i)
-        makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
-
-    const float* const wetLeft = wetBuffer.getReadPointer (0);
-    const float* const wetRight = wetBuffer.getReadPointer (1);
-    const float* const dryLeft = dryBuffer.getReadPointer (0);
-    const float* const dryRight = dryBuffer.getReadPointer (1);
-    auto blocker = wetDcBlocker.getPair();
-    auto detector = autoGainDetector.getPair();
-    auto bump = headBumpFilter.getPair();
-    auto lowpass = hfLossFilter.getPair();
-    float gain = applied;
-
-    for (int i = begin; i < end; ++i)
-    {
-        if (chunk.bumpMoving)
-            glideHeadBump (bump, i);
-        if (chunk.hfMoving)
-            glideHfLoss (lowpass, i);
-
-        const auto makeup = FloatPair::both (makeupValues[i]);
-        const float blend = blendRests ? restingBlend : hfBlend.getNextValue();
-        if (chunk.correctionOn)
-            gain = nextCorrection (gain, chunk);
-
-        auto y = blocker.processSample (FloatPair::load (wetLeft, wetRight, i));
-        detector.detect (FloatPair::load (dryLeft, dryRight, i), y * makeup, chunk.numChannels);
-        y = bump.processSample (y);
-
-        // The blend runs in double precision beside the filter's double states.
-        const auto hf = lowpass.processSample (y);
-        if (blend < 1.0f)
-        {
-            const auto b = DoublePair::widen (y);
-            y = (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) blend)).narrow();
-        }
-        else
-        {
-            y = hf;
-        }
-
-        y = y * makeup;
-        if (chunk.correctionOn)
-            y = y * FloatPair::both (gain);
-        y.storeInterleaved (filteredWet + 2 * i);
-    }
-
-    wetDcBlocker.setPair (blocker);
-    autoGainDetector.setPair (detector);
-    headBumpFilter.setPair (bump);
-    hfLossFilter.setPair (lowpass);
-    applied = gain;
-}
-
-/** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
-forcedinline void TapeEngine::glideHeadBump (Svf::Pair& bump, int i) noexcept
-{
-    const float gainDb = bumpGainDb.getNextValue();
-    const float frequency = bumpFrequency.getNextValue();
-    if (i % redesignInterval == 0)
-    {
-        designHeadBump (gainDb, frequency);
-        bump.setCoefficients (headBumpFilter.getCoefficients());
-    }
-}
-
-forcedinline void TapeEngine::glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept
-{
-    const float cutoff = hfCutoff.getNextValue();
-    if (i % redesignInterval == 0)
-    {
-        designHfLoss (cutoff);
-        lowpass.setCoefficients (hfLossFilter.getCoefficients());
-    }
-}
-
-/** One step of the running correction's glide towards the chunk's target. */
-forcedinline float TapeEngine::nextCorrection (float current, const Chunk& chunk) const noexcept
-{
-    const float next = current + (chunk.correctionTarget - current) * glideCoef;
-
-    // In single precision the glide stalls about 1e-4 short of unity (the step rounds away), so it lands
-    // there once a step no longer moves it.
-    if (chunk.correctionTarget == 1.0f && (std::abs (next - 1.0f) < 1.0e-6f || next == current))
-        return 1.0f;
-
-    return next;
 }
 
 /** The wobble delay, hiss, the dry that follows the wobble (or the plain dry), the mix and the output gain,
@@ -871,7 +757,7 @@ void TapeEngine::mixDelayedStretches (float* left, float* right, int numSamples,
     for (int i = 0; i < numSamples; ++i)
     {
         const auto dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
-        const auto out = mixWithDry (dry, FloatPair::loadInterleaved (filteredWet + 2 * i), controls);
+        const auto out = mixWithDry (dry, FloatPair::loadInterleaved (wetFilters.filtered() + 2 * i), controls);
         left[i] = out.left();
         if (right != nullptr)
             right[i] = out.right();
@@ -879,7 +765,7 @@ void TapeEngine::mixDelayedStretches (float* left, float* right, int numSamples,
 }
 
 /** Read at a whole delay, the wet and the dry twin can go through their lines as whole stretches; when
-    both lines allow it they do, and the samples then wait delayed in filteredWet and delayedDry. */
+    both lines allow it they do, and the samples then wait delayed in the filtered wet and delayedDry. */
 forcedinline bool TapeEngine::delayWholeStretches (int numSamples, const MixReads& reads) noexcept
 {
     const int wholeDelay = reads.wholeDelay;
@@ -889,7 +775,7 @@ forcedinline bool TapeEngine::delayWholeStretches (int numSamples, const MixRead
     for (int i = 0; i < numSamples; ++i)
         FloatPair::load (reads.twinLeft, reads.twinRight, i).storeInterleaved (delayedDry + 2 * i);
 
-    wobbleLines.delayWhole (filteredWet, filteredWet, numSamples, wholeDelay);
+    wobbleLines.delayWhole (wetFilters.filtered(), wetFilters.filtered(), numSamples, wholeDelay);
     dryLines.delayWhole (delayedDry, delayedDry, numSamples, wholeDelay);
     return true;
 }
@@ -898,7 +784,7 @@ forcedinline bool TapeEngine::delayWholeStretches (int numSamples, const MixRead
 forcedinline FloatPair TapeEngine::nextWobbledWet (int i, const MixReads& reads, const float* offsets,
                                                    const Chunk& chunk) noexcept
 {
-    auto wobbled = FloatPair::loadInterleaved (filteredWet + 2 * i);
+    auto wobbled = FloatPair::loadInterleaved (wetFilters.filtered() + 2 * i);
     if (reads.stretches)
         return wobbled;
 
@@ -1114,28 +1000,6 @@ void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
 void TapeEngine::clearEmphasisState() noexcept
 {
     emphasisFilter.reset();
-}
-
-void TapeEngine::designHeadBump (float gainDb, float frequencyHz) noexcept
-{
-    // A non-finite input keeps the bell it has.
-    if (std::isfinite (gainDb) && std::isfinite (frequencyHz)
-        && (gainDb != designedBumpGainDb || frequencyHz != designedBumpFrequency))
-    {
-        headBumpFilter.setCoefficients (designHeadBumpBell (gainDb, frequencyHz, sampleRate));
-        designedBumpGainDb = gainDb;
-        designedBumpFrequency = frequencyHz;
-    }
-}
-
-void TapeEngine::designHfLoss (float cutoffHz) noexcept
-{
-    // A non-finite cutoff keeps the low-pass it has.
-    if (std::isfinite (cutoffHz) && cutoffHz != designedHfCutoff)
-    {
-        hfLossFilter.setCoefficients (designHfLossLowpass (cutoffHz, sampleRate));
-        designedHfCutoff = cutoffHz;
-    }
 }
 
 void TapeEngine::nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept

@@ -2,19 +2,17 @@
 
 #include "tape/processor/AutoGainDetector.h"
 #include "tape/processor/CatchUpPace.h"
-#include "tape/processor/DcBlocker.h"
 #include "tape/processor/DelayLine.h"
 #include "tape/processor/Emphasis.h"
-#include "tape/processor/HfLossFilter.h"
 #include "tape/processor/HissGenerator.h"
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/HysteresisState.h"
 #include "tape/processor/MakeupCalibration.h"
 #include "tape/processor/ModernSaturator.h"
-#include "tape/processor/Svf.h"
 #include "tape/processor/SwitchableOversampler.h"
 #include "tape/processor/TapeSettings.h"
 #include "tape/processor/TapeTargets.h"
+#include "tape/processor/WetFilterChain.h"
 #include "tape/processor/Wobble.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -68,19 +66,7 @@ private:
     friend struct TapeEngineProbe; // tests read the path flags and the ramps through it
     friend struct AutoGainProbe;   // and the automatic gain correction through this one
 
-    /** What the set-up decides once for a whole chunk. */
-    struct Chunk
-    {
-        int numSamples = 0, numChannels = 0;
-        bool bumpMoving = false, hfMoving = false, emphasisOn = false;
-        bool modernNeeded = false, vintageNeeded = false;
-        // The crossfade waits while the starting path replays a share of its history.
-        bool vintageCatchesUp = false, modernCatchesUp = false;
-        bool correctionOn = false, writePlain = false;
-        float asymmetryFactor = 1.0f, saturatorBlend = 0.0f, vintageBias = 0.0f;
-        float lastVintageWeight = 0.0f, correctionLimit = 2.0f, correctionTarget = 1.0f;
-        float baseDelay = 0.0f;
-    };
+    using Chunk = TapeChunk;
 
     /** One sample's values of the smoothers the wobble, hiss, dry and mix read. */
     struct SampleControls
@@ -127,11 +113,6 @@ private:
 
     // The per-sample tail, both channels side by side: the wet filters in runs between automatic gain
     // updates, their states in registers for the run; then the wobble, hiss, dry and mix over the chunk.
-    void filterWet (int begin, int end, const Chunk& chunk) noexcept;
-    void glideHeadBump (Svf::Pair& bump, int i) noexcept;
-    void glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept;
-    float nextCorrection (float current, const Chunk& chunk) const noexcept;
-
     void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
     bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
     void mixDelayedStretches (float* left, float* right, int numSamples, const SampleControls& controls) noexcept;
@@ -158,9 +139,6 @@ private:
     void updateEmphasisCoefficients (int numSamples) noexcept;
     void clearEmphasisState() noexcept;
 
-    void designHeadBump (float gainDb, float frequencyHz) noexcept;
-    void designHfLoss (float cutoffHz) noexcept;
-
     void nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept;
 
     void resetAutoGain() noexcept;
@@ -173,8 +151,8 @@ private:
     template <typename PathFunction>
     void replay (const HistoryRing& ring, int numChannels, int fromNewest, int count, PathFunction&& path) noexcept;
 
-    using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using Multiplicative = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+    using Linear = LinearSmoother;
+    using Multiplicative = MultiplicativeSmoother;
 
     double sampleRate = 48000.0;
     TapeSettings settings;
@@ -184,24 +162,17 @@ private:
     SwitchableOversampler modernOversampler, modernDryOversampler;
     ModernSaturator modernSaturator; // the residual low-pass and the previous inputs
 
-    DcBlocker wetDcBlocker;
-    Svf headBumpFilter;
-    HfLossFilter hfLossFilter;
-    // The inputs the two filters were last designed from (NaN: none since prepare): the same inputs
-    // give the same design, so a chunk at rest skips it.
-    float designedBumpGainDb = 0.0f, designedBumpFrequency = 0.0f, designedHfCutoff = 0.0f;
+    // The DC blocker, head bump, HF loss, makeup and correction, with their ramps.
+    WetFilterChain wetFilters;
 
     DelayLine wobbleLines, dryLines; // both channels in each
     HissGenerator hiss;
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
-    // The wet chunk through the filters and the dry twin for the dry lines, both channels of each sample
-    // side by side in each; the makeup of each sample.
-    float filteredWet[2 * maxChunk]{};
+    // The dry twin for the dry lines, both channels of each sample side by side.
     float delayedDry[2 * maxChunk]{};
-    float makeupValues[maxChunk]{};
 
-    Multiplicative inputGain, makeupGain, outputGain, bumpFrequency, hfCutoff;
+    Multiplicative inputGain, outputGain;
     Linear dryWobbleDepth;
 
     DelayLine plainDryLines;
@@ -209,9 +180,8 @@ private:
     float plainDryDelay = 0.0f;
     bool latencyDirty = true;
 
-    Linear hfBlend;
-    Linear saturatorBlend, asymmetryAmount, mixAmount, bumpGainDb, wowDepth, flutterDepth, driftDepth, rateFactor,
-        hissLevel, spreadSquared;
+    Linear saturatorBlend, asymmetryAmount, mixAmount, wowDepth, flutterDepth, driftDepth, rateFactor, hissLevel,
+        spreadSquared;
 
     Linear emphasisAmount;
     Linear vintageWeight;

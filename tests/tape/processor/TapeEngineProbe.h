@@ -14,12 +14,13 @@ struct TapeEngineProbe
     float inputGain() const { return engine.inputGain.getTargetValue(); }
     bool anyRamp() const
     {
-        return engine.inputGain.isSmoothing() || engine.makeupGain.isSmoothing() || engine.outputGain.isSmoothing()
-               || engine.bumpFrequency.isSmoothing() || engine.hfCutoff.isSmoothing()
-               || engine.emphasisCorner.isSmoothing() || engine.hfBlend.isSmoothing()
-               || engine.saturatorBlend.isSmoothing() || engine.asymmetryAmount.isSmoothing()
-               || engine.mixAmount.isSmoothing() || engine.bumpGainDb.isSmoothing() || engine.hissLevel.isSmoothing()
-               || engine.vintageWeight.isSmoothing() || engine.dryWobbleDepth.isSmoothing();
+        const auto& wet = engine.wetFilters.controls;
+        return engine.inputGain.isSmoothing() || wet.makeupGain.isSmoothing() || engine.outputGain.isSmoothing()
+               || wet.bumpFrequency.isSmoothing() || wet.hfCutoff.isSmoothing() || engine.emphasisCorner.isSmoothing()
+               || wet.hfBlend.isSmoothing() || engine.saturatorBlend.isSmoothing()
+               || engine.asymmetryAmount.isSmoothing() || engine.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing()
+               || engine.hissLevel.isSmoothing() || engine.vintageWeight.isSmoothing()
+               || engine.dryWobbleDepth.isSmoothing();
     }
     bool modernActive() const { return engine.modernActive; }
     bool vintageActive() const { return engine.vintageActive; }
