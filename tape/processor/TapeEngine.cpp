@@ -35,27 +35,18 @@ TapeSettings keepFiniteFields (const TapeSettings& incoming, const TapeSettings&
 
 // Ramp times of the smoothers, in seconds.
 constexpr double gainRampSeconds = 0.03;      // drive and makeup
-constexpr double outputRampSeconds = 0.08;    // Output
 constexpr double toneRampSeconds = 0.06;      // head-bump centre, HF-loss cutoff and blend, emphasis corner
 constexpr double controlRampSeconds = 0.05;   // every other continuous control
 constexpr double modeCrossfadeSeconds = 0.03; // Modern to Vintage
-constexpr double dryWobbleRampSeconds = 0.25; // the share of the wobble the dry follows
-constexpr double plainDryRampSeconds = 0.02;  // into and out of the plain dry
 constexpr double correctionGlideSeconds = 0.05;
 
 // The fixed delay of the wobble and dry lines: room for the deepest wobble on either side.
 constexpr double baseDelaySeconds = 0.0025;
-// Delay-line lengths beyond the delays they carry: the cubic read's neighbours, and the longest
-// oversampler latency.
-constexpr int wobbleLineSlack = 19;
-constexpr int latencySlack = 515;
 
 constexpr int highestQuality = (int) Quality::x16;
 // The running correction reaches at most twice this (+6 dB), or four times (+12 dB) with the Vintage
 // model or emphasis fully engaged.
 constexpr float correctionLimitBase = 2.0f;
-// Below this mix the plain dry lines are kept written, so that the plain dry is ready when needed.
-constexpr float plainDryMixThreshold = 0.1f;
 
 // The Vintage path runs at no less than this rate (or at 16x).
 constexpr double vintageMinimumRate = 705000.0;
@@ -79,17 +70,13 @@ void TapeEngine::prepare (double newSampleRate)
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
 
-    wobbleLines.prepare (2 * delay + wobbleLineSlack);
-    dryLines.prepare (2 * delay + latencySlack);
-    plainDryLines.prepare (delay + latencySlack);
+    wobbleMix.prepare (sampleRate, delay, controlRampSeconds);
 
     wetFilters.prepare (sampleRate, gainRampSeconds, toneRampSeconds, controlRampSeconds);
-    hiss.prepare (sampleRate);
     prepareSmoothers();
 
     glideCoef = (float) (1.0 - std::exp (-1.0 / (correctionGlideSeconds * sampleRate)));
     autoGainDetector.prepare (sampleRate);
-    wobble.prepare (sampleRate);
 
     int minimum = highestQuality;
     for (int i = 0; i < highestQuality; ++i)
@@ -113,14 +100,10 @@ void TapeEngine::prepare (double newSampleRate)
 void TapeEngine::prepareSmoothers() noexcept
 {
     inputGain.reset (sampleRate, gainRampSeconds);
-    outputGain.reset (sampleRate, outputRampSeconds);
     emphasisCorner.reset (sampleRate, toneRampSeconds);
-    for (auto* smoother : { &saturatorBlend, &asymmetryAmount, &mixAmount, &wowDepth, &flutterDepth, &driftDepth,
-                            &rateFactor, &hissLevel, &spreadSquared, &emphasisAmount })
+    for (auto* smoother : { &saturatorBlend, &asymmetryAmount, &emphasisAmount })
         smoother->reset (sampleRate, controlRampSeconds);
     vintageWeight.reset (sampleRate, modeCrossfadeSeconds);
-    dryWobbleDepth.reset (sampleRate, dryWobbleRampSeconds);
-    plainDryBlend.reset (sampleRate, plainDryRampSeconds);
 }
 
 void TapeEngine::reset() noexcept
@@ -128,12 +111,9 @@ void TapeEngine::reset() noexcept
     modernOversampler.reset();
     modernDryOversampler.reset();
 
-    wobbleLines.clear();
-    dryLines.clear();
-    plainDryLines.clear();
+    wobbleMix.reset();
 
     wetFilters.reset();
-    hiss.reset();
     modernSaturator.reset();
 
     vintageOversampler.reset();
@@ -152,8 +132,6 @@ void TapeEngine::reset() noexcept
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
-    wobble.reset();
-    lastWobbleOffset = 0.0f;
     wobbleDelayMs.store (0.0f, std::memory_order_relaxed);
 
     setParameters (settings, true);
@@ -167,7 +145,7 @@ void TapeEngine::setQuality (int index) noexcept
         return;
 
     quality = i;
-    latencyDirty = true;
+    wobbleMix.markLatencyDirty();
     modernOversampler.setFactorIndex (i);
     modernDryOversampler.setFactorIndex (i);
     modernCatchingUp = false; // what a catch-up replayed went through the old factor
@@ -213,26 +191,27 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
 void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediate) noexcept
 {
     auto& wet = wetFilters.controls;
+    auto& mix = wobbleMix.controls;
     const std::pair<Multiplicative*, float> multiplicative[] = {
-        { &inputGain, t.inputGain },   { &wet.makeupGain, makeup },
-        { &outputGain, t.outputGain }, { &wet.bumpFrequency, t.bumpFrequency },
-        { &wet.hfCutoff, t.hfCutoff }, { &emphasisCorner, t.emphasisCorner },
+        { &inputGain, t.inputGain },       { &wet.makeupGain, makeup },
+        { &mix.outputGain, t.outputGain }, { &wet.bumpFrequency, t.bumpFrequency },
+        { &wet.hfCutoff, t.hfCutoff },     { &emphasisCorner, t.emphasisCorner },
     };
     const std::pair<Linear*, float> linear[] = {
         { &saturatorBlend, t.saturatorBlend },
         { &asymmetryAmount, t.asymmetry },
-        { &mixAmount, t.mix },
-        { &dryWobbleDepth, t.dryWobbleDepth },
+        { &mix.mixAmount, t.mix },
+        { &mix.dryWobbleDepth, t.dryWobbleDepth },
         { &emphasisAmount, t.emphasisAmount },
         { &vintageWeight, t.vintageWeight },
         { &wet.bumpGainDb, t.bumpGainDb },
         { &wet.hfBlend, t.hfBlend },
-        { &wowDepth, t.wow },
-        { &flutterDepth, t.flutter },
-        { &driftDepth, t.drift },
-        { &rateFactor, t.rateFactor },
-        { &spreadSquared, t.spreadSquared },
-        { &hissLevel, t.hissLevel },
+        { &mix.wowDepth, t.wow },
+        { &mix.flutterDepth, t.flutter },
+        { &mix.driftDepth, t.drift },
+        { &mix.rateFactor, t.rateFactor },
+        { &mix.spreadSquared, t.spreadSquared },
+        { &mix.hissLevel, t.hissLevel },
     };
 
     for (const auto& [smoother, value] : multiplicative)
@@ -243,8 +222,7 @@ void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediat
     // The plain-dry blend is the block processing's own ramp; only a fresh start sets it here.
     if (immediate)
     {
-        plainDryBlend.setCurrentAndTargetValue (t.mix <= 0.0f ? 1.0f : 0.0f);
-        latencyDirty = true;
+        wobbleMix.startPlainDryAt (t.mix);
     }
 }
 
@@ -280,10 +258,10 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
 
     runDryTwins (chunk);
     planCorrection (chunk);
-    planPlainDry (chunk);
+    wobbleMix.planPlainDry (chunk, vintageWeight.isSmoothing(), getLatencySamples());
     processSamples (buffer, startSample, chunk);
 
-    wobbleDelayMs.store ((float) (lastWobbleOffset / sampleRate * 1000.0), std::memory_order_relaxed);
+    wobbleDelayMs.store ((float) (wobbleMix.getLastWobbleOffset() / sampleRate * 1000.0), std::memory_order_relaxed);
 }
 
 /** The end-of-chunk asymmetry and blend, which serve the whole chunk, and the filter designs at rest. */
@@ -640,30 +618,9 @@ void TapeEngine::planCorrection (Chunk& chunk) noexcept
     }
 }
 
-/** The plain dry replaces the dry twin once the mix has settled at 0 with nothing moving. While it is
-    not heard its delay follows the latency; while it is heard, only a quality change or an immediate
-    settings update moves it. */
-void TapeEngine::planPlainDry (Chunk& chunk) noexcept
-{
-    const bool plainSettled = mixAmount.getTargetValue() <= 0.0f && ! mixAmount.isSmoothing()
-                              && dryWobbleDepth.getCurrentValue() <= 0.0f && ! dryWobbleDepth.isSmoothing()
-                              && ! vintageWeight.isSmoothing();
-    plainDryBlend.setTargetValue (plainSettled ? 1.0f : 0.0f);
-
-    if (plainDryBlend.getCurrentValue() <= 0.0f || latencyDirty)
-    {
-        plainDryDelay = (float) getLatencySamples();
-        latencyDirty = false;
-    }
-
-    chunk.writePlain = mixAmount.getCurrentValue() < plainDryMixThreshold || mixAmount.getTargetValue() <= 0.0f
-                       || plainDryBlend.getCurrentValue() > 0.0f;
-}
-
 //==============================================================================
 // The per-sample tail runs both channels side by side (mono: channel 0 beside the silence of the
-// engine's second channel, which is never written out). Its helpers are forced inline: called per
-// sample, a call each would cost more than some of them do.
+// engine's second channel, which is never written out), in the wet filter chain and the wobble and mix.
 
 /** Per sample: DC blocker, detector, head bump, HF loss, makeup and correction, the wobble delay, hiss,
     the dry that follows the wobble, the mix and the output gain. The wet filters run first over the
@@ -688,174 +645,7 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
         }
     }
 
-    wobbleAndMix (buffer, startSample, chunk);
-}
-
-/** The wobble delay, hiss, the dry that follows the wobble (or the plain dry), the mix and the output gain,
-    from the filtered wet chunk into the host buffer. */
-void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept
-{
-    // While none of the controls ramps, each would answer its target on every sample: read them once.
-    const bool controlsRest = ! controlsAreRamping();
-    const SampleControls resting = controlsRest ? nextSampleControls() : SampleControls{};
-
-    // A transport that runs true for the whole chunk only turns the wobble's oscillators; every read is
-    // then at the whole base delay.
-    MixReads reads;
-    reads.still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
-    reads.wholeDelay = getBaseDelay();
-    if (reads.still)
-        wobble.advance (chunk.numSamples, resting.rateFactor);
-
-    reads.twinLeft = dryTwinBuffer.getReadPointer (0);
-    reads.twinRight = dryTwinBuffer.getReadPointer (1);
-    reads.dryLeft = dryBuffer.getReadPointer (0);
-    reads.dryRight = dryBuffer.getReadPointer (1);
-    reads.stretches = reads.still && delayWholeStretches (chunk.numSamples, reads);
-
-    float* const left = buffer.getWritePointer (0, startSample);
-    float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
-    const int n = chunk.numSamples;
-
-    if (reads.stretches && ! (resting.hiss > 0.0f) && ! (resting.plainDry > 0.0f) && ! chunk.writePlain)
-    {
-        mixDelayedStretches (left, right, n, resting);
-        lastWobbleOffset = 0.0f;
-        return;
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto controls = controlsRest ? resting : nextSampleControls();
-        float offsets[2] = { 0.0f, 0.0f };
-        if (! reads.still)
-            nextWobbleDelays (offsets, controls);
-
-        auto wobbled = nextWobbledWet (i, reads, offsets, chunk);
-
-        // The hiss is not called at all while it is off, so its state then stands still.
-        if (controls.hiss > 0.0f)
-            wobbled = addHiss (wobbled, controls.hiss, chunk);
-
-        auto dry = nextFollowingDry (i, reads, offsets, controls, chunk);
-        dry = withPlainDry (dry, i, reads, controls, chunk);
-
-        const auto out = mixWithDry (dry, wobbled, controls);
-        left[i] = out.left();
-        if (right != nullptr)
-            right[i] = out.right();
-
-        lastWobbleOffset = offsets[0];
-    }
-}
-
-/** What the loop in wobbleAndMix comes to while the lines pass whole stretches and neither hiss nor the
-    plain dry take part: the delayed wet mixed with the delayed dry twin. */
-void TapeEngine::mixDelayedStretches (float* left, float* right, int numSamples,
-                                      const SampleControls& controls) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
-        const auto out = mixWithDry (dry, FloatPair::loadInterleaved (wetFilters.filtered() + 2 * i), controls);
-        left[i] = out.left();
-        if (right != nullptr)
-            right[i] = out.right();
-    }
-}
-
-/** Read at a whole delay, the wet and the dry twin can go through their lines as whole stretches; when
-    both lines allow it they do, and the samples then wait delayed in the filtered wet and delayedDry. */
-forcedinline bool TapeEngine::delayWholeStretches (int numSamples, const MixReads& reads) noexcept
-{
-    const int wholeDelay = reads.wholeDelay;
-    if (! (wobbleLines.canDelayWhole (numSamples, wholeDelay) && dryLines.canDelayWhole (numSamples, wholeDelay)))
-        return false;
-
-    for (int i = 0; i < numSamples; ++i)
-        FloatPair::load (reads.twinLeft, reads.twinRight, i).storeInterleaved (delayedDry + 2 * i);
-
-    wobbleLines.delayWhole (wetFilters.filtered(), wetFilters.filtered(), numSamples, wholeDelay);
-    dryLines.delayWhole (delayedDry, delayedDry, numSamples, wholeDelay);
-    return true;
-}
-
-/** Sample i of the filtered wet through the wobble delay. */
-forcedinline FloatPair TapeEngine::nextWobbledWet (int i, const MixReads& reads, const float* offsets,
-                                                   const Chunk& chunk) noexcept
-{
-    auto wobbled = FloatPair::loadInterleaved (wetFilters.filtered() + 2 * i);
-    if (reads.stretches)
-        return wobbled;
-
-    wobbleLines.write (wobbled);
-    return reads.still ? wobbleLines.readWhole (reads.wholeDelay)
-                       : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
-}
-
-/** Sample i of the dry twin through the dry lines, following the share of the wobble it is given. */
-forcedinline FloatPair TapeEngine::nextFollowingDry (int i, const MixReads& reads, const float* offsets,
-                                                     const SampleControls& controls, const Chunk& chunk) noexcept
-{
-    if (reads.stretches)
-        return FloatPair::loadInterleaved (delayedDry + 2 * i);
-
-    dryLines.write (FloatPair::load (reads.twinLeft, reads.twinRight, i));
-    return reads.still ? dryLines.readWhole (reads.wholeDelay)
-                       : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
-                                        chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
-}
-
-/** Keeps the plain dry lines written while the chunk asks for it, and blends the plain dry into the
-    following dry by its share. */
-forcedinline FloatPair TapeEngine::withPlainDry (FloatPair dry, int i, const MixReads& reads,
-                                                 const SampleControls& controls, const Chunk& chunk) noexcept
-{
-    if (chunk.writePlain)
-        plainDryLines.write (FloatPair::load (reads.dryLeft, reads.dryRight, i));
-
-    if (controls.plainDry > 0.0f)
-    {
-        const auto plain = plainDryLines.read (plainDryDelay, plainDryDelay);
-        dry = controls.plainDry >= 1.0f ? plain : dry + (plain - dry) * FloatPair::both (controls.plainDry);
-    }
-
-    return dry;
-}
-
-bool TapeEngine::controlsAreRamping() const noexcept
-{
-    for (const auto* smoother : { &mixAmount, &dryWobbleDepth, &plainDryBlend, &hissLevel, &wowDepth, &flutterDepth,
-                                  &driftDepth, &rateFactor, &spreadSquared })
-        if (smoother->isSmoothing())
-            return true;
-
-    return outputGain.isSmoothing();
-}
-
-forcedinline TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
-{
-    // A braced list runs in order: each smoother takes its step.
-    return { mixAmount.getNextValue(),    dryWobbleDepth.getNextValue(), plainDryBlend.getNextValue(),
-             outputGain.getNextValue(),   hissLevel.getNextValue(),      wowDepth.getNextValue(),
-             flutterDepth.getNextValue(), driftDepth.getNextValue(),     rateFactor.getNextValue(),
-             spreadSquared.getNextValue() };
-}
-
-/** The hiss on both wobbled samples; a mono run gives it channel 0's for both. */
-forcedinline FloatPair TapeEngine::addHiss (FloatPair wobbled, float level, const Chunk& chunk) noexcept
-{
-    float l = wobbled.left();
-    float r = chunk.numChannels > 1 ? wobbled.right() : l;
-    hiss.process (level, l, r, &l, &r);
-    return FloatPair::of (l, r);
-}
-
-/** The dry mixed with the wobbled wet, at the output gain. */
-forcedinline FloatPair TapeEngine::mixWithDry (FloatPair dry, FloatPair wobbled,
-                                               const SampleControls& controls) noexcept
-{
-    return (dry + (wobbled - dry) * FloatPair::both (controls.mix)) * FloatPair::both (controls.output);
+    wobbleMix.process (buffer, startSample, wetFilters.filtered(), dryTwinBuffer, dryBuffer, getBaseDelay(), chunk);
 }
 
 /** Crossfades the Vintage result into the Modern one by the chunk's weights, or takes it whole when the
@@ -1000,11 +790,6 @@ void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
 void TapeEngine::clearEmphasisState() noexcept
 {
     emphasisFilter.reset();
-}
-
-void TapeEngine::nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept
-{
-    wobble.next (offsets, controls.wow, controls.flutter, controls.drift, controls.rateFactor, controls.spreadSquared);
 }
 
 void TapeEngine::resetAutoGain() noexcept

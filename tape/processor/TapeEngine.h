@@ -2,9 +2,7 @@
 
 #include "tape/processor/AutoGainDetector.h"
 #include "tape/processor/CatchUpPace.h"
-#include "tape/processor/DelayLine.h"
 #include "tape/processor/Emphasis.h"
-#include "tape/processor/HissGenerator.h"
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/HysteresisState.h"
 #include "tape/processor/MakeupCalibration.h"
@@ -13,7 +11,7 @@
 #include "tape/processor/TapeSettings.h"
 #include "tape/processor/TapeTargets.h"
 #include "tape/processor/WetFilterChain.h"
-#include "tape/processor/Wobble.h"
+#include "tape/processor/WobbleMix.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -68,21 +66,6 @@ private:
 
     using Chunk = TapeChunk;
 
-    /** One sample's values of the smoothers the wobble, hiss, dry and mix read. */
-    struct SampleControls
-    {
-        float mix, dryWobbleDepth, plainDry, output, hiss;
-        float wow, flutter, drift, rateFactor, spreadSquared;
-    };
-
-    /** How the wobble and dry lines are read over a chunk, decided once for it, and the dry inputs. */
-    struct MixReads
-    {
-        const float *twinLeft = nullptr, *twinRight = nullptr, *dryLeft = nullptr, *dryRight = nullptr;
-        int wholeDelay = 0;
-        bool still = false, stretches = false;
-    };
-
     void prepareSmoothers() noexcept;
     void applyTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept;
 
@@ -108,23 +91,8 @@ private:
     void saturate (const Chunk& chunk) noexcept;
     void runDryTwins (const Chunk& chunk) noexcept;
     void planCorrection (Chunk& chunk) noexcept;
-    void planPlainDry (Chunk& chunk) noexcept;
+    // The wet filters in runs between automatic gain updates, then the wobble, hiss, dry and mix.
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
-
-    // The per-sample tail, both channels side by side: the wet filters in runs between automatic gain
-    // updates, their states in registers for the run; then the wobble, hiss, dry and mix over the chunk.
-    void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
-    bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
-    void mixDelayedStretches (float* left, float* right, int numSamples, const SampleControls& controls) noexcept;
-    FloatPair nextWobbledWet (int i, const MixReads& reads, const float* offsets, const Chunk& chunk) noexcept;
-    FloatPair nextFollowingDry (int i, const MixReads& reads, const float* offsets, const SampleControls& controls,
-                                const Chunk& chunk) noexcept;
-    FloatPair withPlainDry (FloatPair dry, int i, const MixReads& reads, const SampleControls& controls,
-                            const Chunk& chunk) noexcept;
-    bool controlsAreRamping() const noexcept;
-    SampleControls nextSampleControls() noexcept;
-    FloatPair addHiss (FloatPair wobbled, float level, const Chunk& chunk) noexcept;
-    FloatPair mixWithDry (FloatPair dry, FloatPair wobbled, const SampleControls& controls) noexcept;
 
     //==============================================================================
     // The saturation paths and the stages that keep state in the engine.
@@ -138,8 +106,6 @@ private:
 
     void updateEmphasisCoefficients (int numSamples) noexcept;
     void clearEmphasisState() noexcept;
-
-    void nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept;
 
     void resetAutoGain() noexcept;
     void updateAutoGain (int numSamples) noexcept;
@@ -165,23 +131,10 @@ private:
     // The DC blocker, head bump, HF loss, makeup and correction, with their ramps.
     WetFilterChain wetFilters;
 
-    DelayLine wobbleLines, dryLines; // both channels in each
-    HissGenerator hiss;
-
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
-    // The dry twin for the dry lines, both channels of each sample side by side.
-    float delayedDry[2 * maxChunk]{};
 
-    Multiplicative inputGain, outputGain;
-    Linear dryWobbleDepth;
-
-    DelayLine plainDryLines;
-    Linear plainDryBlend;
-    float plainDryDelay = 0.0f;
-    bool latencyDirty = true;
-
-    Linear saturatorBlend, asymmetryAmount, mixAmount, wowDepth, flutterDepth, driftDepth, rateFactor, hissLevel,
-        spreadSquared;
+    Multiplicative inputGain;
+    Linear saturatorBlend, asymmetryAmount;
 
     Linear emphasisAmount;
     Linear vintageWeight;
@@ -220,8 +173,8 @@ private:
     MakeupCalibration makeupCalibration;
     float lastLowpassHz = -1.0f;
 
-    Wobble wobble;
-    float lastWobbleOffset = 0.0f;
+    // The wobble delay, hiss, the dry that follows it or the plain dry, the mix and the output gain.
+    WobbleMix wobbleMix;
     std::atomic<float> wobbleDelayMs{ 0.0f };
 };
 

@@ -15,12 +15,12 @@ struct TapeEngineProbe
     bool anyRamp() const
     {
         const auto& wet = engine.wetFilters.controls;
-        return engine.inputGain.isSmoothing() || wet.makeupGain.isSmoothing() || engine.outputGain.isSmoothing()
+        const auto& mix = engine.wobbleMix.controls;
+        return engine.inputGain.isSmoothing() || wet.makeupGain.isSmoothing() || mix.outputGain.isSmoothing()
                || wet.bumpFrequency.isSmoothing() || wet.hfCutoff.isSmoothing() || engine.emphasisCorner.isSmoothing()
                || wet.hfBlend.isSmoothing() || engine.saturatorBlend.isSmoothing()
-               || engine.asymmetryAmount.isSmoothing() || engine.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing()
-               || engine.hissLevel.isSmoothing() || engine.vintageWeight.isSmoothing()
-               || engine.dryWobbleDepth.isSmoothing();
+               || engine.asymmetryAmount.isSmoothing() || mix.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing()
+               || mix.hissLevel.isSmoothing() || engine.vintageWeight.isSmoothing() || mix.dryWobbleDepth.isSmoothing();
     }
     bool modernActive() const { return engine.modernActive; }
     bool vintageActive() const { return engine.vintageActive; }
