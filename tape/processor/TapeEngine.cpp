@@ -100,8 +100,8 @@ void TapeEngine::prepare (double newSampleRate)
 void TapeEngine::prepareSmoothers() noexcept
 {
     inputGain.reset (sampleRate, gainRampSeconds);
-    emphasisCorner.reset (sampleRate, toneRampSeconds);
-    for (auto* smoother : { &saturatorBlend, &asymmetryAmount, &emphasisAmount })
+    emphasis.prepare (sampleRate, toneRampSeconds, controlRampSeconds);
+    for (auto* smoother : { &saturatorBlend, &asymmetryAmount })
         smoother->reset (sampleRate, controlRampSeconds);
     vintageWeight.reset (sampleRate, modeCrossfadeSeconds);
 }
@@ -121,8 +121,7 @@ void TapeEngine::reset() noexcept
     for (auto& state : hysteresis)
         state.reset();
 
-    clearEmphasisState();
-    emphasisWasActive = false;
+    emphasis.reset();
     resetAutoGain();
 
     modernActive = true;
@@ -195,14 +194,14 @@ void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediat
     const std::pair<Multiplicative*, float> multiplicative[] = {
         { &inputGain, t.inputGain },       { &wet.makeupGain, makeup },
         { &mix.outputGain, t.outputGain }, { &wet.bumpFrequency, t.bumpFrequency },
-        { &wet.hfCutoff, t.hfCutoff },     { &emphasisCorner, t.emphasisCorner },
+        { &wet.hfCutoff, t.hfCutoff },     { &emphasis.controls.emphasisCorner, t.emphasisCorner },
     };
     const std::pair<Linear*, float> linear[] = {
         { &saturatorBlend, t.saturatorBlend },
         { &asymmetryAmount, t.asymmetry },
         { &mix.mixAmount, t.mix },
         { &mix.dryWobbleDepth, t.dryWobbleDepth },
-        { &emphasisAmount, t.emphasisAmount },
+        { &emphasis.controls.emphasisAmount, t.emphasisAmount },
         { &vintageWeight, t.vintageWeight },
         { &wet.bumpGainDb, t.bumpGainDb },
         { &wet.hfBlend, t.hfBlend },
@@ -243,7 +242,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
 
     setUpFilters (chunk);
     applyInputGain (buffer, startSample, chunk);
-    applyPreEmphasis (chunk);
+    chunk.emphasisOn = emphasis.processPre (wetBuffer, chunk.numChannels, chunk.numSamples);
     choosePaths (chunk);
     primeStartingPaths (chunk);
 
@@ -254,7 +253,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
     saturate (chunk);
 
     if (chunk.emphasisOn)
-        emphasisFilter.processDe (wetBuffer, chunk.numChannels, chunk.numSamples);
+        emphasis.processDe (wetBuffer, chunk.numChannels, chunk.numSamples);
 
     runDryTwins (chunk);
     planCorrection (chunk);
@@ -317,27 +316,6 @@ void TapeEngine::applyInputGain (const juce::AudioBuffer<float>& buffer, int sta
         dryBuffer.clear (1, 0, n);
         wetBuffer.clear (1, 0, n);
     }
-}
-
-void TapeEngine::applyPreEmphasis (Chunk& chunk) noexcept
-{
-    chunk.emphasisOn = emphasisAmount.isSmoothing() || emphasisAmount.getTargetValue() > 0.0f;
-
-    if (chunk.emphasisOn)
-    {
-        updateEmphasisCoefficients (chunk.numSamples);
-        emphasisFilter.processPre (wetBuffer, chunk.numChannels, chunk.numSamples);
-    }
-    else
-    {
-        // The corner keeps following the speed, so that turning Emphasis on starts at the right one.
-        emphasisCorner.skip (chunk.numSamples);
-
-        if (emphasisWasActive)
-            clearEmphasisState();
-    }
-
-    emphasisWasActive = chunk.emphasisOn;
 }
 
 /** Which saturation paths run in this chunk, from the Modern-to-Vintage weights of its samples. */
@@ -604,7 +582,8 @@ void TapeEngine::planCorrection (Chunk& chunk) noexcept
 {
     chunk.correctionLimit =
         correctionLimitBase
-        + correctionLimitBase * juce::jmax (chunk.lastVintageWeight, emphasisAmount.getCurrentValue());
+        + correctionLimitBase
+              * juce::jmax (chunk.lastVintageWeight, emphasis.controls.emphasisAmount.getCurrentValue());
 
     if (settings.autoGain)
     {
@@ -764,32 +743,6 @@ void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChanne
 
     vintageBias = bias;
     vintageOversampler.processDown (block);
-}
-
-void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
-{
-    // At rest one design serves the whole chunk; while either glides every sample gets its own.
-    if (! emphasisAmount.isSmoothing() && ! emphasisCorner.isSmoothing())
-    {
-        emphasisAmount.skip (numSamples);
-        emphasisCorner.skip (numSamples);
-        emphasisFilter.fillRecords (
-            computeEmphasisShelf (emphasisAmount.getCurrentValue(), emphasisCorner.getCurrentValue(), sampleRate),
-            numSamples);
-        return;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float amount = emphasisAmount.getNextValue();
-        const float corner = emphasisCorner.getNextValue();
-        emphasisFilter.setRecord (i, computeEmphasisShelf (amount, corner, sampleRate));
-    }
-}
-
-void TapeEngine::clearEmphasisState() noexcept
-{
-    emphasisFilter.reset();
 }
 
 void TapeEngine::resetAutoGain() noexcept

@@ -2,7 +2,7 @@
 
 #include "tape/processor/AutoGainDetector.h"
 #include "tape/processor/CatchUpPace.h"
-#include "tape/processor/Emphasis.h"
+#include "tape/processor/EmphasisPair.h"
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/HysteresisState.h"
 #include "tape/processor/MakeupCalibration.h"
@@ -73,7 +73,6 @@ private:
     // The chunk's stages, in the order of the signal.
     void setUpFilters (Chunk& chunk) noexcept;
     void applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
-    void applyPreEmphasis (Chunk& chunk) noexcept;
     void choosePaths (Chunk& chunk) noexcept;
     bool holdsCrossfadeForCatchUp (int numSamples) noexcept;
     bool holdsCrossfadeForModernCatchUp (int numSamples) noexcept;
@@ -104,9 +103,6 @@ private:
     void blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage, int numChannels,
                            int numSamples, bool modernRan) noexcept;
 
-    void updateEmphasisCoefficients (int numSamples) noexcept;
-    void clearEmphasisState() noexcept;
-
     void resetAutoGain() noexcept;
     void updateAutoGain (int numSamples) noexcept;
 
@@ -136,11 +132,9 @@ private:
     Multiplicative inputGain;
     Linear saturatorBlend, asymmetryAmount;
 
-    Linear emphasisAmount;
     Linear vintageWeight;
-    Multiplicative emphasisCorner;
-    bool emphasisWasActive = false;
-    EmphasisFilter emphasisFilter;
+    // The emphasis before the saturation and the de-emphasis after it, with their ramps.
+    EmphasisPair emphasis;
 
     SwitchableOversampler vintageOversampler, vintageDryOversampler;
     juce::AudioBuffer<float> vintageBuffer, vintageDryBuffer;

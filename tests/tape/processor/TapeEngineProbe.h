@@ -17,10 +17,11 @@ struct TapeEngineProbe
         const auto& wet = engine.wetFilters.controls;
         const auto& mix = engine.wobbleMix.controls;
         return engine.inputGain.isSmoothing() || wet.makeupGain.isSmoothing() || mix.outputGain.isSmoothing()
-               || wet.bumpFrequency.isSmoothing() || wet.hfCutoff.isSmoothing() || engine.emphasisCorner.isSmoothing()
-               || wet.hfBlend.isSmoothing() || engine.saturatorBlend.isSmoothing()
-               || engine.asymmetryAmount.isSmoothing() || mix.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing()
-               || mix.hissLevel.isSmoothing() || engine.vintageWeight.isSmoothing() || mix.dryWobbleDepth.isSmoothing();
+               || wet.bumpFrequency.isSmoothing() || wet.hfCutoff.isSmoothing()
+               || engine.emphasis.controls.emphasisCorner.isSmoothing() || wet.hfBlend.isSmoothing()
+               || engine.saturatorBlend.isSmoothing() || engine.asymmetryAmount.isSmoothing()
+               || mix.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing() || mix.hissLevel.isSmoothing()
+               || engine.vintageWeight.isSmoothing() || mix.dryWobbleDepth.isSmoothing();
     }
     bool modernActive() const { return engine.modernActive; }
     bool vintageActive() const { return engine.vintageActive; }
