@@ -52,6 +52,9 @@ constexpr float correctionLimitBase = 2.0f;
 constexpr double vintageMinimumRate = 705000.0;
 } // namespace
 
+// The stages hold buffers for the engine's chunk.
+static_assert (WetFilterChain::maxChunk == TapeEngine::maxChunk && WobbleMix::maxChunk == TapeEngine::maxChunk);
+
 //==============================================================================
 void TapeEngine::prepare (double newSampleRate)
 {
