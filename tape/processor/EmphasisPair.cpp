@@ -12,7 +12,7 @@ void EmphasisPair::prepare (double newSampleRate, double toneRampSeconds, double
 
 void EmphasisPair::reset() noexcept
 {
-    emphasisFilter.reset();
+    clearEmphasisState();
     emphasisWasActive = false;
 }
 
@@ -32,7 +32,7 @@ bool EmphasisPair::processPre (juce::AudioBuffer<float>& buffer, int numChannels
         controls.emphasisCorner.skip (numSamples);
 
         if (emphasisWasActive)
-            emphasisFilter.reset();
+            clearEmphasisState();
     }
 
     emphasisWasActive = emphasisOn;
@@ -66,6 +66,11 @@ void EmphasisPair::updateEmphasisCoefficients (int numSamples) noexcept
         const float corner = emphasisCorner.getNextValue();
         emphasisFilter.setRecord (i, computeEmphasisShelf (amount, corner, sampleRate));
     }
+}
+
+void EmphasisPair::clearEmphasisState() noexcept
+{
+    emphasisFilter.reset();
 }
 
 } // namespace tape

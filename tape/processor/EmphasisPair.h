@@ -36,6 +36,7 @@ public:
 
 private:
     void updateEmphasisCoefficients (int numSamples) noexcept;
+    void clearEmphasisState() noexcept;
 
     double sampleRate = 48000.0;
     bool emphasisWasActive = false;
