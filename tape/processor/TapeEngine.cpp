@@ -38,15 +38,11 @@ constexpr double gainRampSeconds = 0.03;      // drive and makeup
 constexpr double toneRampSeconds = 0.06;      // head-bump centre, HF-loss cutoff and blend, emphasis corner
 constexpr double controlRampSeconds = 0.05;   // every other continuous control
 constexpr double modeCrossfadeSeconds = 0.03; // Modern to Vintage
-constexpr double correctionGlideSeconds = 0.05;
 
 // The fixed delay of the wobble and dry lines: room for the deepest wobble on either side.
 constexpr double baseDelaySeconds = 0.0025;
 
 constexpr int highestQuality = (int) Quality::x16;
-// The running correction reaches at most twice this (+6 dB), or four times (+12 dB) with the Vintage
-// model or emphasis fully engaged.
-constexpr float correctionLimitBase = 2.0f;
 
 // The Vintage path runs at no less than this rate (or at 16x).
 constexpr double vintageMinimumRate = 705000.0;
@@ -78,8 +74,7 @@ void TapeEngine::prepare (double newSampleRate)
     wetFilters.prepare (sampleRate, gainRampSeconds, toneRampSeconds, controlRampSeconds);
     prepareSmoothers();
 
-    glideCoef = (float) (1.0 - std::exp (-1.0 / (correctionGlideSeconds * sampleRate)));
-    autoGainDetector.prepare (sampleRate);
+    autoGain.prepare (sampleRate);
 
     int minimum = highestQuality;
     for (int i = 0; i < highestQuality; ++i)
@@ -125,7 +120,7 @@ void TapeEngine::reset() noexcept
         state.reset();
 
     emphasis.reset();
-    resetAutoGain();
+    autoGain.reset();
 
     modernActive = true;
     vintageActive = false;
@@ -259,7 +254,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
         emphasis.processDe (wetBuffer, chunk.numChannels, chunk.numSamples);
 
     runDryTwins (chunk);
-    planCorrection (chunk);
+    autoGain.planChunk (chunk, settings.autoGain, emphasis.controls.emphasisAmount.getCurrentValue());
     wobbleMix.planPlainDry (chunk, vintageWeight.isSmoothing(), getLatencySamples());
     processSamples (buffer, startSample, chunk);
 
@@ -579,27 +574,6 @@ void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
     blendVintageInto (dryTwinBuffer, vintageDryBuffer, chunk.numChannels, n, chunk.modernNeeded);
 }
 
-/** The running correction may reach +12 dB only while the Vintage model or emphasis is engaged, +6 dB
-    otherwise. With Auto Gain off a correction still in effect glides back to unity, then stops. */
-void TapeEngine::planCorrection (Chunk& chunk) noexcept
-{
-    chunk.correctionLimit =
-        correctionLimitBase
-        + correctionLimitBase
-              * juce::jmax (chunk.lastVintageWeight, emphasis.controls.emphasisAmount.getCurrentValue());
-
-    if (settings.autoGain)
-    {
-        chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
-        chunk.correctionOn = true;
-    }
-    else
-    {
-        chunk.correctionTarget = 1.0f;
-        chunk.correctionOn = applied != 1.0f;
-    }
-}
-
 //==============================================================================
 // The per-sample tail runs both channels side by side (mono: channel 0 beside the silence of the
 // engine's second channel, which is never written out), in the wet filter chain and the wobble and mix.
@@ -609,23 +583,10 @@ void TapeEngine::planCorrection (Chunk& chunk) noexcept
     chunk, in runs that end where the automatic gain update falls; nothing after them feeds back. */
 void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept
 {
-    for (int begin = 0; begin < chunk.numSamples;)
-    {
-        const int end = juce::jmin (chunk.numSamples, begin + AutoGainDetector::updateInterval - samplesSinceUpdate);
-        applied = wetFilters.filter (begin, end, wetBuffer, dryBuffer, autoGainDetector, applied, glideCoef, chunk);
-        samplesSinceUpdate += end - begin;
-        begin = end;
-
-        // Every 64 samples of the stream, whatever the chunking.
-        if (samplesSinceUpdate >= AutoGainDetector::updateInterval)
-        {
-            samplesSinceUpdate = 0;
-            updateAutoGain (AutoGainDetector::updateInterval);
-
-            if (settings.autoGain)
-                chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
-        }
-    }
+    autoGain.runChunk (
+        chunk, settings.autoGain,
+        [&] (int begin, int end, AutoGainDetector& detector, float applied, float glideCoef)
+        { return wetFilters.filter (begin, end, wetBuffer, dryBuffer, detector, applied, glideCoef, chunk); });
 
     wobbleMix.process (buffer, startSample, wetFilters.filtered(), dryTwinBuffer, dryBuffer, getBaseDelay(), chunk);
 }
@@ -746,19 +707,6 @@ void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChanne
 
     vintageBias = bias;
     vintageOversampler.processDown (block);
-}
-
-void TapeEngine::resetAutoGain() noexcept
-{
-    autoGainDetector.reset();
-    samplesSinceUpdate = 0;
-    correction = 1.0f;
-    applied = 1.0f;
-}
-
-void TapeEngine::updateAutoGain (int numSamples) noexcept
-{
-    correction = autoGainDetector.update (numSamples, correction);
 }
 
 } // namespace tape

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tape/processor/AutoGainDetector.h"
+#include "tape/processor/AutomaticGain.h"
 #include "tape/processor/CatchUpPace.h"
 #include "tape/processor/EmphasisPair.h"
 #include "tape/processor/HistoryRing.h"
@@ -89,7 +89,6 @@ private:
 
     void saturate (const Chunk& chunk) noexcept;
     void runDryTwins (const Chunk& chunk) noexcept;
-    void planCorrection (Chunk& chunk) noexcept;
     // The wet filters in runs between automatic gain updates, then the wobble, hiss, dry and mix.
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
 
@@ -102,9 +101,6 @@ private:
     void processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float bias) noexcept;
     void blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage, int numChannels,
                            int numSamples, bool modernRan) noexcept;
-
-    void resetAutoGain() noexcept;
-    void updateAutoGain (int numSamples) noexcept;
 
     void primeModernPath (float au, float blend, int fromNewest, int count) noexcept;
     void primeModernDryTwin (int fromNewest, int count) noexcept;
@@ -160,9 +156,7 @@ private:
     std::uint64_t replayedModern = 0, replayedModernTwin = 0, replayedVintage = 0, replayedVintageTwin = 0;
 
     // Automatic gain: the detector measures `correction`, the flow glides `applied` towards it.
-    AutoGainDetector autoGainDetector;
-    float correction = 1.0f, applied = 1.0f, glideCoef = 0.0f;
-    int samplesSinceUpdate = 0;
+    AutomaticGain autoGain;
 
     MakeupCalibration makeupCalibration;
     float lastLowpassHz = -1.0f;
