@@ -35,34 +35,21 @@ TapeSettings keepFiniteFields (const TapeSettings& incoming, const TapeSettings&
 
 // Ramp times of the smoothers, in seconds.
 constexpr double gainRampSeconds = 0.03;      // drive and makeup
-constexpr double outputRampSeconds = 0.08;    // Output
 constexpr double toneRampSeconds = 0.06;      // head-bump centre, HF-loss cutoff and blend, emphasis corner
 constexpr double controlRampSeconds = 0.05;   // every other continuous control
 constexpr double modeCrossfadeSeconds = 0.03; // Modern to Vintage
-constexpr double dryWobbleRampSeconds = 0.25; // the share of the wobble the dry follows
-constexpr double plainDryRampSeconds = 0.02;  // into and out of the plain dry
-constexpr double correctionGlideSeconds = 0.05;
 
 // The fixed delay of the wobble and dry lines: room for the deepest wobble on either side.
 constexpr double baseDelaySeconds = 0.0025;
-// Delay-line lengths beyond the delays they carry: the cubic read's neighbours, and the longest
-// oversampler latency.
-constexpr int wobbleLineSlack = 19;
-constexpr int latencySlack = 515;
 
 constexpr int highestQuality = (int) Quality::x16;
-// The running correction reaches at most twice this (+6 dB), or four times (+12 dB) with the Vintage
-// model or emphasis fully engaged.
-constexpr float correctionLimitBase = 2.0f;
-// Below this mix the plain dry lines are kept written, so that the plain dry is ready when needed.
-constexpr float plainDryMixThreshold = 0.1f;
-
-// While a tone control glides, its filter is redesigned every this many samples.
-constexpr int redesignInterval = 8;
 
 // The Vintage path runs at no less than this rate (or at 16x).
 constexpr double vintageMinimumRate = 705000.0;
 } // namespace
+
+// The stages hold buffers for the engine's chunk.
+static_assert (WetFilterChain::maxChunk == TapeEngine::maxChunk && WobbleMix::maxChunk == TapeEngine::maxChunk);
 
 //==============================================================================
 void TapeEngine::prepare (double newSampleRate)
@@ -82,19 +69,12 @@ void TapeEngine::prepare (double newSampleRate)
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
 
-    wobbleLines.prepare (2 * delay + wobbleLineSlack);
-    dryLines.prepare (2 * delay + latencySlack);
-    plainDryLines.prepare (delay + latencySlack);
+    wobbleMix.prepare (sampleRate, delay, controlRampSeconds);
 
-    wetDcBlocker.prepare (sampleRate);
-    headBumpFilter.prepare (sampleRate);
-    designedBumpGainDb = designedBumpFrequency = designedHfCutoff = std::numeric_limits<float>::quiet_NaN();
-    hiss.prepare (sampleRate);
+    wetFilters.prepare (sampleRate, gainRampSeconds, toneRampSeconds, controlRampSeconds);
     prepareSmoothers();
 
-    glideCoef = (float) (1.0 - std::exp (-1.0 / (correctionGlideSeconds * sampleRate)));
-    autoGainDetector.prepare (sampleRate);
-    wobble.prepare (sampleRate);
+    autoGain.prepare (sampleRate);
 
     int minimum = highestQuality;
     for (int i = 0; i < highestQuality; ++i)
@@ -117,18 +97,11 @@ void TapeEngine::prepare (double newSampleRate)
 
 void TapeEngine::prepareSmoothers() noexcept
 {
-    for (auto* smoother : { &inputGain, &makeupGain })
-        smoother->reset (sampleRate, gainRampSeconds);
-    outputGain.reset (sampleRate, outputRampSeconds);
-    for (auto* smoother : { &bumpFrequency, &hfCutoff, &emphasisCorner })
-        smoother->reset (sampleRate, toneRampSeconds);
-    hfBlend.reset (sampleRate, toneRampSeconds);
-    for (auto* smoother : { &saturatorBlend, &asymmetryAmount, &mixAmount, &bumpGainDb, &wowDepth, &flutterDepth,
-                            &driftDepth, &rateFactor, &hissLevel, &spreadSquared, &emphasisAmount })
+    inputGain.reset (sampleRate, gainRampSeconds);
+    emphasis.prepare (sampleRate, toneRampSeconds, controlRampSeconds);
+    for (auto* smoother : { &saturatorBlend, &asymmetryAmount })
         smoother->reset (sampleRate, controlRampSeconds);
     vintageWeight.reset (sampleRate, modeCrossfadeSeconds);
-    dryWobbleDepth.reset (sampleRate, dryWobbleRampSeconds);
-    plainDryBlend.reset (sampleRate, plainDryRampSeconds);
 }
 
 void TapeEngine::reset() noexcept
@@ -136,14 +109,9 @@ void TapeEngine::reset() noexcept
     modernOversampler.reset();
     modernDryOversampler.reset();
 
-    wobbleLines.clear();
-    dryLines.clear();
-    plainDryLines.clear();
+    wobbleMix.reset();
 
-    wetDcBlocker.reset();
-    hiss.reset();
-    headBumpFilter.reset();
-    hfLossFilter.reset();
+    wetFilters.reset();
     modernSaturator.reset();
 
     vintageOversampler.reset();
@@ -151,9 +119,8 @@ void TapeEngine::reset() noexcept
     for (auto& state : hysteresis)
         state.reset();
 
-    clearEmphasisState();
-    emphasisWasActive = false;
-    resetAutoGain();
+    emphasis.reset();
+    autoGain.reset();
 
     modernActive = true;
     vintageActive = false;
@@ -162,8 +129,6 @@ void TapeEngine::reset() noexcept
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
-    wobble.reset();
-    lastWobbleOffset = 0.0f;
     wobbleDelayMs.store (0.0f, std::memory_order_relaxed);
 
     setParameters (settings, true);
@@ -177,7 +142,7 @@ void TapeEngine::setQuality (int index) noexcept
         return;
 
     quality = i;
-    latencyDirty = true;
+    wobbleMix.markLatencyDirty();
     modernOversampler.setFactorIndex (i);
     modernDryOversampler.setFactorIndex (i);
     modernCatchingUp = false; // what a catch-up replayed went through the old factor
@@ -222,25 +187,28 @@ void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) no
 
 void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediate) noexcept
 {
+    auto& wet = wetFilters.controls;
+    auto& mix = wobbleMix.controls;
     const std::pair<Multiplicative*, float> multiplicative[] = {
-        { &inputGain, t.inputGain },         { &makeupGain, makeup },   { &outputGain, t.outputGain },
-        { &bumpFrequency, t.bumpFrequency }, { &hfCutoff, t.hfCutoff }, { &emphasisCorner, t.emphasisCorner },
+        { &inputGain, t.inputGain },       { &wet.makeupGain, makeup },
+        { &mix.outputGain, t.outputGain }, { &wet.bumpFrequency, t.bumpFrequency },
+        { &wet.hfCutoff, t.hfCutoff },     { &emphasis.controls.emphasisCorner, t.emphasisCorner },
     };
     const std::pair<Linear*, float> linear[] = {
         { &saturatorBlend, t.saturatorBlend },
         { &asymmetryAmount, t.asymmetry },
-        { &mixAmount, t.mix },
-        { &dryWobbleDepth, t.dryWobbleDepth },
-        { &emphasisAmount, t.emphasisAmount },
+        { &mix.mixAmount, t.mix },
+        { &mix.dryWobbleDepth, t.dryWobbleDepth },
+        { &emphasis.controls.emphasisAmount, t.emphasisAmount },
         { &vintageWeight, t.vintageWeight },
-        { &bumpGainDb, t.bumpGainDb },
-        { &hfBlend, t.hfBlend },
-        { &wowDepth, t.wow },
-        { &flutterDepth, t.flutter },
-        { &driftDepth, t.drift },
-        { &rateFactor, t.rateFactor },
-        { &spreadSquared, t.spreadSquared },
-        { &hissLevel, t.hissLevel },
+        { &wet.bumpGainDb, t.bumpGainDb },
+        { &wet.hfBlend, t.hfBlend },
+        { &mix.wowDepth, t.wow },
+        { &mix.flutterDepth, t.flutter },
+        { &mix.driftDepth, t.drift },
+        { &mix.rateFactor, t.rateFactor },
+        { &mix.spreadSquared, t.spreadSquared },
+        { &mix.hissLevel, t.hissLevel },
     };
 
     for (const auto& [smoother, value] : multiplicative)
@@ -251,8 +219,7 @@ void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediat
     // The plain-dry blend is the block processing's own ramp; only a fresh start sets it here.
     if (immediate)
     {
-        plainDryBlend.setCurrentAndTargetValue (t.mix <= 0.0f ? 1.0f : 0.0f);
-        latencyDirty = true;
+        wobbleMix.startPlainDryAt (t.mix);
     }
 }
 
@@ -273,7 +240,7 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
 
     setUpFilters (chunk);
     applyInputGain (buffer, startSample, chunk);
-    applyPreEmphasis (chunk);
+    chunk.emphasisOn = emphasis.processPre (wetBuffer, chunk.numChannels, chunk.numSamples);
     choosePaths (chunk);
     primeStartingPaths (chunk);
 
@@ -284,32 +251,26 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
     saturate (chunk);
 
     if (chunk.emphasisOn)
-        emphasisFilter.processDe (wetBuffer, chunk.numChannels, chunk.numSamples);
+        emphasis.processDe (wetBuffer, chunk.numChannels, chunk.numSamples);
 
     runDryTwins (chunk);
-    planCorrection (chunk);
-    planPlainDry (chunk);
+    autoGain.planChunk (chunk, settings.autoGain, emphasis.controls.emphasisAmount.getCurrentValue());
+    wobbleMix.planPlainDry (chunk, vintageWeight.isSmoothing(), getLatencySamples());
     processSamples (buffer, startSample, chunk);
 
-    wobbleDelayMs.store ((float) (lastWobbleOffset / sampleRate * 1000.0), std::memory_order_relaxed);
+    wobbleDelayMs.store ((float) (wobbleMix.getLastWobbleOffset() / sampleRate * 1000.0), std::memory_order_relaxed);
 }
 
 /** The end-of-chunk asymmetry and blend, which serve the whole chunk, and the filter designs at rest. */
 void TapeEngine::setUpFilters (Chunk& chunk) noexcept
 {
     const int n = chunk.numSamples;
-    chunk.bumpMoving = bumpGainDb.isSmoothing() || bumpFrequency.isSmoothing();
-    chunk.hfMoving = hfCutoff.isSmoothing();
+    wetFilters.planChunk (chunk);
 
     asymmetryAmount.skip (n);
     const float asymmetry = asymmetryAmount.getCurrentValue();
     saturatorBlend.skip (n);
     chunk.saturatorBlend = saturatorBlend.getCurrentValue();
-
-    if (! chunk.bumpMoving)
-        designHeadBump (bumpGainDb.getCurrentValue(), bumpFrequency.getCurrentValue());
-    if (! chunk.hfMoving)
-        designHfLoss (hfCutoff.getCurrentValue());
 
     const float lowpassHz = saturatorLowpassFor (settings.speedIndex);
     if (lowpassHz != lastLowpassHz)
@@ -353,27 +314,6 @@ void TapeEngine::applyInputGain (const juce::AudioBuffer<float>& buffer, int sta
         dryBuffer.clear (1, 0, n);
         wetBuffer.clear (1, 0, n);
     }
-}
-
-void TapeEngine::applyPreEmphasis (Chunk& chunk) noexcept
-{
-    chunk.emphasisOn = emphasisAmount.isSmoothing() || emphasisAmount.getTargetValue() > 0.0f;
-
-    if (chunk.emphasisOn)
-    {
-        updateEmphasisCoefficients (chunk.numSamples);
-        emphasisFilter.processPre (wetBuffer, chunk.numChannels, chunk.numSamples);
-    }
-    else
-    {
-        // The corner keeps following the speed, so that turning Emphasis on starts at the right one.
-        emphasisCorner.skip (chunk.numSamples);
-
-        if (emphasisWasActive)
-            clearEmphasisState();
-    }
-
-    emphasisWasActive = chunk.emphasisOn;
 }
 
 /** Which saturation paths run in this chunk, from the Modern-to-Vintage weights of its samples. */
@@ -634,342 +574,21 @@ void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
     blendVintageInto (dryTwinBuffer, vintageDryBuffer, chunk.numChannels, n, chunk.modernNeeded);
 }
 
-/** The running correction may reach +12 dB only while the Vintage model or emphasis is engaged, +6 dB
-    otherwise. With Auto Gain off a correction still in effect glides back to unity, then stops. */
-void TapeEngine::planCorrection (Chunk& chunk) noexcept
-{
-    chunk.correctionLimit =
-        correctionLimitBase
-        + correctionLimitBase * juce::jmax (chunk.lastVintageWeight, emphasisAmount.getCurrentValue());
-
-    if (settings.autoGain)
-    {
-        chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
-        chunk.correctionOn = true;
-    }
-    else
-    {
-        chunk.correctionTarget = 1.0f;
-        chunk.correctionOn = applied != 1.0f;
-    }
-}
-
-/** The plain dry replaces the dry twin once the mix has settled at 0 with nothing moving. While it is
-    not heard its delay follows the latency; while it is heard, only a quality change or an immediate
-    settings update moves it. */
-void TapeEngine::planPlainDry (Chunk& chunk) noexcept
-{
-    const bool plainSettled = mixAmount.getTargetValue() <= 0.0f && ! mixAmount.isSmoothing()
-                              && dryWobbleDepth.getCurrentValue() <= 0.0f && ! dryWobbleDepth.isSmoothing()
-                              && ! vintageWeight.isSmoothing();
-    plainDryBlend.setTargetValue (plainSettled ? 1.0f : 0.0f);
-
-    if (plainDryBlend.getCurrentValue() <= 0.0f || latencyDirty)
-    {
-        plainDryDelay = (float) getLatencySamples();
-        latencyDirty = false;
-    }
-
-    chunk.writePlain = mixAmount.getCurrentValue() < plainDryMixThreshold || mixAmount.getTargetValue() <= 0.0f
-                       || plainDryBlend.getCurrentValue() > 0.0f;
-}
-
 //==============================================================================
 // The per-sample tail runs both channels side by side (mono: channel 0 beside the silence of the
-// engine's second channel, which is never written out). Its helpers are forced inline: called per
-// sample, a call each would cost more than some of them do.
+// engine's second channel, which is never written out), in the wet filter chain and the wobble and mix.
 
 /** Per sample: DC blocker, detector, head bump, HF loss, makeup and correction, the wobble delay, hiss,
     the dry that follows the wobble, the mix and the output gain. The wet filters run first over the
     chunk, in runs that end where the automatic gain update falls; nothing after them feeds back. */
 void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept
 {
-    for (int begin = 0; begin < chunk.numSamples;)
-    {
-        const int end = juce::jmin (chunk.numSamples, begin + AutoGainDetector::updateInterval - samplesSinceUpdate);
-        filterWet (begin, end, chunk);
-        samplesSinceUpdate += end - begin;
-        begin = end;
+    autoGain.runChunk (
+        chunk, settings.autoGain,
+        [&] (int begin, int end, AutoGainDetector& detector, float applied, float glideCoef)
+        { return wetFilters.filter (begin, end, wetBuffer, dryBuffer, detector, applied, glideCoef, chunk); });
 
-        // Every 64 samples of the stream, whatever the chunking.
-        if (samplesSinceUpdate >= AutoGainDetector::updateInterval)
-        {
-            samplesSinceUpdate = 0;
-            updateAutoGain (AutoGainDetector::updateInterval);
-
-            if (settings.autoGain)
-                chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
-        }
-    }
-
-    wobbleAndMix (buffer, startSample, chunk);
-}
-
-/** Samples begin..end-1 of the wet chunk from the saturated signal to the input of the wobble delay, into
-    filteredWet: the DC blocker with the detector beside it, the head bump, the HF loss blended in, the
-    makeup and the running correction. Each stage's state is held for the run; their recursions overlap. */
-void TapeEngine::filterWet (int begin, int end, const Chunk& chunk) noexcept
-{
-    // While a control does not ramp, every sample would get its target: one value for the run. While a
-    // path catches up the makeup waits with the crossfade, so the playing path keeps its own level.
-    const bool makeupRests = chunk.vintageCatchesUp || chunk.modernCatchesUp || ! makeupGain.isSmoothing();
-    const bool blendRests = ! hfBlend.isSmoothing();
-    const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
-    const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
-    for (int i = begin; i < end; ++i)
-        makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
-
-    const float* const wetLeft = wetBuffer.getReadPointer (0);
-    const float* const wetRight = wetBuffer.getReadPointer (1);
-    const float* const dryLeft = dryBuffer.getReadPointer (0);
-    const float* const dryRight = dryBuffer.getReadPointer (1);
-    auto blocker = wetDcBlocker.getPair();
-    auto detector = autoGainDetector.getPair();
-    auto bump = headBumpFilter.getPair();
-    auto lowpass = hfLossFilter.getPair();
-    float gain = applied;
-
-    for (int i = begin; i < end; ++i)
-    {
-        if (chunk.bumpMoving)
-            glideHeadBump (bump, i);
-        if (chunk.hfMoving)
-            glideHfLoss (lowpass, i);
-
-        const auto makeup = FloatPair::both (makeupValues[i]);
-        const float blend = blendRests ? restingBlend : hfBlend.getNextValue();
-        if (chunk.correctionOn)
-            gain = nextCorrection (gain, chunk);
-
-        auto y = blocker.processSample (FloatPair::load (wetLeft, wetRight, i));
-        detector.detect (FloatPair::load (dryLeft, dryRight, i), y * makeup, chunk.numChannels);
-        y = bump.processSample (y);
-
-        // The blend runs in double precision beside the filter's double states.
-        const auto hf = lowpass.processSample (y);
-        if (blend < 1.0f)
-        {
-            const auto b = DoublePair::widen (y);
-            y = (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) blend)).narrow();
-        }
-        else
-        {
-            y = hf;
-        }
-
-        y = y * makeup;
-        if (chunk.correctionOn)
-            y = y * FloatPair::both (gain);
-        y.storeInterleaved (filteredWet + 2 * i);
-    }
-
-    wetDcBlocker.setPair (blocker);
-    autoGainDetector.setPair (detector);
-    headBumpFilter.setPair (bump);
-    hfLossFilter.setPair (lowpass);
-    applied = gain;
-}
-
-/** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
-forcedinline void TapeEngine::glideHeadBump (Svf::Pair& bump, int i) noexcept
-{
-    const float gainDb = bumpGainDb.getNextValue();
-    const float frequency = bumpFrequency.getNextValue();
-    if (i % redesignInterval == 0)
-    {
-        designHeadBump (gainDb, frequency);
-        bump.setCoefficients (headBumpFilter.getCoefficients());
-    }
-}
-
-forcedinline void TapeEngine::glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept
-{
-    const float cutoff = hfCutoff.getNextValue();
-    if (i % redesignInterval == 0)
-    {
-        designHfLoss (cutoff);
-        lowpass.setCoefficients (hfLossFilter.getCoefficients());
-    }
-}
-
-/** One step of the running correction's glide towards the chunk's target. */
-forcedinline float TapeEngine::nextCorrection (float current, const Chunk& chunk) const noexcept
-{
-    const float next = current + (chunk.correctionTarget - current) * glideCoef;
-
-    // In single precision the glide stalls about 1e-4 short of unity (the step rounds away), so it lands
-    // there once a step no longer moves it.
-    if (chunk.correctionTarget == 1.0f && (std::abs (next - 1.0f) < 1.0e-6f || next == current))
-        return 1.0f;
-
-    return next;
-}
-
-/** The wobble delay, hiss, the dry that follows the wobble (or the plain dry), the mix and the output gain,
-    from the filtered wet chunk into the host buffer. */
-void TapeEngine::wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept
-{
-    // While none of the controls ramps, each would answer its target on every sample: read them once.
-    const bool controlsRest = ! controlsAreRamping();
-    const SampleControls resting = controlsRest ? nextSampleControls() : SampleControls{};
-
-    // A transport that runs true for the whole chunk only turns the wobble's oscillators; every read is
-    // then at the whole base delay.
-    MixReads reads;
-    reads.still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
-    reads.wholeDelay = getBaseDelay();
-    if (reads.still)
-        wobble.advance (chunk.numSamples, resting.rateFactor);
-
-    reads.twinLeft = dryTwinBuffer.getReadPointer (0);
-    reads.twinRight = dryTwinBuffer.getReadPointer (1);
-    reads.dryLeft = dryBuffer.getReadPointer (0);
-    reads.dryRight = dryBuffer.getReadPointer (1);
-    reads.stretches = reads.still && delayWholeStretches (chunk.numSamples, reads);
-
-    float* const left = buffer.getWritePointer (0, startSample);
-    float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
-    const int n = chunk.numSamples;
-
-    if (reads.stretches && ! (resting.hiss > 0.0f) && ! (resting.plainDry > 0.0f) && ! chunk.writePlain)
-    {
-        mixDelayedStretches (left, right, n, resting);
-        lastWobbleOffset = 0.0f;
-        return;
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto controls = controlsRest ? resting : nextSampleControls();
-        float offsets[2] = { 0.0f, 0.0f };
-        if (! reads.still)
-            nextWobbleDelays (offsets, controls);
-
-        auto wobbled = nextWobbledWet (i, reads, offsets, chunk);
-
-        // The hiss is not called at all while it is off, so its state then stands still.
-        if (controls.hiss > 0.0f)
-            wobbled = addHiss (wobbled, controls.hiss, chunk);
-
-        auto dry = nextFollowingDry (i, reads, offsets, controls, chunk);
-        dry = withPlainDry (dry, i, reads, controls, chunk);
-
-        const auto out = mixWithDry (dry, wobbled, controls);
-        left[i] = out.left();
-        if (right != nullptr)
-            right[i] = out.right();
-
-        lastWobbleOffset = offsets[0];
-    }
-}
-
-/** What the loop in wobbleAndMix comes to while the lines pass whole stretches and neither hiss nor the
-    plain dry take part: the delayed wet mixed with the delayed dry twin. */
-void TapeEngine::mixDelayedStretches (float* left, float* right, int numSamples,
-                                      const SampleControls& controls) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto dry = FloatPair::loadInterleaved (delayedDry + 2 * i);
-        const auto out = mixWithDry (dry, FloatPair::loadInterleaved (filteredWet + 2 * i), controls);
-        left[i] = out.left();
-        if (right != nullptr)
-            right[i] = out.right();
-    }
-}
-
-/** Read at a whole delay, the wet and the dry twin can go through their lines as whole stretches; when
-    both lines allow it they do, and the samples then wait delayed in filteredWet and delayedDry. */
-forcedinline bool TapeEngine::delayWholeStretches (int numSamples, const MixReads& reads) noexcept
-{
-    const int wholeDelay = reads.wholeDelay;
-    if (! (wobbleLines.canDelayWhole (numSamples, wholeDelay) && dryLines.canDelayWhole (numSamples, wholeDelay)))
-        return false;
-
-    for (int i = 0; i < numSamples; ++i)
-        FloatPair::load (reads.twinLeft, reads.twinRight, i).storeInterleaved (delayedDry + 2 * i);
-
-    wobbleLines.delayWhole (filteredWet, filteredWet, numSamples, wholeDelay);
-    dryLines.delayWhole (delayedDry, delayedDry, numSamples, wholeDelay);
-    return true;
-}
-
-/** Sample i of the filtered wet through the wobble delay. */
-forcedinline FloatPair TapeEngine::nextWobbledWet (int i, const MixReads& reads, const float* offsets,
-                                                   const Chunk& chunk) noexcept
-{
-    auto wobbled = FloatPair::loadInterleaved (filteredWet + 2 * i);
-    if (reads.stretches)
-        return wobbled;
-
-    wobbleLines.write (wobbled);
-    return reads.still ? wobbleLines.readWhole (reads.wholeDelay)
-                       : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
-}
-
-/** Sample i of the dry twin through the dry lines, following the share of the wobble it is given. */
-forcedinline FloatPair TapeEngine::nextFollowingDry (int i, const MixReads& reads, const float* offsets,
-                                                     const SampleControls& controls, const Chunk& chunk) noexcept
-{
-    if (reads.stretches)
-        return FloatPair::loadInterleaved (delayedDry + 2 * i);
-
-    dryLines.write (FloatPair::load (reads.twinLeft, reads.twinRight, i));
-    return reads.still ? dryLines.readWhole (reads.wholeDelay)
-                       : dryLines.read (chunk.baseDelay + controls.dryWobbleDepth * offsets[0],
-                                        chunk.baseDelay + controls.dryWobbleDepth * offsets[1]);
-}
-
-/** Keeps the plain dry lines written while the chunk asks for it, and blends the plain dry into the
-    following dry by its share. */
-forcedinline FloatPair TapeEngine::withPlainDry (FloatPair dry, int i, const MixReads& reads,
-                                                 const SampleControls& controls, const Chunk& chunk) noexcept
-{
-    if (chunk.writePlain)
-        plainDryLines.write (FloatPair::load (reads.dryLeft, reads.dryRight, i));
-
-    if (controls.plainDry > 0.0f)
-    {
-        const auto plain = plainDryLines.read (plainDryDelay, plainDryDelay);
-        dry = controls.plainDry >= 1.0f ? plain : dry + (plain - dry) * FloatPair::both (controls.plainDry);
-    }
-
-    return dry;
-}
-
-bool TapeEngine::controlsAreRamping() const noexcept
-{
-    for (const auto* smoother : { &mixAmount, &dryWobbleDepth, &plainDryBlend, &hissLevel, &wowDepth, &flutterDepth,
-                                  &driftDepth, &rateFactor, &spreadSquared })
-        if (smoother->isSmoothing())
-            return true;
-
-    return outputGain.isSmoothing();
-}
-
-forcedinline TapeEngine::SampleControls TapeEngine::nextSampleControls() noexcept
-{
-    // A braced list runs in order: each smoother takes its step.
-    return { mixAmount.getNextValue(),    dryWobbleDepth.getNextValue(), plainDryBlend.getNextValue(),
-             outputGain.getNextValue(),   hissLevel.getNextValue(),      wowDepth.getNextValue(),
-             flutterDepth.getNextValue(), driftDepth.getNextValue(),     rateFactor.getNextValue(),
-             spreadSquared.getNextValue() };
-}
-
-/** The hiss on both wobbled samples; a mono run gives it channel 0's for both. */
-forcedinline FloatPair TapeEngine::addHiss (FloatPair wobbled, float level, const Chunk& chunk) noexcept
-{
-    float l = wobbled.left();
-    float r = chunk.numChannels > 1 ? wobbled.right() : l;
-    hiss.process (level, l, r, &l, &r);
-    return FloatPair::of (l, r);
-}
-
-/** The dry mixed with the wobbled wet, at the output gain. */
-forcedinline FloatPair TapeEngine::mixWithDry (FloatPair dry, FloatPair wobbled,
-                                               const SampleControls& controls) noexcept
-{
-    return (dry + (wobbled - dry) * FloatPair::both (controls.mix)) * FloatPair::both (controls.output);
+    wobbleMix.process (buffer, startSample, wetFilters.filtered(), dryTwinBuffer, dryBuffer, getBaseDelay(), chunk);
 }
 
 /** Crossfades the Vintage result into the Modern one by the chunk's weights, or takes it whole when the
@@ -1088,72 +707,6 @@ void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChanne
 
     vintageBias = bias;
     vintageOversampler.processDown (block);
-}
-
-void TapeEngine::updateEmphasisCoefficients (int numSamples) noexcept
-{
-    // At rest one design serves the whole chunk; while either glides every sample gets its own.
-    if (! emphasisAmount.isSmoothing() && ! emphasisCorner.isSmoothing())
-    {
-        emphasisAmount.skip (numSamples);
-        emphasisCorner.skip (numSamples);
-        emphasisFilter.fillRecords (
-            computeEmphasisShelf (emphasisAmount.getCurrentValue(), emphasisCorner.getCurrentValue(), sampleRate),
-            numSamples);
-        return;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float amount = emphasisAmount.getNextValue();
-        const float corner = emphasisCorner.getNextValue();
-        emphasisFilter.setRecord (i, computeEmphasisShelf (amount, corner, sampleRate));
-    }
-}
-
-void TapeEngine::clearEmphasisState() noexcept
-{
-    emphasisFilter.reset();
-}
-
-void TapeEngine::designHeadBump (float gainDb, float frequencyHz) noexcept
-{
-    // A non-finite input keeps the bell it has.
-    if (std::isfinite (gainDb) && std::isfinite (frequencyHz)
-        && (gainDb != designedBumpGainDb || frequencyHz != designedBumpFrequency))
-    {
-        headBumpFilter.setCoefficients (designHeadBumpBell (gainDb, frequencyHz, sampleRate));
-        designedBumpGainDb = gainDb;
-        designedBumpFrequency = frequencyHz;
-    }
-}
-
-void TapeEngine::designHfLoss (float cutoffHz) noexcept
-{
-    // A non-finite cutoff keeps the low-pass it has.
-    if (std::isfinite (cutoffHz) && cutoffHz != designedHfCutoff)
-    {
-        hfLossFilter.setCoefficients (designHfLossLowpass (cutoffHz, sampleRate));
-        designedHfCutoff = cutoffHz;
-    }
-}
-
-void TapeEngine::nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept
-{
-    wobble.next (offsets, controls.wow, controls.flutter, controls.drift, controls.rateFactor, controls.spreadSquared);
-}
-
-void TapeEngine::resetAutoGain() noexcept
-{
-    autoGainDetector.reset();
-    samplesSinceUpdate = 0;
-    correction = 1.0f;
-    applied = 1.0f;
-}
-
-void TapeEngine::updateAutoGain (int numSamples) noexcept
-{
-    correction = autoGainDetector.update (numSamples, correction);
 }
 
 } // namespace tape

@@ -1,21 +1,17 @@
 #pragma once
 
-#include "tape/processor/AutoGainDetector.h"
+#include "tape/processor/AutomaticGain.h"
 #include "tape/processor/CatchUpPace.h"
-#include "tape/processor/DcBlocker.h"
-#include "tape/processor/DelayLine.h"
-#include "tape/processor/Emphasis.h"
-#include "tape/processor/HfLossFilter.h"
-#include "tape/processor/HissGenerator.h"
+#include "tape/processor/EmphasisPair.h"
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/HysteresisState.h"
 #include "tape/processor/MakeupCalibration.h"
 #include "tape/processor/ModernSaturator.h"
-#include "tape/processor/Svf.h"
 #include "tape/processor/SwitchableOversampler.h"
 #include "tape/processor/TapeSettings.h"
 #include "tape/processor/TapeTargets.h"
-#include "tape/processor/Wobble.h"
+#include "tape/processor/WetFilterChain.h"
+#include "tape/processor/WobbleMix.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -68,34 +64,7 @@ private:
     friend struct TapeEngineProbe; // tests read the path flags and the ramps through it
     friend struct AutoGainProbe;   // and the automatic gain correction through this one
 
-    /** What the set-up decides once for a whole chunk. */
-    struct Chunk
-    {
-        int numSamples = 0, numChannels = 0;
-        bool bumpMoving = false, hfMoving = false, emphasisOn = false;
-        bool modernNeeded = false, vintageNeeded = false;
-        // The crossfade waits while the starting path replays a share of its history.
-        bool vintageCatchesUp = false, modernCatchesUp = false;
-        bool correctionOn = false, writePlain = false;
-        float asymmetryFactor = 1.0f, saturatorBlend = 0.0f, vintageBias = 0.0f;
-        float lastVintageWeight = 0.0f, correctionLimit = 2.0f, correctionTarget = 1.0f;
-        float baseDelay = 0.0f;
-    };
-
-    /** One sample's values of the smoothers the wobble, hiss, dry and mix read. */
-    struct SampleControls
-    {
-        float mix, dryWobbleDepth, plainDry, output, hiss;
-        float wow, flutter, drift, rateFactor, spreadSquared;
-    };
-
-    /** How the wobble and dry lines are read over a chunk, decided once for it, and the dry inputs. */
-    struct MixReads
-    {
-        const float *twinLeft = nullptr, *twinRight = nullptr, *dryLeft = nullptr, *dryRight = nullptr;
-        int wholeDelay = 0;
-        bool still = false, stretches = false;
-    };
+    using Chunk = TapeChunk;
 
     void prepareSmoothers() noexcept;
     void applyTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept;
@@ -104,7 +73,6 @@ private:
     // The chunk's stages, in the order of the signal.
     void setUpFilters (Chunk& chunk) noexcept;
     void applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
-    void applyPreEmphasis (Chunk& chunk) noexcept;
     void choosePaths (Chunk& chunk) noexcept;
     bool holdsCrossfadeForCatchUp (int numSamples) noexcept;
     bool holdsCrossfadeForModernCatchUp (int numSamples) noexcept;
@@ -121,29 +89,8 @@ private:
 
     void saturate (const Chunk& chunk) noexcept;
     void runDryTwins (const Chunk& chunk) noexcept;
-    void planCorrection (Chunk& chunk) noexcept;
-    void planPlainDry (Chunk& chunk) noexcept;
+    // The wet filters in runs between automatic gain updates, then the wobble, hiss, dry and mix.
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
-
-    // The per-sample tail, both channels side by side: the wet filters in runs between automatic gain
-    // updates, their states in registers for the run; then the wobble, hiss, dry and mix over the chunk.
-    void filterWet (int begin, int end, const Chunk& chunk) noexcept;
-    void glideHeadBump (Svf::Pair& bump, int i) noexcept;
-    void glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept;
-    float nextCorrection (float current, const Chunk& chunk) const noexcept;
-
-    void wobbleAndMix (juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
-    bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
-    void mixDelayedStretches (float* left, float* right, int numSamples, const SampleControls& controls) noexcept;
-    FloatPair nextWobbledWet (int i, const MixReads& reads, const float* offsets, const Chunk& chunk) noexcept;
-    FloatPair nextFollowingDry (int i, const MixReads& reads, const float* offsets, const SampleControls& controls,
-                                const Chunk& chunk) noexcept;
-    FloatPair withPlainDry (FloatPair dry, int i, const MixReads& reads, const SampleControls& controls,
-                            const Chunk& chunk) noexcept;
-    bool controlsAreRamping() const noexcept;
-    SampleControls nextSampleControls() noexcept;
-    FloatPair addHiss (FloatPair wobbled, float level, const Chunk& chunk) noexcept;
-    FloatPair mixWithDry (FloatPair dry, FloatPair wobbled, const SampleControls& controls) noexcept;
 
     //==============================================================================
     // The saturation paths and the stages that keep state in the engine.
@@ -155,17 +102,6 @@ private:
     void blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage, int numChannels,
                            int numSamples, bool modernRan) noexcept;
 
-    void updateEmphasisCoefficients (int numSamples) noexcept;
-    void clearEmphasisState() noexcept;
-
-    void designHeadBump (float gainDb, float frequencyHz) noexcept;
-    void designHfLoss (float cutoffHz) noexcept;
-
-    void nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept;
-
-    void resetAutoGain() noexcept;
-    void updateAutoGain (int numSamples) noexcept;
-
     void primeModernPath (float au, float blend, int fromNewest, int count) noexcept;
     void primeModernDryTwin (int fromNewest, int count) noexcept;
     void primeVintagePath (int fromNewest, int count) noexcept;
@@ -173,8 +109,8 @@ private:
     template <typename PathFunction>
     void replay (const HistoryRing& ring, int numChannels, int fromNewest, int count, PathFunction&& path) noexcept;
 
-    using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using Multiplicative = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+    using Linear = LinearSmoother;
+    using Multiplicative = MultiplicativeSmoother;
 
     double sampleRate = 48000.0;
     TapeSettings settings;
@@ -184,40 +120,17 @@ private:
     SwitchableOversampler modernOversampler, modernDryOversampler;
     ModernSaturator modernSaturator; // the residual low-pass and the previous inputs
 
-    DcBlocker wetDcBlocker;
-    Svf headBumpFilter;
-    HfLossFilter hfLossFilter;
-    // The inputs the two filters were last designed from (NaN: none since prepare): the same inputs
-    // give the same design, so a chunk at rest skips it.
-    float designedBumpGainDb = 0.0f, designedBumpFrequency = 0.0f, designedHfCutoff = 0.0f;
-
-    DelayLine wobbleLines, dryLines; // both channels in each
-    HissGenerator hiss;
+    // The DC blocker, head bump, HF loss, makeup and correction, with their ramps.
+    WetFilterChain wetFilters;
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
-    // The wet chunk through the filters and the dry twin for the dry lines, both channels of each sample
-    // side by side in each; the makeup of each sample.
-    float filteredWet[2 * maxChunk]{};
-    float delayedDry[2 * maxChunk]{};
-    float makeupValues[maxChunk]{};
 
-    Multiplicative inputGain, makeupGain, outputGain, bumpFrequency, hfCutoff;
-    Linear dryWobbleDepth;
+    Multiplicative inputGain;
+    Linear saturatorBlend, asymmetryAmount;
 
-    DelayLine plainDryLines;
-    Linear plainDryBlend;
-    float plainDryDelay = 0.0f;
-    bool latencyDirty = true;
-
-    Linear hfBlend;
-    Linear saturatorBlend, asymmetryAmount, mixAmount, bumpGainDb, wowDepth, flutterDepth, driftDepth, rateFactor,
-        hissLevel, spreadSquared;
-
-    Linear emphasisAmount;
     Linear vintageWeight;
-    Multiplicative emphasisCorner;
-    bool emphasisWasActive = false;
-    EmphasisFilter emphasisFilter;
+    // The emphasis before the saturation and the de-emphasis after it, with their ramps.
+    EmphasisPair emphasis;
 
     SwitchableOversampler vintageOversampler, vintageDryOversampler;
     juce::AudioBuffer<float> vintageBuffer, vintageDryBuffer;
@@ -243,15 +156,13 @@ private:
     std::uint64_t replayedModern = 0, replayedModernTwin = 0, replayedVintage = 0, replayedVintageTwin = 0;
 
     // Automatic gain: the detector measures `correction`, the flow glides `applied` towards it.
-    AutoGainDetector autoGainDetector;
-    float correction = 1.0f, applied = 1.0f, glideCoef = 0.0f;
-    int samplesSinceUpdate = 0;
+    AutomaticGain autoGain;
 
     MakeupCalibration makeupCalibration;
     float lastLowpassHz = -1.0f;
 
-    Wobble wobble;
-    float lastWobbleOffset = 0.0f;
+    // The wobble delay, hiss, the dry that follows it or the plain dry, the mix and the output gain.
+    WobbleMix wobbleMix;
     std::atomic<float> wobbleDelayMs{ 0.0f };
 };
 

@@ -13,8 +13,8 @@ struct AutoGainProbe
 {
     const TapeEngine& engine;
 
-    float correction() const { return engine.correction; }
-    float applied() const { return engine.applied; }
+    float correction() const { return engine.autoGain.getCorrection(); }
+    float applied() const { return engine.autoGain.getApplied(); }
 };
 } // namespace tape
 

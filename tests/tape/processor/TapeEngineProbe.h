@@ -14,12 +14,14 @@ struct TapeEngineProbe
     float inputGain() const { return engine.inputGain.getTargetValue(); }
     bool anyRamp() const
     {
-        return engine.inputGain.isSmoothing() || engine.makeupGain.isSmoothing() || engine.outputGain.isSmoothing()
-               || engine.bumpFrequency.isSmoothing() || engine.hfCutoff.isSmoothing()
-               || engine.emphasisCorner.isSmoothing() || engine.hfBlend.isSmoothing()
+        const auto& wet = engine.wetFilters.controls;
+        const auto& mix = engine.wobbleMix.controls;
+        return engine.inputGain.isSmoothing() || wet.makeupGain.isSmoothing() || mix.outputGain.isSmoothing()
+               || wet.bumpFrequency.isSmoothing() || wet.hfCutoff.isSmoothing()
+               || engine.emphasis.controls.emphasisCorner.isSmoothing() || wet.hfBlend.isSmoothing()
                || engine.saturatorBlend.isSmoothing() || engine.asymmetryAmount.isSmoothing()
-               || engine.mixAmount.isSmoothing() || engine.bumpGainDb.isSmoothing() || engine.hissLevel.isSmoothing()
-               || engine.vintageWeight.isSmoothing() || engine.dryWobbleDepth.isSmoothing();
+               || mix.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing() || mix.hissLevel.isSmoothing()
+               || engine.vintageWeight.isSmoothing() || mix.dryWobbleDepth.isSmoothing();
     }
     bool modernActive() const { return engine.modernActive; }
     bool vintageActive() const { return engine.vintageActive; }
