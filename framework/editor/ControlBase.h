@@ -9,8 +9,8 @@ namespace vorn
 
     A control can be reached with the keyboard, but a click does not move the focus to it; it repaints when
     it gains or loses the focus (its focus ring follows); it shows a hover look only when the pointer entered
-    while it was enabled, and drops it when the enabled state changes; and a control that fades while disabled draws
-   that part through DimmedWhileDisabled. Message thread only.
+    while it was enabled, and drops it when the enabled state changes; and a control that fades while
+    disabled draws that part through DimmedWhileDisabled. Message thread only.
 */
 class ControlBase : public juce::Component
 {
