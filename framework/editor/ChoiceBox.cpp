@@ -82,15 +82,13 @@ void ChoiceBox::Value::setValueAsString (const juce::String& newValue)
 
 //==============================================================================
 ChoiceBox::ChoiceBox (juce::AudioParameterChoice& p, juce::UndoManager* undoManager, const juce::String& labelText)
-    : parameter (p)
+    : ControlBase (labelText.isNotEmpty() ? labelText : p.getName (64))
+    , parameter (p)
     , attachment (
           p, [this] (float v) { parameterChanged (v); }, undoManager)
     , label (labelText)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
-    setTitle (label.isNotEmpty() ? label : parameter.getName (64));
     // Read here as well: off the message thread the attachment's first value comes later.
     parameterChanged ((float) parameter.getIndex());
     attachment.sendInitialUpdate();
@@ -159,25 +157,9 @@ int ChoiceBox::getIdealWidth() const
 }
 
 //==============================================================================
-void ChoiceBox::mouseEnter (const juce::MouseEvent&)
+void ChoiceBox::showHover (bool shouldShow)
 {
-    hover = isEnabled();
-    repaint();
-}
-
-void ChoiceBox::mouseExit (const juce::MouseEvent&)
-{
-    clearHover();
-}
-
-void ChoiceBox::enablementChanged()
-{
-    clearHover();
-}
-
-void ChoiceBox::clearHover()
-{
-    hover = false;
+    hover = shouldShow;
     repaint();
 }
 
@@ -221,16 +203,6 @@ bool ChoiceBox::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void ChoiceBox::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void ChoiceBox::focusLost (FocusChangeType)
-{
-    repaint();
-}
-
 std::unique_ptr<juce::AccessibilityHandler> ChoiceBox::createAccessibilityHandler()
 {
     return valueHandler (
@@ -241,14 +213,8 @@ std::unique_ptr<juce::AccessibilityHandler> ChoiceBox::createAccessibilityHandle
 void ChoiceBox::paint (juce::Graphics& g)
 {
     const auto& palette = currentPalette();
-
-    if (! isEnabled())
-        g.beginTransparencyLayer (0.4f);
-
+    const DimmedWhileDisabled dimmed (*this, g);
     paintContents (g, palette, paintBox (g, palette));
-
-    if (! isEnabled())
-        g.endTransparencyLayer();
 }
 
 juce::Rectangle<float> ChoiceBox::paintBox (juce::Graphics& g, const Palette& palette)

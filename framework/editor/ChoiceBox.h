@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/editor/ControlBase.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vorn
@@ -14,7 +16,7 @@ struct Palette;
     Every change is one complete gesture through the parameter attachment, which carries the processor's
     undo manager, so each step is one undo step; a write of the choice already set changes nothing. A
     disabled box ignores all input and draws at 0.4 opacity. Message thread only. */
-class ChoiceBox : public juce::Component
+class ChoiceBox : public ControlBase
 {
 public:
     ChoiceBox (juce::AudioParameterChoice& parameter, juce::UndoManager* undoManager, const juce::String& label);
@@ -54,20 +56,15 @@ public:
         ChoiceBox& box;
     };
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void enablementChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     void parameterChanged (float realValue);
-    void clearHover();
+    void showHover (bool shouldShow) override;
     /** Draws the box's body and focus ring; returns the body's area. */
     juce::Rectangle<float> paintBox (juce::Graphics& g, const Palette& palette);
     void paintContents (juce::Graphics& g, const Palette& palette, juce::Rectangle<float> body);

@@ -9,13 +9,12 @@
 namespace vorn
 {
 
-IconButton::IconButton (juce::Path iconPath, const juce::String& help) : icon (std::move (iconPath))
+IconButton::IconButton (juce::Path iconPath, const juce::String& help)
+    : ControlBase (help.upToFirstOccurrenceOf (":", false, false))
+    , icon (std::move (iconPath))
 {
     setHelp (help);
-    setTitle (help.upToFirstOccurrenceOf (":", false, false));
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
 }
 
 IconButton::~IconButton() = default;
@@ -25,15 +24,9 @@ void IconButton::setHelp (const juce::String& help)
     setControlHelp (*this, help);
 }
 
-void IconButton::mouseEnter (const juce::MouseEvent&)
+void IconButton::showHover (bool shouldShow)
 {
-    hovered = isEnabled();
-    repaint();
-}
-
-void IconButton::mouseExit (const juce::MouseEvent&)
-{
-    hovered = false;
+    hovered = shouldShow;
     repaint();
 }
 
@@ -55,9 +48,8 @@ void IconButton::mouseUp (const juce::MouseEvent& e)
 
 void IconButton::enablementChanged()
 {
-    hovered = false;
     pressed = false;
-    repaint();
+    ControlBase::enablementChanged();
 }
 
 bool IconButton::keyPressed (const juce::KeyPress& key)
@@ -72,16 +64,6 @@ bool IconButton::keyPressed (const juce::KeyPress& key)
         onClick();
 
     return true;
-}
-
-void IconButton::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void IconButton::focusLost (FocusChangeType)
-{
-    repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> IconButton::createAccessibilityHandler()

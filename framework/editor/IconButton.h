@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/editor/ControlBase.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -15,7 +17,7 @@ namespace vorn
     The button can be reached with the keyboard, but a click does not move the focus to it. Message thread
     only; onClick runs synchronously inside the mouse, key or accessibility callback.
 */
-class IconButton : public juce::Component
+class IconButton : public ControlBase
 {
 public:
     /** The icon is drawn from a 24 x 24 box. The title (what accessibility reads) is the help text up to its
@@ -34,19 +36,16 @@ public:
     bool isHovered() const noexcept { return hovered; }
     bool isPressed() const noexcept { return pressed; }
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void enablementChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     bool canRun() const { return onClick != nullptr && active && isEnabled(); }
+    void showHover (bool shouldShow) override;
 
     bool hovered = false;
     bool pressed = false;

@@ -94,16 +94,14 @@ void Knob::ValueInterface::setValueAsString (const juce::String& newValue)
 //==============================================================================
 Knob::Knob (juce::RangedAudioParameter& p, juce::UndoManager* undoManager, const juce::String& labelText,
             Style knobStyle)
-    : parameter (p)
+    : ControlBase (labelText)
+    , parameter (p)
     , attachment (
           p, [this] (float v) { parameterChanged (v); }, undoManager)
     , label (labelText)
     , style (knobStyle)
     , frameTicker (*this, [this] (double t) { advanceFrame (t); })
 {
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
-    setTitle (label);
     wheelRule = wheel::defaultFor (parameter);
 
     // Read here, not only through the attachment: built off the message thread (as a VST 3 editor is
@@ -327,15 +325,10 @@ void Knob::advanceFrame (double frameTimeSeconds)
         repaint();
 }
 
-void Knob::mouseEnter (const juce::MouseEvent&)
+void Knob::showHover (bool shouldShow)
 {
-    if (isEnabled())
-        hoverAnimator.target = 1.0f;
-}
-
-void Knob::mouseExit (const juce::MouseEvent&)
-{
-    hoverAnimator.target = 0.0f;
+    // A disabled knob has no glow to keep: disabling it cleared the target already.
+    hoverAnimator.target = shouldShow ? 1.0f : 0.0f;
 }
 
 void Knob::mouseDown (const juce::MouseEvent& e)
@@ -355,12 +348,20 @@ void Knob::mouseDown (const juce::MouseEvent& e)
 
 void Knob::mouseDrag (const juce::MouseEvent& e)
 {
+    // A press becomes a drag once it has moved this far (whole pixels, as JUCE measures it).
+    constexpr int dragThreshold = 3;
+    // A straight drag upwards of this many pixels sweeps the whole range; a pixel sideways counts a quarter
+    // of one upwards, and Shift makes every pixel worth a tenth.
+    constexpr float pixelsForFullRange = 220.0f;
+    constexpr float sidewaysWeight = 0.25f;
+    constexpr float fineScale = 0.1f;
+
     if (! isEnabled() || ! std::isfinite (e.position.x) || ! std::isfinite (e.position.y))
         return;
 
     if (armed && ! dragging)
     {
-        if (e.getDistanceFromDragStart() < 3)
+        if (e.getDistanceFromDragStart() < dragThreshold)
             return;
 
         dragging = true;
@@ -377,10 +378,10 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
 
     const auto fine = e.mods.isShiftDown();
     const auto offset = e.getPosition() - dragAnchor;
-    auto delta = ((float) offset.x * 0.25f - (float) offset.y) / 220.0f;
+    auto delta = ((float) offset.x * sidewaysWeight - (float) offset.y) / pixelsForFullRange;
 
     if (fine)
-        delta *= 0.1f;
+        delta *= fineScale;
 
     if (fine != dragFine)
     {
@@ -532,16 +533,6 @@ void Knob::enablementChanged()
         closeTextEntry();
     }
 
-    repaint();
-}
-
-void Knob::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void Knob::focusLost (FocusChangeType)
-{
     repaint();
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/compat/FrameTicker.h"
 #include "framework/editor/Animator.h"
+#include "framework/editor/ControlBase.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/TeskaKnob.h"
 #include "framework/editor/WheelRules.h"
@@ -24,7 +25,7 @@ bool clipboardHasNumber();
     Every edit goes through setNormalisedValue and the parameter attachment, which carries the processor's
     undo manager: a drag is one change gesture from its start to mouse-up, every other edit a complete
     gesture of its own, so each is one undo step. Message thread only. */
-class Knob : public juce::Component
+class Knob : public ControlBase
 {
 public:
     enum Style
@@ -135,8 +136,6 @@ public:
         Knob& knob;
     };
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -145,12 +144,11 @@ public:
     void enablementChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
     void resized() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
+    void showHover (bool shouldShow) override;
     void parameterChanged (float realValue);
     float wheelTarget (float from, int notches, bool fine);
     void closeTextEntryLater();

@@ -59,7 +59,8 @@ void paintLitSegment (juce::Graphics& g, juce::Rectangle<float> segment)
 } // namespace
 
 SegmentSwitch::SegmentSwitch (juce::StringArray segmentTexts, const juce::String& title)
-    : segments (std::move (segmentTexts))
+    : ControlBase (title)
+    , segments (std::move (segmentTexts))
 {
     jassert (! segments.isEmpty());
 
@@ -67,10 +68,7 @@ SegmentSwitch::SegmentSwitch (juce::StringArray segmentTexts, const juce::String
         segments.add ({});
 
     index = segments.size() == 1 ? -1 : 0;
-    setTitle (title);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
 }
 
 bool SegmentSwitch::isOffOnToggle() const noexcept
@@ -151,16 +149,6 @@ bool SegmentSwitch::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
-}
-
-void SegmentSwitch::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void SegmentSwitch::focusLost (FocusChangeType)
-{
-    repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> SegmentSwitch::createAccessibilityHandler()

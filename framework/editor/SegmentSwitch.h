@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/editor/ControlBase.h"
 #include "framework/editor/TeskaFinish.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,7 +31,7 @@ private:
     that a click anywhere flips; more segments pick one of several by position. The switch knows nothing of
     parameters: user changes go out through onChange, and binders set the index with setIndexSilently.
     A disabled switch ignores the user but still takes silent updates. Message thread only. */
-class SegmentSwitch : public juce::Component
+class SegmentSwitch : public ControlBase
 {
 public:
     SegmentSwitch (juce::StringArray segments, const juce::String& title);
@@ -57,8 +58,6 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:

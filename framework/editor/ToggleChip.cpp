@@ -14,13 +14,11 @@ namespace vorn
 
 ToggleChip::ToggleChip (const juce::String& labelText, juce::RangedAudioParameter* parameter,
                         juce::UndoManager* undoManager)
-    : label (labelText)
+    : ControlBase (labelText)
+    , label (labelText)
     , frameTicker (*this, [this] (double t) { advanceFrame (t); })
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
-    setTitle (label);
 
     if (parameter != nullptr)
     {
@@ -89,14 +87,9 @@ void ToggleChip::advanceFrame (double frameTimeSeconds)
         repaint();
 }
 
-void ToggleChip::mouseEnter (const juce::MouseEvent&)
+void ToggleChip::showHover (bool shouldShow)
 {
-    hoverAnimator.target = isEnabled() ? 1.0f : 0.0f;
-}
-
-void ToggleChip::mouseExit (const juce::MouseEvent&)
-{
-    hoverAnimator.target = 0.0f;
+    hoverAnimator.target = shouldShow ? 1.0f : 0.0f;
 }
 
 void ToggleChip::mouseUp (const juce::MouseEvent& e)
@@ -110,13 +103,6 @@ void ToggleChip::mouseUp (const juce::MouseEvent& e)
         toggle();
 }
 
-void ToggleChip::enablementChanged()
-{
-    // Enabling under the mouse leaves the glow off until the mouse enters again.
-    hoverAnimator.target = 0.0f;
-    repaint();
-}
-
 bool ToggleChip::keyPressed (const juce::KeyPress& key)
 {
     if (! isEnabled() || key.getKeyCode() != juce::KeyPress::returnKey)
@@ -124,16 +110,6 @@ bool ToggleChip::keyPressed (const juce::KeyPress& key)
 
     toggle();
     return true;
-}
-
-void ToggleChip::focusGained (FocusChangeType)
-{
-    repaint();
-}
-
-void ToggleChip::focusLost (FocusChangeType)
-{
-    repaint();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> ToggleChip::createAccessibilityHandler()
@@ -150,11 +126,7 @@ std::unique_ptr<juce::AccessibilityHandler> ToggleChip::createAccessibilityHandl
 void ToggleChip::paint (juce::Graphics& g)
 {
     const auto& palette = currentPalette();
-    const auto disabled = ! isEnabled();
-
-    if (disabled)
-        g.beginTransparencyLayer (0.4f);
-
+    const DimmedWhileDisabled dimmed (*this, g);
     const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax ((float) getWidth() - 1.0f, 0.0f),
                                     juce::jmax ((float) getHeight() - 1.0f, 0.0f));
     const auto accent = dangerStyle ? palette[Palette::danger] : palette.highlightAccent();
@@ -163,9 +135,6 @@ void ToggleChip::paint (juce::Graphics& g)
         paintKey (g, r, accent);
     else
         paintPill (g, r, accent);
-
-    if (disabled)
-        g.endTransparencyLayer();
 }
 
 void ToggleChip::paintPill (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent)

@@ -2,6 +2,7 @@
 
 #include "framework/compat/FrameTicker.h"
 #include "framework/editor/Animator.h"
+#include "framework/editor/ControlBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,7 +20,7 @@ namespace vorn
     Return, or the accessibility press) only; a click does not take the keyboard focus. The lamp and the
     hover glow ease on display frames. Message thread only.
 */
-class ToggleChip : public juce::Component
+class ToggleChip : public ControlBase
 {
 public:
     ToggleChip (const juce::String& label, juce::RangedAudioParameter* parameter = nullptr,
@@ -50,17 +51,13 @@ public:
     /** One display frame stamped frameTimeSeconds: steps both animators and repaints when either moved. */
     void advanceFrame (double frameTimeSeconds);
 
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void enablementChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
+    void showHover (bool shouldShow) override;
     void showState (bool shouldBeOn);
     /** The studio and teska pill, and the instrument skin's raised key, in the chip's bounds r. */
     void paintPill (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent);
