@@ -29,6 +29,50 @@ constexpr double slowDownTau = 0.7;
 constexpr float stopSpeed = 0.002f;
 constexpr float jitterPerMs = 0.035f;
 
+/** The transport's geometry in pixels. The reels, their margins and the guide line scale with the deck area: by
+    its height over `fullSizeHeight`, at most 1 and at least `minimumSize`; the tape's path, the guides and the
+    head keep their size. */
+namespace deckLayout
+{
+constexpr float fullSizeHeight = 270.0f;
+constexpr float minimumSize = 0.4f;
+constexpr float fullReelRadius = 94.0f;
+constexpr float reelSideMargin = 50.0f; // from the area's side to the reel's flange
+constexpr float reelTopMargin = 26.0f;  // from the area's top to the reel's flange
+constexpr float guideLineRise = 30.0f;  // the guides and the head above the area's bottom
+
+// Fractions of the reel radius: the wound tape on each reel, and the guides inward from the reels' centres.
+constexpr float supplyPackRatio = 0.78f;
+constexpr float takeupPackRatio = 0.5f;
+constexpr float guideInset = 0.9f;
+
+// Rotations per second at 15 ips; the smaller take-up pack turns faster, so both move the same tape.
+constexpr float supplyTurnsPerSecond = 0.45f;
+constexpr float takeupTurnsPerSecond = 0.702f;
+
+// Around the flange: the reel images' margin, and the square a turn of the reel repaints.
+constexpr float reelImageMargin = 3.0f;
+constexpr float reelRepaintMargin = 6.0f;
+
+// The tape's path past each guide: it leaves the pack towards a point beside the guide, bends in below it and
+// runs level along the guide line, touching the head over a length either side of its gap.
+constexpr juce::Point<float> packApproach{ 7.0f, 4.0f }; // outward from the guide
+constexpr juce::Point<float> guideLead{ 6.0f, 5.0f };    // outward from the guide
+constexpr float tapeBelowGuide = 7.0f;
+constexpr float headContact = 40.0f;
+
+constexpr float guideRadius = 8.0f;
+constexpr float headWidth = 60.0f;
+constexpr float headHeight = 30.0f;
+constexpr float headRise = 22.0f; // the head's top above the guide line
+
+// Each reel's soft drop shadow: an ellipse a little larger than the flange, moved down and right.
+constexpr float shadowReach = 1.02f; // of the reel radius, plus the blur
+constexpr float shadowBlur = 11.2f;
+constexpr juce::Point<float> shadowDrop{ 0.08f, 0.14f }; // of the reel radius
+constexpr float shadowAspect = 0.98f;                    // its height over its width
+} // namespace deckLayout
+
 juce::Colour grey (int r, int g, int b, float alpha)
 {
     return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b, alpha);
@@ -76,27 +120,29 @@ void TapeDeck::setDeckArea (juce::Rectangle<int> area)
     deckArea = area.toFloat();
     const auto x = deckArea.getX(), y = deckArea.getY(), w = deckArea.getWidth(), h = deckArea.getHeight();
 
-    const float l = juce::jlimit (0.4f, 1.0f, h / 270.0f);
-    reelRadius = 94.0f * l;
+    using namespace deckLayout;
+
+    const float l = juce::jlimit (minimumSize, 1.0f, h / fullSizeHeight);
+    reelRadius = fullReelRadius * l;
     const float r = reelRadius;
 
     auto& supply = reels[0];
-    supply.centre = { x + 50.0f * l + r, y + 26.0f * l + r };
-    supply.packRadius = 0.78f * r;
-    supply.turnsPerSecond = 0.45f;
+    supply.centre = { x + reelSideMargin * l + r, y + reelTopMargin * l + r };
+    supply.packRadius = supplyPackRatio * r;
+    supply.turnsPerSecond = supplyTurnsPerSecond;
 
     auto& takeup = reels[1];
-    takeup.centre = { x + w - 50.0f * l - r, y + 26.0f * l + r };
-    takeup.packRadius = 0.5f * r;
-    takeup.turnsPerSecond = 0.702f;
+    takeup.centre = { x + w - reelSideMargin * l - r, y + reelTopMargin * l + r };
+    takeup.packRadius = takeupPackRatio * r;
+    takeup.turnsPerSecond = takeupTurnsPerSecond;
 
-    const float guideY = y + h - 30.0f * l;
-    supplyGuide = { supply.centre.x + 0.9f * r, guideY };
-    takeupGuide = { takeup.centre.x - 0.9f * r, guideY };
+    const float guideY = y + h - guideLineRise * l;
+    supplyGuide = { supply.centre.x + guideInset * r, guideY };
+    takeupGuide = { takeup.centre.x - guideInset * r, guideY };
     headPosition = { x + w / 2.0f, guideY };
 
     // The flange with its windows as holes, centred on (R + 3, R + 3) like the reel images.
-    const juce::Point<float> c (r + 3.0f, r + 3.0f);
+    const juce::Point<float> c (r + reelImageMargin, r + reelImageMargin);
     flangeOutline = circlePath (c, r);
     flangeOutline.addPath (reelWindowsPath (c, r, 0.0f));
     flangeOutline.setUsingNonZeroWinding (false);
@@ -151,13 +197,13 @@ void TapeDeck::advanceReels (double timeSeconds)
 float TapeDeck::reelAngle (const Reel& reel) const noexcept
 {
     // The same length of tape moves both reels, so the smaller pack turns further.
-    const float ratio = reel.packRadius > 0.0f ? 0.78f * reelRadius / reel.packRadius : 0.0f;
+    const float ratio = reel.packRadius > 0.0f ? deckLayout::supplyPackRatio * reelRadius / reel.packRadius : 0.0f;
     return ratio * wobbleMs * jitterPerMs * reelSpeed + reel.phase;
 }
 
 juce::Rectangle<int> TapeDeck::reelBounds (const Reel& reel) const
 {
-    const float half = reelRadius + 6.0f;
+    const float half = reelRadius + deckLayout::reelRepaintMargin;
     return juce::Rectangle<float> (reel.centre.x - half, reel.centre.y - half, 2.0f * half, 2.0f * half)
         .getSmallestIntegerContainer();
 }
@@ -205,15 +251,14 @@ void TapeDeck::drawReel (juce::Graphics& g, const Reel& reel, float angle) const
 
     const float h = (float) reel.image.getWidth() * 0.5f;
     const float r = reelRadius;
-    const auto transform = juce::AffineTransform::translation (-h, -h)
-                               .rotated (angle)
-                               .scaled ((r + 3.0f) / h)
-                               .translated (reel.centre.x, reel.centre.y);
+    const float half = r + deckLayout::reelImageMargin;
+    const auto transform = juce::AffineTransform::translation (-h, -h).rotated (angle).scaled (half / h).translated (
+        reel.centre.x, reel.centre.y);
 
     // The shadow is the image's alpha moved down by 2: the flange outline with its windows cut out, filled as a
     // path, which costs far less than a second transformed image draw.
     g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillPath (flangeOutline, juce::AffineTransform::translation (-(r + 3.0f), -(r + 3.0f))
+    g.fillPath (flangeOutline, juce::AffineTransform::translation (-half, -half)
                                    .rotated (angle)
                                    .translated (reel.centre.x, reel.centre.y + 2.0f));
     g.setOpacity (1.0f);
@@ -236,19 +281,22 @@ void TapeDeck::renderDeckImage (float scale)
     juce::Graphics g (deckImage);
     g.addTransform (juce::AffineTransform::scale (scale));
 
+    using namespace deckLayout;
+
     const auto& supply = reels[0];
     const auto& takeup = reels[1];
 
     juce::Path tape;
-    tape.startNewSubPath (
-        tangentPoint (supply.centre, supply.packRadius, { supplyGuide.x - 7.0f, supplyGuide.y + 4.0f }, -1));
-    tape.lineTo (supplyGuide.x - 6.0f, supplyGuide.y + 5.0f);
-    tape.lineTo (supplyGuide.x, supplyGuide.y + 7.0f);
-    tape.lineTo (headPosition.x - 40.0f, headPosition.y + 7.0f);
-    tape.lineTo (headPosition.x + 40.0f, headPosition.y + 7.0f);
-    tape.lineTo (takeupGuide.x, takeupGuide.y + 7.0f);
-    tape.lineTo (takeupGuide.x + 6.0f, takeupGuide.y + 5.0f);
-    tape.lineTo (tangentPoint (takeup.centre, takeup.packRadius, { takeupGuide.x + 7.0f, takeupGuide.y + 4.0f }, 1));
+    tape.startNewSubPath (tangentPoint (supply.centre, supply.packRadius,
+                                        { supplyGuide.x - packApproach.x, supplyGuide.y + packApproach.y }, -1));
+    tape.lineTo (supplyGuide.x - guideLead.x, supplyGuide.y + guideLead.y);
+    tape.lineTo (supplyGuide.x, supplyGuide.y + tapeBelowGuide);
+    tape.lineTo (headPosition.x - headContact, headPosition.y + tapeBelowGuide);
+    tape.lineTo (headPosition.x + headContact, headPosition.y + tapeBelowGuide);
+    tape.lineTo (takeupGuide.x, takeupGuide.y + tapeBelowGuide);
+    tape.lineTo (takeupGuide.x + guideLead.x, takeupGuide.y + guideLead.y);
+    tape.lineTo (tangentPoint (takeup.centre, takeup.packRadius,
+                               { takeupGuide.x + packApproach.x, takeupGuide.y + packApproach.y }, 1));
 
     const auto stroke = [&] (float width)
     {
@@ -264,27 +312,27 @@ void TapeDeck::renderDeckImage (float scale)
     const float r = reelRadius;
     for (const auto& reel : reels)
     {
-        const juce::Point<float> centre (reel.centre.x + 0.08f * r, reel.centre.y + 0.14f * r);
-        const float outer = 1.02f * r + 11.2f;
+        const juce::Point<float> centre (reel.centre.x + shadowDrop.x * r, reel.centre.y + shadowDrop.y * r);
+        const float outer = shadowReach * r + shadowBlur;
         const float w = 2.0f * outer;
         juce::ColourGradient shadow (juce::Colours::black.withAlpha (0.75f), centre, juce::Colours::transparentBlack,
                                      { centre.x + outer, centre.y }, true);
-        shadow.addColour ((1.02f * r - 11.2f) / outer, juce::Colours::black.withAlpha (0.75f));
+        shadow.addColour ((shadowReach * r - shadowBlur) / outer, juce::Colours::black.withAlpha (0.75f));
         g.setGradientFill (shadow);
-        g.fillEllipse (centre.x - w / 2.0f, centre.y - 0.49f * w, w, 0.98f * w);
+        g.fillEllipse (centre.x - w / 2.0f, centre.y - shadowAspect / 2.0f * w, w, shadowAspect * w);
 
         drawTapePack (g, reel.centre, r, reel.packRadius);
     }
 
-    drawGuide (g, supplyGuide, 8.0f);
-    drawGuide (g, takeupGuide, 8.0f);
-    drawHead (g, headPosition.x - 30.0f, headPosition.y - 22.0f, 60.0f, 30.0f);
+    drawGuide (g, supplyGuide, guideRadius);
+    drawGuide (g, takeupGuide, guideRadius);
+    drawHead (g, headPosition.x - headWidth / 2.0f, headPosition.y - headRise, headWidth, headHeight);
 }
 
 void TapeDeck::renderReelImage (Reel& reel, float scale)
 {
     const float r = reelRadius;
-    const float half = r + 3.0f;
+    const float half = r + deckLayout::reelImageMargin;
     const int n = juce::jmax (1, juce::roundToInt (2.0f * half * scale));
     reel.image = juce::Image (juce::Image::ARGB, n, n, true);
     juce::Graphics g (reel.image);
