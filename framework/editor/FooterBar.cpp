@@ -10,6 +10,27 @@
 namespace vorn
 {
 
+namespace
+{
+/** The footer's layout in design pixels. */
+namespace footerLayout
+{
+constexpr int topRule = 2;     // the strip along the top that the row and the help line leave free
+constexpr int chipMargin = 8;  // the row's inset from the left and right edges, and the gap between chips
+constexpr int chipPadding = 8; // the most a chip is lower than the row, top and bottom together
+constexpr int maxChipHeight = 22;
+constexpr int helpLeft = 14;        // the help line's inset from the left edge, and from the right without chips
+constexpr int helpBeforeChips = 12; // between the help line's end and the leftmost chip
+constexpr int minHelpWidth = 90;    // narrower than this, no help line is drawn
+// The help line's font sizes: on one line, and in the smaller font of a wrapped line.
+constexpr float helpFontSize = 12.0f, instrumentHelpFontSize = 11.5f;
+constexpr float smallHelpFontSize = 12.32f, teskaSmallHelpFontSize = 11.0f;
+constexpr float backgroundAlpha = 0.7f;
+// The instrument skin's rule along the top, in place of the background.
+constexpr float instrumentRuleTop = 1.0f, instrumentRuleThickness = 1.5f;
+} // namespace footerLayout
+} // namespace
+
 const juce::String FooterBar::defaultHint{ "Knobs: drag, Shift = fine, double-click = type value, Ctrl-click = reset" };
 const juce::String FooterBar::shortDefaultHint{ "Shift = fine, double-click = type, Ctrl-click = reset" };
 
@@ -52,17 +73,19 @@ void FooterBar::mouseExit (const juce::MouseEvent&)
 
 void FooterBar::resized()
 {
-    const auto h2 = juce::jmax (getHeight() - 2, 0);
-    const auto chipHeight = juce::jmin (h2 - 8, 22);
-    const auto chipTop = 2 + (h2 - chipHeight) / 2;
-    auto remaining = juce::jmax (getWidth() - 16, 0);
+    using namespace footerLayout;
+
+    const auto h2 = juce::jmax (getHeight() - topRule, 0);
+    const auto chipHeight = juce::jmin (h2 - chipPadding, maxChipHeight);
+    const auto chipTop = topRule + (h2 - chipHeight) / 2;
+    auto remaining = juce::jmax (getWidth() - 2 * chipMargin, 0);
 
     // The first chip added sits rightmost; each later one goes to the left of the previous, 8 px apart.
     for (auto& [chip, width] : chips)
     {
         const auto wc = juce::jmin (width, remaining);
-        chip->setBounds (8 + remaining - wc, chipTop, wc, juce::jmax (chipHeight, 0));
-        remaining -= wc + juce::jmin (remaining - wc, 8);
+        chip->setBounds (chipMargin + remaining - wc, chipTop, wc, juce::jmax (chipHeight, 0));
+        remaining -= wc + juce::jmin (remaining - wc, chipMargin);
     }
 
     repaint();
@@ -70,34 +93,36 @@ void FooterBar::resized()
 
 FooterBar::HelpLine FooterBar::getHelpLine() const
 {
+    using namespace footerLayout;
+
     const auto& palette = currentPalette();
     const auto skin = (Skin) palette.skin;
     HelpLine line;
 
     // The line ends 12 px left of the leftmost visible chip, i.e. the last one added that is visible.
-    auto left = 14;
-    auto width = juce::jmax (getWidth() - 28, 0);
+    auto left = helpLeft;
+    auto width = juce::jmax (getWidth() - 2 * helpLeft, 0);
 
     for (auto it = chips.rbegin(); it != chips.rend(); ++it)
     {
         if (it->first->isVisible())
         {
-            const auto right = it->first->getX() - 12;
+            const auto right = it->first->getX() - helpBeforeChips;
             left = juce::jmin (left, right);
             width = right - left;
             break;
         }
     }
 
-    if (width < 90)
+    if (width < minHelpWidth)
         return line;
 
-    line.area = { left, 2, width, juce::jmax (getHeight() - 2, 0) };
+    line.area = { left, topRule, width, juce::jmax (getHeight() - topRule, 0) };
 
     const auto isDefault = helpText.isEmpty();
     line.text = isDefault ? defaultHint : helpText;
     line.colour = palette[isDefault ? Palette::textFaint : Palette::textDim];
-    line.font = bodyFont (skin == Skin::instrument ? 11.5f : 12.0f, 0);
+    line.font = bodyFont (skin == Skin::instrument ? instrumentHelpFontSize : helpFontSize, 0);
 
     const auto fitsOneLine = [&]
     {
@@ -111,7 +136,8 @@ FooterBar::HelpLine FooterBar::getHelpLine() const
     {
         line.twoLines = true;
         line.maxLines = 2;
-        line.font = skin == Skin::teska ? teskaBodyFont (11.0f, 0).withHeight (11.0f) : uiFont (12.32f, 0, false);
+        line.font = skin == Skin::teska ? teskaBodyFont (teskaSmallHelpFontSize, 0).withHeight (teskaSmallHelpFontSize)
+                                        : uiFont (smallHelpFontSize, 0, false);
 
         // A long help text beside a full row of chips does not fit two lines and would end in an ellipsis:
         // it takes a third line instead, in a font whose lines just fill the area.
@@ -154,11 +180,12 @@ void FooterBar::paint (juce::Graphics& g)
     if (palette.skin == (int) Skin::instrument)
     {
         g.setColour (palette[Palette::text]);
-        g.fillRect (juce::Rectangle<float> (0.0f, 1.0f, w, 1.5f));
+        g.fillRect (
+            juce::Rectangle<float> (0.0f, footerLayout::instrumentRuleTop, w, footerLayout::instrumentRuleThickness));
     }
     else
     {
-        g.setColour (palette[Palette::inset].withAlpha (0.7f));
+        g.setColour (palette[Palette::inset].withAlpha (footerLayout::backgroundAlpha));
         g.fillRect (getLocalBounds());
         g.setColour (palette[Palette::line]);
         g.drawHorizontalLine (0, 0.0f, w);

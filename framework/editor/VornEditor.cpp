@@ -17,6 +17,11 @@ constexpr float maximumScale = 3.0f;
 constexpr int settleDelayMs = 180;
 constexpr int nudgeDelayMs = 250;
 
+// The frame's footer chips, rightmost first.
+constexpr int bypassChipWidth = 96;
+constexpr int deltaChipWidth = 84;
+constexpr int matchChipWidth = 104;
+
 const juce::String bypassHelp{ "Bypass: effect off, no clicks. Alt-click = A/B at equal loudness (Match)" };
 const juce::String deltaHelp{ "Delta: listen to what the effect adds or removes (wet minus dry)" };
 const juce::String matchHelp{ "Match: level the effect to the input's loudness for a fair bypass A/B" };
@@ -267,7 +272,7 @@ void VornEditor::setUpChips()
         vornProcessor.toggleMatchBypass();
         updateMatchChip();
     };
-    footer.addChip (bypassChip, 96);
+    footer.addChip (bypassChip, bypassChipWidth);
 
     setControlHelp (deltaChip, deltaHelp);
     deltaChip.setOn (vornProcessor.deltaEnabled.load());
@@ -275,7 +280,7 @@ void VornEditor::setUpChips()
     {
         vornProcessor.deltaEnabled.exchange (on);
     };
-    footer.addChip (deltaChip, 84);
+    footer.addChip (deltaChip, deltaChipWidth);
 
     setControlHelp (matchChip, matchHelp);
     matchChip.setOn (vornProcessor.levelMatchEnabled.load());
@@ -285,7 +290,7 @@ void VornEditor::setUpChips()
         vornProcessor.levelMatchEnabled.exchange (on);
         updateMatchChip();
     };
-    footer.addChip (matchChip, 104);
+    footer.addChip (matchChip, matchChipWidth);
 }
 
 void VornEditor::finishSetup()

@@ -10,6 +10,28 @@
 namespace tape
 {
 
+namespace
+{
+/** The content's layout in design pixels. The output strip stands in a column on the right, inset from the
+    content's top and bottom; the deck and the two plates share the width left of it. The deck's transport
+    area and both plates start at one left edge and have one width, and the plates overlap the deck's bottom. */
+namespace contentLayout
+{
+constexpr int columnMargin = 10;     // above and below the strip's column
+constexpr int stripColumnWidth = 88; // the most the strip's column takes
+constexpr int stripInset = 6;        // the strip inside its column, left and right
+constexpr int deckRightGap = 2;      // between the deck and the strip's column
+constexpr int plateLeft = 22;        // the left edge of the deck area and the plates
+constexpr int plateRight = 14;       // from their right edge to the strip's column
+constexpr int platesRise = 336;      // the plates' top above the column's bottom
+constexpr int platesOverDeck = 28;   // how far the plates reach over the deck's bottom
+constexpr int deckAreaTop = 10;      // the transport inside the deck, top and bottom
+constexpr int plate1Top = 32;        // in the plates' coordinates
+constexpr int plate2Top = 196;
+constexpr int plateHeight = 150;
+} // namespace contentLayout
+} // namespace
+
 vorn::Accent TapeEditor::productAccent()
 {
     return { juce::Colour (0xffdc8a5c), juce::Colour (0xff9c4a3a), juce::Colour (0xffc4693f),
@@ -114,19 +136,25 @@ void TapeEditor::addColourMenu (juce::PopupMenu& menu)
 
 void TapeEditor::layoutContent (juce::Rectangle<int> area)
 {
+    using namespace contentLayout;
+
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
-    const int h2 = juce::jmax (0, h - 20);
-    const int s = juce::jmin (w, 88);
-    const int w2 = w - s;
+    const int columnHeight = juce::jmax (0, h - 2 * columnMargin);
+    const int stripColumn = juce::jmin (w, stripColumnWidth);
+    const int w2 = w - stripColumn;
+    const int plateWidth = w2 - (plateLeft + plateRight);
+    const int platesTop = columnHeight - platesRise;
+    const int deckHeight = platesTop + platesOverDeck;
 
-    outputStrip.setBounds (x + w2 + 6, y + 10, juce::jmax (0, s - 12), h2);
+    outputStrip.setBounds (x + w2 + stripInset, y + columnMargin, juce::jmax (0, stripColumn - 2 * stripInset),
+                           columnHeight);
 
-    deck.setBounds (x, y, juce::jmax (0, w2 - 2), juce::jmax (0, h2 - 308));
-    deck.setDeckArea ({ 22, 10, w2 - 36, h2 - 328 });
+    deck.setBounds (x, y, juce::jmax (0, w2 - deckRightGap), juce::jmax (0, deckHeight));
+    deck.setDeckArea ({ plateLeft, deckAreaTop, plateWidth, deckHeight - 2 * deckAreaTop });
 
-    plates.setBounds (x, y + h2 - 336, w2, juce::jmax (0, h - h2 + 336));
-    plates.plate1 = { 22, 32, w2 - 36, 150 };
-    plates.plate2 = { 22, 196, w2 - 36, 150 };
+    plates.setBounds (x, y + platesTop, w2, juce::jmax (0, h - platesTop));
+    plates.plate1 = { plateLeft, plate1Top, plateWidth, plateHeight };
+    plates.plate2 = { plateLeft, plate2Top, plateWidth, plateHeight };
     plates.layoutPlateControls();
     plates.repaint();
 }

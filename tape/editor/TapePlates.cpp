@@ -43,7 +43,49 @@ const KnobSpec knobSpecs[TapePlates::numKnobs] = {
 
 constexpr int plate1Style = 5;
 constexpr int plate2Style = 17;
+
+/** Where the plates' controls and engravings sit, in pixels from the plate's top-left corner. */
+namespace plateLayout
+{
+struct SwitchPlace
+{
+    float left, top;
+    int width, height;
+};
+
+constexpr SwitchPlace speedSwitchPlace{ 22.0f, 38.0f, 104, 26 };
+constexpr SwitchPlace typeSwitchPlace{ 8.0f, 98.0f, 132, 26 };
+
+// The switches' titles, centred over them.
+constexpr float switchTitleCentre = 74.0f;
+constexpr float speedTitleBaseline = 30.0f;
+constexpr float typeTitleBaseline = 90.0f;
+constexpr float switchTitleSize = 11.5f;
+constexpr float switchTitleAlpha = 0.92f;
+
+// The knob rows: plate 1's row starts right of the switches; plate 2's seven knobs get equal cells, the five
+// transport knobs left of the divider and Hiss and Mix right of it. Every row ends this far from the plate's
+// right edge, and plate 2's also starts this far from its left.
+constexpr float plate1RowStart = 148.0f;
+constexpr float rowInset = 6.0f;
+constexpr int plate2Knobs = 7;
+constexpr int plate2KnobsLeftOfDivider = 5;
+constexpr float knobCellMargin = 4.0f; // a knob is this much narrower than its cell
+constexpr float knobMaxWidth = 80.0f;
+constexpr float knobTop = 18.0f;
+constexpr int knobHeight = 118;
+
+// The engraved dividers between the switches and the knobs of plate 1, and left of Hiss on plate 2.
 constexpr float plate1Divider = 146.0f;
+constexpr int dividerTop = 22;
+constexpr int dividerHeight = 106;
+} // namespace plateLayout
+
+void placeSwitch (juce::Component& control, juce::Point<float> plateOrigin, plateLayout::SwitchPlace place)
+{
+    control.setBounds (juce::roundToInt (plateOrigin.x + place.left), juce::roundToInt (plateOrigin.y + place.top),
+                       place.width, place.height);
+}
 } // namespace
 
 TapePlates::TapePlates (TapeProcessor& processor)
@@ -88,7 +130,9 @@ vorn::teska::Finish TapePlates::currentFinish() const
 
 float TapePlates::plate2Divider() const noexcept
 {
-    return ((float) plate2.getWidth() - 12.0f) / 7.0f * 5.0f + 6.0f;
+    using namespace plateLayout;
+    return ((float) plate2.getWidth() - 2.0f * rowInset) / (float) plate2Knobs * (float) plate2KnobsLeftOfDivider
+           + rowInset;
 }
 
 void TapePlates::layoutPlateControls()
@@ -96,32 +140,38 @@ void TapePlates::layoutPlateControls()
     if (plate1.getWidth() < 1 || plate1.getHeight() < 1)
         return;
 
-    const auto p1 = plate1.toFloat();
-    speedSwitch.setBounds (juce::roundToInt (p1.getX() + 22.0f), juce::roundToInt (p1.getY() + 38.0f), 104, 26);
-    typeSwitch.setBounds (juce::roundToInt (p1.getX() + 8.0f), juce::roundToInt (p1.getY() + 98.0f), 132, 26);
+    using namespace plateLayout;
 
-    layoutKnobRow (plate1, 148.0f, p1.getWidth() - 6.0f,
+    const auto p1 = plate1.toFloat();
+    placeSwitch (speedSwitch, p1.getPosition(), speedSwitchPlace);
+    placeSwitch (typeSwitch, p1.getPosition(), typeSwitchPlace);
+
+    layoutKnobRow (plate1, plate1RowStart, p1.getWidth() - rowInset,
                    { knobs[0].get(), knobs[1].get(), knobs[2].get(), knobs[3].get(), knobs[4].get() });
 
     const float d = plate2Divider();
-    const float end2 = (float) plate2.getWidth() - 6.0f;
-    layoutKnobRow (plate2, 6.0f, d, { knobs[5].get(), knobs[6].get(), knobs[7].get(), knobs[8].get(), knobs[9].get() });
+    const float end2 = (float) plate2.getWidth() - rowInset;
+    layoutKnobRow (plate2, rowInset, d,
+                   { knobs[5].get(), knobs[6].get(), knobs[7].get(), knobs[8].get(), knobs[9].get() });
     layoutKnobRow (plate2, d, end2, { knobs[10].get(), knobs[11].get() });
 }
 
 void TapePlates::layoutKnobRow (juce::Rectangle<int> plate, float start, float end,
                                 std::initializer_list<vorn::Knob*> row)
 {
+    using namespace plateLayout;
+
     const float cell = (end - start) / (float) row.size();
     // A plate too narrow for its row gives the knobs no width rather than a negative one.
-    const float w = juce::jmax (0.0f, juce::jmin (cell - 4.0f, 80.0f));
+    const float w = juce::jmax (0.0f, juce::jmin (cell - knobCellMargin, knobMaxWidth));
     const auto x = (float) plate.getX(), y = (float) plate.getY();
 
     int k = 0;
     for (auto* knob : row)
     {
         const float centre = x + start + ((float) k++ + 0.5f) * cell;
-        knob->setBounds (juce::roundToInt (centre - w / 2.0f), juce::roundToInt (y + 18.0f), juce::roundToInt (w), 118);
+        knob->setBounds (juce::roundToInt (centre - w / 2.0f), juce::roundToInt (y + knobTop), juce::roundToInt (w),
+                         knobHeight);
     }
 }
 
@@ -140,9 +190,13 @@ void TapePlates::paint (juce::Graphics& g)
     if (! plate2.isEmpty())
         vorn::teska::drawPlate (plateCache2, g, *this, plate2, finish, plate2Style);
 
+    using namespace plateLayout;
+
     const auto p1 = plate1.toFloat();
-    vorn::teska::drawLabel (g, "Speed IPS", p1.getX() + 74.0f, p1.getY() + 30.0f, 11.5f, 0.92f, 0.0f);
-    vorn::teska::drawLabel (g, "Tape Type", p1.getX() + 74.0f, p1.getY() + 90.0f, 11.5f, 0.92f, 0.0f);
+    vorn::teska::drawLabel (g, "Speed IPS", p1.getX() + switchTitleCentre, p1.getY() + speedTitleBaseline,
+                            switchTitleSize, switchTitleAlpha, 0.0f);
+    vorn::teska::drawLabel (g, "Tape Type", p1.getX() + switchTitleCentre, p1.getY() + typeTitleBaseline,
+                            switchTitleSize, switchTitleAlpha, 0.0f);
 
     drawDivider (g, plate1, plate1Divider);
     if (! plate2.isEmpty())
@@ -153,11 +207,11 @@ void TapePlates::drawDivider (juce::Graphics& g, juce::Rectangle<int> plate, flo
 {
     // An engraved line with a highlight beside it.
     const int x0 = juce::roundToInt ((float) plate.getX() + offset);
-    const int y0 = plate.getY() + 22;
+    const int y0 = plate.getY() + plateLayout::dividerTop;
     g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.fillRect (x0, y0, 1, 106);
+    g.fillRect (x0, y0, 1, plateLayout::dividerHeight);
     g.setColour (juce::Colour ((juce::uint8) 235, (juce::uint8) 235, (juce::uint8) 242, 0.12f));
-    g.fillRect (x0 + 1, y0, 1, 106);
+    g.fillRect (x0 + 1, y0, 1, plateLayout::dividerHeight);
 }
 
 } // namespace tape
