@@ -1,3 +1,4 @@
+#include "HostWindow.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +15,6 @@ bool hasDisplay()
     return std::getenv ("DISPLAY") != nullptr;
 }
 
-/** A host window showing the plug-in's editor. */
-struct EditorWindow
-{
-    explicit EditorWindow (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())
-    {
-        if (editor == nullptr)
-            return;
-        window.setUsingNativeTitleBar (true);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-    }
-
-    ~EditorWindow() { window.clearContentComponent(); }
-
-    juce::Point<int> editorSize() const { return { editor->getWidth(), editor->getHeight() }; }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    juce::DocumentWindow window{ "Quarn Tape Machine", juce::Colours::black, 0 };
-};
-
 TEST (HostEditor, OpensInADesktopWindowAndCloses)
 {
     if (! hasDisplay())
@@ -44,7 +25,7 @@ TEST (HostEditor, OpensInADesktopWindowAndCloses)
     ASSERT_TRUE (plugin->hasEditor());
 
     {
-        EditorWindow shown (*plugin);
+        host::HostWindow shown (*plugin);
         ASSERT_NE (shown.editor, nullptr);
         host::pumpMessages (300);
 
@@ -65,7 +46,7 @@ TEST (HostEditor, OpensAtTheInterfaceScaleSavedInTheProject)
     {
         auto plugin = host::loadPlugin();
         ASSERT_NE (plugin, nullptr);
-        EditorWindow shown (*plugin);
+        host::HostWindow shown (*plugin);
         ASSERT_NE (shown.editor, nullptr);
         host::pumpMessages (200);
         shown.editor->setSize (1230, 930);
@@ -78,7 +59,7 @@ TEST (HostEditor, OpensAtTheInterfaceScaleSavedInTheProject)
     auto plugin = host::loadPlugin();
     ASSERT_NE (plugin, nullptr);
     plugin->setStateInformation (project.getData(), (int) project.getSize());
-    EditorWindow shown (*plugin);
+    host::HostWindow shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
     host::pumpMessages (200);
     EXPECT_EQ (shown.editorSize(), juce::Point<int> (1230, 930));
@@ -91,7 +72,7 @@ TEST (HostEditor, HostResizesEndOnTheDesignAspectWithinTheLimits)
 
     auto plugin = host::loadPlugin();
     ASSERT_NE (plugin, nullptr);
-    EditorWindow shown (*plugin);
+    host::HostWindow shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
     host::pumpMessages (200);
 
@@ -141,11 +122,11 @@ TEST (HostEditor, OpensAndClosesWhileTheHostAutomatesEveryParameter)
     for (int round = 0; round < 200; ++round)
     {
         const auto shown = round % 25 == 0;
-        std::unique_ptr<EditorWindow> window;
+        std::unique_ptr<host::HostWindow> window;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
 
         if (shown)
-            window = std::make_unique<EditorWindow> (*plugin);
+            window = std::make_unique<host::HostWindow> (*plugin);
         else
             editor.reset (plugin->createEditorIfNeeded());
 

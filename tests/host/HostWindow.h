@@ -30,6 +30,9 @@ struct HostWindow
     /** A design pixel of the editor (at scale 1) on the screen. */
     juce::Point<int> onScreen (juce::Point<int> designPixel) const { return editor->getScreenPosition() + designPixel; }
 
+    /** The editor's size, as the host sees it. */
+    juce::Point<int> editorSize() const { return { editor->getWidth(), editor->getHeight() }; }
+
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     juce::DocumentWindow window{ "Quarn Tape Machine", juce::Colours::black, 0 };
 

@@ -8,16 +8,15 @@
 namespace testsupport
 {
 
-/** The smallest rectangle holding every pixel of the image whose alpha exceeds `threshold`; empty when none. */
-inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold = 0, juce::Rectangle<int> within = {})
+/** The smallest rectangle holding every point (x, y) of the area for which `marked (x, y)` is true; empty when
+    none is. */
+template <typename Marked>
+juce::Rectangle<int> markedBounds (juce::Rectangle<int> area, Marked&& marked)
 {
-    if (within.isEmpty())
-        within = image.getBounds();
-
-    int left = within.getRight(), right = within.getX() - 1, top = within.getBottom(), bottom = within.getY() - 1;
-    for (int y = within.getY(); y < within.getBottom(); ++y)
-        for (int x = within.getX(); x < within.getRight(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > threshold)
+    int left = area.getRight(), right = area.getX() - 1, top = area.getBottom(), bottom = area.getY() - 1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (marked (x, y))
             {
                 left = juce::jmin (left, x);
                 right = juce::jmax (right, x);
@@ -29,29 +28,29 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold =
                         : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
 }
 
+/** The smallest rectangle holding every pixel of the image whose alpha exceeds `threshold`; empty when none. */
+inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold = 0, juce::Rectangle<int> within = {})
+{
+    if (within.isEmpty())
+        within = image.getBounds();
+
+    return markedBounds (within, [&] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > threshold; });
+}
+
 /** The smallest rectangle holding every pixel in which two images of one size differ by more than
     `tolerance` in red, green, blue or alpha; empty when none does. Painting a widget once with a text and once
     without it finds where the text's ink lies, whatever it is drawn over. */
 inline juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, int tolerance = 0)
 {
-    int left = a.getWidth(), right = -1, top = a.getHeight(), bottom = -1;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
-                || std::abs (p.getBlue() - q.getBlue()) > tolerance
-                || std::abs (p.getAlpha() - q.getAlpha()) > tolerance)
-            {
-                left = juce::jmin (left, x);
-                right = juce::jmax (right, x);
-                top = juce::jmin (top, y);
-                bottom = juce::jmax (bottom, y);
-            }
-        }
-
-    return right < left ? juce::Rectangle<int>()
-                        : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+    return markedBounds (a.getBounds(),
+                         [&] (int x, int y)
+                         {
+                             const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                             return std::abs (p.getRed() - q.getRed()) > tolerance
+                                    || std::abs (p.getGreen() - q.getGreen()) > tolerance
+                                    || std::abs (p.getBlue() - q.getBlue()) > tolerance
+                                    || std::abs (p.getAlpha() - q.getAlpha()) > tolerance;
+                         });
 }
 
 /** True when the ink lies inside the frame (in design pixels, painted at the scale) with at least `margin`

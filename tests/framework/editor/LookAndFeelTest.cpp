@@ -16,6 +16,16 @@ using vorn::Skin;
 const vorn::Accent productAccent{ juce::Colour (0xff3c9aff), juce::Colour (0xff6e3dff), juce::Colour (0x00000000),
                                   juce::Colour (0xff9ab0e4) };
 
+/** Puts the skin in place with the product's accent and pushes its palette onto the look-and-feel; returns the
+    palette now in use. */
+const Palette& applySkinTo (vorn::LookAndFeel& lookAndFeel, Skin skin)
+{
+    auto accent = productAccent;
+    vorn::applySkin (skin, accent);
+    vorn::applyPaletteToLookAndFeel (lookAndFeel);
+    return vorn::currentPalette();
+}
+
 // Where each colour id of the look-and-feel comes from, per skin.
 struct Source
 {
@@ -83,12 +93,8 @@ TEST (LookAndFeel, ColourSettingsFollowThePalette)
     for (const auto skin : { Skin::teska, Skin::studio, Skin::instrument })
     {
         const testsupport::ScopedSkinState keep;
-        auto accent = productAccent;
-        vorn::applySkin (skin, accent);
-        const auto& p = vorn::currentPalette();
-
         vorn::LookAndFeel lookAndFeel;
-        vorn::applyPaletteToLookAndFeel (lookAndFeel);
+        const auto& p = applySkinTo (lookAndFeel, skin);
 
         for (const auto& s : sources())
         {
@@ -102,12 +108,8 @@ TEST (LookAndFeel, ColourSettingsFollowThePalette)
 TEST (LookAndFeel, ColourSchemeFollowsThePalette)
 {
     const testsupport::ScopedSkinState keep;
-    auto accent = productAccent;
-    vorn::applySkin (Skin::teska, accent);
-    const auto& p = vorn::currentPalette();
-
     vorn::LookAndFeel lookAndFeel;
-    vorn::applyPaletteToLookAndFeel (lookAndFeel);
+    const auto& p = applySkinTo (lookAndFeel, Skin::teska);
     auto& scheme = lookAndFeel.getCurrentColourScheme();
     using UI = juce::LookAndFeel_V4::ColourScheme::UIColour;
 
@@ -168,12 +170,8 @@ TEST (LookAndFeel, SelectedTextKeepsTheContrastOfReadableText)
     {
         SCOPED_TRACE ((int) skin);
         const testsupport::ScopedSkinState keep;
-        auto accent = productAccent;
-        vorn::applySkin (skin, accent);
-        const auto& p = vorn::currentPalette();
-
         vorn::LookAndFeel lookAndFeel;
-        vorn::applyPaletteToLookAndFeel (lookAndFeel);
+        const auto& p = applySkinTo (lookAndFeel, skin);
         const auto selectedText = lookAndFeel.findColour (juce::TextEditor::highlightedTextColourId);
         const auto selectionColour = lookAndFeel.findColour (juce::TextEditor::highlightColourId);
 

@@ -360,14 +360,27 @@ struct LatencyListener final : juce::AudioProcessorListener
     std::vector<std::thread::id> threads;
 };
 
+/** A rig prepared with a latency of 100 samples and a latency listener on its processor for as long as it lives. */
+struct ListenedRig
+{
+    ListenedRig()
+    {
+        rig.product.latency = 100;
+        rig.prepare (48000.0, 512);
+        rig.product.addListener (&listener);
+    }
+
+    ~ListenedRig() { rig.product.removeListener (&listener); }
+
+    Rig rig;
+    LatencyListener listener;
+};
+
 TEST (VornProcessorFrame, ALatencyChangeOnTheAudioThreadReachesTheHostFromTheMessageThread)
 {
-    Rig rig;
-    rig.product.latency = 100;
-    rig.prepare (48000.0, 512);
-
-    LatencyListener listener;
-    rig.product.addListener (&listener);
+    ListenedRig listened;
+    auto& rig = listened.rig;
+    auto& listener = listened.listener;
 
     rig.product.latency = 300;
     std::thread audio ([&rig] { rig.run (saw, 2048, 512); });
@@ -380,18 +393,13 @@ TEST (VornProcessorFrame, ALatencyChangeOnTheAudioThreadReachesTheHostFromTheMes
     EXPECT_EQ (rig.product.getLatencySamples(), 300);
     ASSERT_EQ (listener.threads.size(), 1u);
     EXPECT_EQ (listener.threads.front(), std::this_thread::get_id());
-
-    rig.product.removeListener (&listener);
 }
 
 TEST (VornProcessorFrame, ALatencyThatReturnsBeforeTheMessageThreadRunsReachesTheHostAsNoChange)
 {
-    Rig rig;
-    rig.product.latency = 100;
-    rig.prepare (48000.0, 512);
-
-    LatencyListener listener;
-    rig.product.addListener (&listener);
+    ListenedRig listened;
+    auto& rig = listened.rig;
+    auto& listener = listened.listener;
 
     // 100, 200 and back to 100 on the audio thread, all before the message thread's timer has run.
     std::thread audio (
@@ -407,8 +415,6 @@ TEST (VornProcessorFrame, ALatencyThatReturnsBeforeTheMessageThreadRunsReachesTh
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (rig.product.getLatencySamples(), 100);
     EXPECT_TRUE (listener.threads.empty()) << "the host was told of a latency it never had to hear";
-
-    rig.product.removeListener (&listener);
 }
 
 TEST (VornProcessorFrame, ALatencyChangeReachesTheHostFromAMessageThreadThatHasMoved)
