@@ -321,24 +321,25 @@ void TapeEngine::choosePaths (Chunk& chunk) noexcept
 {
     const int n = chunk.numSamples;
 
+    // While a path catches up the ramp waits at the other path's end, which then plays alone.
+    const auto holdRampAt = [&] (float weight)
+    {
+        std::fill (vintageWeights, vintageWeights + n, weight);
+        chunk.lastVintageWeight = weight;
+        chunk.modernNeeded = weight == 0.0f;
+        chunk.vintageNeeded = ! chunk.modernNeeded;
+    };
+
     if (holdsCrossfadeForCatchUp (n))
     {
-        // The ramp waits at 0: Modern plays alone while the Vintage path catches up.
-        std::fill (vintageWeights, vintageWeights + n, 0.0f);
-        chunk.lastVintageWeight = 0.0f;
-        chunk.modernNeeded = true;
-        chunk.vintageNeeded = false;
+        holdRampAt (0.0f);
         chunk.vintageCatchesUp = true;
         return;
     }
 
     if (holdsCrossfadeForModernCatchUp (n))
     {
-        // The ramp waits at 1: Vintage plays alone while the Modern path catches up.
-        std::fill (vintageWeights, vintageWeights + n, 1.0f);
-        chunk.lastVintageWeight = 1.0f;
-        chunk.modernNeeded = false;
-        chunk.vintageNeeded = true;
+        holdRampAt (1.0f);
         chunk.modernCatchesUp = true;
         return;
     }

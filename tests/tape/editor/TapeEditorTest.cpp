@@ -476,7 +476,7 @@ TEST_P (TapeEditorLabels, EveryKnobValueSitsInsideItsWellWithAMargin)
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, TapeEditorLabels, ::testing::Values (1.0f, 2.0f),
-                          [] (const auto& info) { return info.param == 1.0f ? "Scale1" : "Scale2"; });
+                          [] (const auto& each) { return each.param == 1.0f ? "Scale1" : "Scale2"; });
 
 //==============================================================================
 /** How much of the ink colour the area holds over the background: each pixel counts with its share of the way
