@@ -1,5 +1,7 @@
 #include "tape/processor/TapeEngine.h"
 
+#include "tape/processor/WorkBuffer.h"
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -49,22 +51,19 @@ constexpr double vintageMinimumRate = 705000.0;
 } // namespace
 
 // The stages hold buffers for the engine's chunk.
-static_assert (WetFilterChain::maxChunk == TapeEngine::maxChunk && WobbleMix::maxChunk == TapeEngine::maxChunk);
+static_assert (WetFilterChain::maxChunk == TapeEngine::maxChunk && WobbleMix::maxChunk == TapeEngine::maxChunk
+               && PathFeed::maxChunk == TapeEngine::maxChunk);
 
 //==============================================================================
 void TapeEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
-    for (auto* oversampler : { &modernOversampler, &modernDryOversampler, &vintageOversampler, &vintageDryOversampler })
-        oversampler->build (2, maxChunk);
+    modern.prepare (sampleRate, maxChunk);
+    vintage.prepare (maxChunk);
 
-    for (auto* buffer : { &wetBuffer, &dryBuffer, &dryTwinBuffer, &vintageBuffer, &vintageDryBuffer, &scratchBuffer })
-        if (buffer->getNumChannels() != 2 || buffer->getNumSamples() != maxChunk)
-        {
-            buffer->setSize (2, maxChunk);
-            buffer->clear();
-        }
+    for (auto* buffer : { &wetBuffer, &dryBuffer, &dryTwinBuffer, &scratchBuffer })
+        shapeWorkBuffer (*buffer, maxChunk);
 
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
@@ -106,26 +105,19 @@ void TapeEngine::prepareSmoothers() noexcept
 
 void TapeEngine::reset() noexcept
 {
-    modernOversampler.reset();
-    modernDryOversampler.reset();
+    modern.reset();
 
     wobbleMix.reset();
 
     wetFilters.reset();
-    modernSaturator.reset();
 
-    vintageOversampler.reset();
-    vintageDryOversampler.reset();
-    for (auto& state : hysteresis)
-        state.reset();
+    vintage.reset();
 
     emphasis.reset();
     autoGain.reset();
 
     modernActive = true;
     vintageActive = false;
-    vintageCatchingUp = false;
-    modernCatchingUp = false;
     wetHistory.fillCount = 0;
     dryHistory.fillCount = 0;
 
@@ -143,38 +135,23 @@ void TapeEngine::setQuality (int index) noexcept
 
     quality = i;
     wobbleMix.markLatencyDirty();
-    modernOversampler.setFactorIndex (i);
-    modernDryOversampler.setFactorIndex (i);
-    modernCatchingUp = false; // what a catch-up replayed went through the old factor
-
-    // The saturator runs at the new rate from cleared state; the next chunk designs its low-pass.
-    modernSaturator.prepare (std::ldexp (sampleRate, i));
-    lastLowpassHz = -1.0f;
-
-    const int v = juce::jmax (i, getVintageMinimumQuality());
-
-    if (v != vintageOversampler.getFactorIndex())
-    {
-        vintageOversampler.setFactorIndex (v);
-        vintageDryOversampler.setFactorIndex (v);
-        seedHysteresis (vintageBias);
-
-        // What a catch-up replayed went through the old rate: it starts over.
-        vintageCatchingUp = false;
-    }
+    modern.setFactorIndex (i);
+    vintage.setFactorIndex (juce::jmax (i, getVintageMinimumQuality()));
 
     preparePace();
 }
 
 void TapeEngine::preparePace() noexcept
 {
-    pace.prepare (sampleRate, quality, vintageOversampler.getFactorIndex());
+    pace.prepare (sampleRate, quality, vintage.getFactorIndex());
 }
 
 int TapeEngine::getLatencySamples() const noexcept
 {
-    const auto& wet = settings.modeIndex == TapeMode::vintage ? vintageOversampler : modernOversampler;
-    return wet.getLatencySamples (wet.getFactorIndex()) + getBaseDelay();
+    const int wetLatency = settings.modeIndex == TapeMode::vintage
+                               ? vintage.getLatencySamples (vintage.getFactorIndex())
+                               : modern.getLatencySamples (modern.getFactorIndex());
+    return wetLatency + getBaseDelay();
 }
 
 //==============================================================================
@@ -272,9 +249,7 @@ void TapeEngine::setUpFilters (Chunk& chunk) noexcept
     saturatorBlend.skip (n);
     chunk.saturatorBlend = saturatorBlend.getCurrentValue();
 
-    const float lowpassHz = saturatorLowpassFor (settings.speedIndex);
-    if (lowpassHz != lastLowpassHz)
-        redesignSaturatorLowpass (lowpassHz);
+    modern.followLowpass (saturatorLowpassFor (settings.speedIndex));
 
     chunk.asymmetryFactor = modernAsymmetryFactor (asymmetry);
     chunk.vintageBias = vintageBiasFor (asymmetry);
@@ -364,12 +339,11 @@ bool TapeEngine::holdsCrossfadeForCatchUp (int numSamples) noexcept
                                   && vintageWeight.getCurrentValue() <= 0.0f && vintageWeight.getTargetValue() > 0.0f;
     if (! startsFromModern)
     {
-        vintageCatchingUp = false;
+        vintage.dropCatchUp();
         return false;
     }
 
-    const int behind = vintageCatchingUp ? vintageBacklog : wetHistory.fillCount;
-    return behind > pace.vintageStartBacklog (numSamples);
+    return vintage.samplesBehind (wetHistory.fillCount) > pace.vintageStartBacklog (numSamples);
 }
 
 /** The same for a Modern path that starts while Vintage plays, where the chunk cannot afford the replay
@@ -380,162 +354,28 @@ bool TapeEngine::holdsCrossfadeForModernCatchUp (int numSamples) noexcept
                                    && vintageWeight.getCurrentValue() >= 1.0f && vintageWeight.getTargetValue() < 1.0f;
     if (! startsFromVintage)
     {
-        modernCatchingUp = false;
+        modern.dropCatchUp();
         return false;
     }
 
-    const int behind = modernCatchingUp ? modernBacklog : wetHistory.fillCount;
-    return behind > pace.modernExtra (numSamples);
+    return modern.samplesBehind (wetHistory.fillCount) > pace.modernExtra (numSamples);
 }
 
 /** A path that starts again is reset and brought up to date by replaying the recent input through it. */
 void TapeEngine::primeStartingPaths (const Chunk& chunk) noexcept
 {
     if (chunk.modernCatchesUp)
-        catchUpModern (chunk);
+        modern.catchUp (chunk, feed());
     else if (chunk.modernNeeded && ! modernActive)
-        startModernPath (chunk);
+        modern.start (chunk, feed());
 
     if (chunk.vintageCatchesUp)
-        catchUpVintage (chunk);
+        vintage.catchUp (chunk, feed());
     else if (chunk.vintageNeeded && ! vintageActive)
-        startVintagePath (chunk);
+        vintage.start (chunk, feed());
 
     modernActive = chunk.modernNeeded;
     vintageActive = chunk.vintageNeeded;
-}
-
-/** The Vintage path from rest at a bias, about to be given its history; its dry twin too when it is to
-    replay in step. */
-void TapeEngine::restartVintagePath (float bias, int numSamples) noexcept
-{
-    vintageOversampler.reset();
-    vintageBias = bias;
-    seedHysteresis (vintageBias);
-    vintageCatchingUp = true;
-    vintageBacklog = wetHistory.fillCount;
-
-    vintageTwinInStep = ! pace.vintageTwinPrimedAtStart (numSamples);
-    if (vintageTwinInStep)
-        vintageDryOversampler.reset();
-}
-
-/** One chunk's share of a catch-up: the oldest samples still to replay, as many as the chunk's length
-    and its extra. Once the stored history is nearly worked off the share runs on into the chunk's own
-    first samples, so that the backlog keeps shrinking by the extra until it is small enough for the
-    chunk the crossfade starts in. */
-void TapeEngine::catchUpVintage (const Chunk& chunk) noexcept
-{
-    const int n = chunk.numSamples;
-    if (! vintageCatchingUp)
-        restartVintagePath (chunk.vintageBias, n);
-
-    const int share = juce::jmin (vintageBacklog + n, n + pace.vintageExtra (n));
-    replayVintageShare (share, share - juce::jmin (vintageBacklog, share));
-
-    // Counted against the history as it stands once this chunk has been written to it.
-    vintageBacklog += n - share;
-}
-
-/** share samples through the Vintage path (and its dry twin in step): the backlog's oldest, then the
-    first fromChunk samples of the chunk itself. */
-void TapeEngine::replayVintageShare (int share, int fromChunk) noexcept
-{
-    const int fromHistory = share - fromChunk;
-    primeVintagePath (vintageBacklog, fromHistory);
-    if (vintageTwinInStep)
-        primeVintageDryTwin (vintageBacklog, fromHistory);
-
-    if (fromChunk > 0)
-    {
-        for (int c = 0; c < 2; ++c)
-            scratchBuffer.copyFrom (c, 0, wetBuffer, c, 0, fromChunk);
-        processVintage (scratchBuffer, 2, fromChunk, vintageBias);
-        replayedVintage += (std::uint64_t) fromChunk;
-
-        if (vintageTwinInStep)
-        {
-            for (int c = 0; c < 2; ++c)
-                scratchBuffer.copyFrom (c, 0, dryBuffer, c, 0, fromChunk);
-            vintageDryOversampler.processUpDown (scratchBuffer, 2, fromChunk);
-            replayedVintageTwin += (std::uint64_t) fromChunk;
-        }
-    }
-}
-
-/** The Vintage path's first audible chunk: what is left of its history (all of it when it starts at
-    once), then its dry twin from the dry history unless that kept in step. */
-void TapeEngine::startVintagePath (const Chunk& chunk) noexcept
-{
-    if (! vintageCatchingUp)
-    {
-        restartVintagePath (chunk.vintageBias, chunk.numSamples);
-        vintageTwinInStep = false; // nothing to keep in step with: the whole history now
-    }
-
-    const bool twinInStep = vintageTwinInStep;
-    replayVintageShare (vintageBacklog, 0);
-    vintageCatchingUp = false;
-    vintageTwinInStep = false;
-
-    if (! twinInStep)
-    {
-        vintageDryOversampler.reset();
-        primeVintageDryTwin (dryHistory.fillCount, dryHistory.fillCount);
-    }
-}
-
-/** The Modern path and its dry twin from rest, about to be given their history. */
-void TapeEngine::restartModernPath() noexcept
-{
-    modernOversampler.reset();
-    modernDryOversampler.reset();
-    modernSaturator.reset();
-    modernCatchingUp = true;
-    modernBacklog = wetHistory.fillCount;
-}
-
-/** One chunk's share of a Modern catch-up, wet and dry twin in step, as the Vintage one. */
-void TapeEngine::catchUpModern (const Chunk& chunk) noexcept
-{
-    const int n = chunk.numSamples;
-    if (! modernCatchingUp)
-        restartModernPath();
-
-    const int share = juce::jmin (modernBacklog + n, n + pace.modernExtra (n));
-    replayModernShare (chunk, share, share - juce::jmin (modernBacklog, share));
-    modernBacklog += n - share;
-}
-
-void TapeEngine::replayModernShare (const Chunk& chunk, int share, int fromChunk) noexcept
-{
-    const int fromHistory = share - fromChunk;
-    primeModernPath (chunk.asymmetryFactor, chunk.saturatorBlend, modernBacklog, fromHistory);
-    primeModernDryTwin (modernBacklog, fromHistory);
-
-    if (fromChunk > 0)
-    {
-        for (int c = 0; c < 2; ++c)
-            scratchBuffer.copyFrom (c, 0, wetBuffer, c, 0, fromChunk);
-        processModern (scratchBuffer, 2, fromChunk, chunk.asymmetryFactor, chunk.saturatorBlend);
-
-        for (int c = 0; c < 2; ++c)
-            scratchBuffer.copyFrom (c, 0, dryBuffer, c, 0, fromChunk);
-        modernDryOversampler.processUpDown (scratchBuffer, 2, fromChunk);
-
-        replayedModern += (std::uint64_t) fromChunk;
-        replayedModernTwin += (std::uint64_t) fromChunk;
-    }
-}
-
-/** The Modern path's first audible chunk: what is left of its history, all of it when it starts at once. */
-void TapeEngine::startModernPath (const Chunk& chunk) noexcept
-{
-    if (! modernCatchingUp)
-        restartModernPath();
-
-    replayModernShare (chunk, modernBacklog, 0);
-    modernCatchingUp = false;
 }
 
 /** The Modern and Vintage paths on the wet chunk, crossfaded by the weights while both run. */
@@ -543,18 +383,15 @@ void TapeEngine::saturate (const Chunk& chunk) noexcept
 {
     const int n = chunk.numSamples;
 
+    // The Vintage path takes its copy of the wet before the Modern one saturates it in place.
     if (chunk.vintageNeeded)
-        for (int c = 0; c < 2; ++c)
-            vintageBuffer.copyFrom (c, 0, wetBuffer, c, 0, n);
+        vintage.saturate (wetBuffer, chunk);
 
     if (chunk.modernNeeded)
-        processModern (wetBuffer, chunk.numChannels, n, chunk.asymmetryFactor, chunk.saturatorBlend);
+        modern.processModern (wetBuffer, chunk.numChannels, n, chunk.asymmetryFactor, chunk.saturatorBlend);
 
     if (chunk.vintageNeeded)
-    {
-        processVintage (vintageBuffer, chunk.numChannels, n, chunk.vintageBias);
-        blendVintageInto (wetBuffer, vintageBuffer, chunk.numChannels, n, chunk.modernNeeded);
-    }
+        blendVintageInto (wetBuffer, vintage.getWet(), chunk.numChannels, n, chunk.modernNeeded);
 }
 
 /** The dry through the same oversampler filters as the wet, so that dry and wet keep one latency and
@@ -565,14 +402,14 @@ void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
     const int n = chunk.numSamples;
 
     if (chunk.modernNeeded)
-        modernDryOversampler.processUpDown (dryBuffer, dryTwinBuffer, 2, n);
+        modern.runDryTwin (dryBuffer, dryTwinBuffer, n);
 
     if (! chunk.vintageNeeded)
         return;
 
-    vintageDryOversampler.processUpDown (dryBuffer, vintageDryBuffer, 2, n);
+    vintage.runDryTwin (dryBuffer, n);
 
-    blendVintageInto (dryTwinBuffer, vintageDryBuffer, chunk.numChannels, n, chunk.modernNeeded);
+    blendVintageInto (dryTwinBuffer, vintage.getDryTwin(), chunk.numChannels, n, chunk.modernNeeded);
 }
 
 //==============================================================================
@@ -594,13 +431,14 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
 
 /** Crossfades the Vintage result into the Modern one by the chunk's weights, or takes it whole when the
     Modern path did not run. */
-void TapeEngine::blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage,
-                                   int numChannels, int numSamples, bool modernRan) noexcept
+void TapeEngine::blendVintageInto (juce::AudioBuffer<float>& modernResult,
+                                   const juce::AudioBuffer<float>& vintageResult, int numChannels, int numSamples,
+                                   bool modernRan) noexcept
 {
     for (int c = 0; c < numChannels; ++c)
     {
-        auto* out = modern.getWritePointer (c);
-        const auto* vin = vintage.getReadPointer (c);
+        auto* out = modernResult.getWritePointer (c);
+        const auto* vin = vintageResult.getReadPointer (c);
 
         if (modernRan)
             for (int i = 0; i < numSamples; ++i)
@@ -610,104 +448,10 @@ void TapeEngine::blendVintageInto (juce::AudioBuffer<float>& modern, const juce:
     }
 }
 
-//==============================================================================
-/** Replays count stored samples, starting fromNewest samples behind the newest end of the ring, in
-    pieces of at most a chunk. */
-template <typename PathFunction>
-void TapeEngine::replay (const HistoryRing& ring, int numChannels, int fromNewest, int count,
-                         PathFunction&& path) noexcept
+/** What a path that starts again in this chunk is brought up to date from. */
+PathFeed TapeEngine::feed() noexcept
 {
-    int index = (ring.writeIndex - fromNewest) & (HistoryRing::length - 1);
-    int remaining = count;
-
-    while (remaining > 0)
-    {
-        const int k = juce::jmin (remaining, maxChunk);
-
-        for (int i = 0; i < k; ++i)
-        {
-            for (int c = 0; c < numChannels; ++c)
-                scratchBuffer.setSample (c, i, ring.samples[c][index]);
-
-            index = (index + 1) & (HistoryRing::length - 1);
-        }
-
-        path (scratchBuffer, k);
-        remaining -= k;
-    }
-}
-
-void TapeEngine::primeModernPath (float au, float blend, int fromNewest, int count) noexcept
-{
-    replay (wetHistory, 2, fromNewest, count,
-            [&] (juce::AudioBuffer<float>& b, int k) { processModern (b, 2, k, au, blend); });
-    replayedModern += (std::uint64_t) juce::jmax (0, count);
-}
-
-void TapeEngine::primeModernDryTwin (int fromNewest, int count) noexcept
-{
-    replay (dryHistory, 2, fromNewest, count,
-            [&] (juce::AudioBuffer<float>& b, int k) { modernDryOversampler.processUpDown (b, 2, k); });
-    replayedModernTwin += (std::uint64_t) juce::jmax (0, count);
-}
-
-void TapeEngine::primeVintagePath (int fromNewest, int count) noexcept
-{
-    replay (wetHistory, 2, fromNewest, count,
-            [&] (juce::AudioBuffer<float>& b, int k) { processVintage (b, 2, k, vintageBias); });
-    replayedVintage += (std::uint64_t) juce::jmax (0, count);
-}
-
-void TapeEngine::primeVintageDryTwin (int fromNewest, int count) noexcept
-{
-    replay (dryHistory, 2, fromNewest, count,
-            [&] (juce::AudioBuffer<float>& b, int k) { vintageDryOversampler.processUpDown (b, 2, k); });
-    replayedVintageTwin += (std::uint64_t) juce::jmax (0, count);
-}
-
-//==============================================================================
-void TapeEngine::redesignSaturatorLowpass (float cutoffHz) noexcept
-{
-    lastLowpassHz = cutoffHz;
-    modernSaturator.setCutoff (cutoffHz);
-}
-
-void TapeEngine::processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
-                                float blend) noexcept
-{
-    // The oversampler always runs both channels; for mono the second carries silence and is left alone.
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    modernSaturator.process (modernOversampler.processUp (block), numChannels, au, blend);
-    modernOversampler.processDown (block);
-}
-
-void TapeEngine::seedHysteresis (float bias) noexcept
-{
-    for (auto& state : hysteresis)
-        state.seed (bias);
-}
-
-void TapeEngine::processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float bias) noexcept
-{
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, (size_t) numSamples);
-    const auto up = vintageOversampler.processUp (block);
-    const float normalisation = getVintageNormalisation();
-
-    // Each channel ramps from the previous bias on its own, so both end exactly at the new one. Two
-    // channels step side by side.
-    if (numChannels >= 2)
-    {
-        float* const channels[2] = { up.getChannelPointer (0), up.getChannelPointer (1) };
-        processHysteresisPair (hysteresis, channels, (int) up.getNumSamples(), vintageBias, bias, normalisation);
-    }
-    else
-    {
-        processHysteresis (hysteresis[0], up.getChannelPointer (0), (int) up.getNumSamples(), vintageBias, bias,
-                           normalisation);
-    }
-
-    vintageBias = bias;
-    vintageOversampler.processDown (block);
+    return { wetBuffer, dryBuffer, wetHistory, dryHistory, pace, scratchBuffer };
 }
 
 } // namespace tape

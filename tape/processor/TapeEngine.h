@@ -4,12 +4,12 @@
 #include "tape/processor/CatchUpPace.h"
 #include "tape/processor/EmphasisPair.h"
 #include "tape/processor/HistoryRing.h"
-#include "tape/processor/HysteresisState.h"
 #include "tape/processor/MakeupCalibration.h"
-#include "tape/processor/ModernSaturator.h"
-#include "tape/processor/SwitchableOversampler.h"
+#include "tape/processor/ModernPath.h"
+#include "tape/processor/PathFeed.h"
 #include "tape/processor/TapeSettings.h"
 #include "tape/processor/TapeTargets.h"
+#include "tape/processor/VintagePath.h"
 #include "tape/processor/WetFilterChain.h"
 #include "tape/processor/WobbleMix.h"
 
@@ -46,19 +46,13 @@ public:
     float getWobbleDelayMs() const noexcept { return wobbleDelayMs.load (std::memory_order_relaxed); }
 
     /** Latency of the Modern or Vintage wet path at factor index k, in host samples (any thread). */
-    int getModernLatency (int k) const noexcept { return modernOversampler.getLatencySamples (k); }
-    int getVintageLatency (int k) const noexcept { return vintageOversampler.getLatencySamples (k); }
+    int getModernLatency (int k) const noexcept { return modern.getLatencySamples (k); }
+    int getVintageLatency (int k) const noexcept { return vintage.getLatencySamples (k); }
 
     /** Integration sub-steps the Vintage hysteresis has taken, and field updates it was given, over both
         channels since construction (priming replays included). Audio thread only: read between blocks. */
-    std::uint64_t getHysteresisSubSteps() const noexcept
-    {
-        return hysteresis[0].getSubStepCount() + hysteresis[1].getSubStepCount();
-    }
-    std::uint64_t getHysteresisSteps() const noexcept
-    {
-        return hysteresis[0].getStepCount() + hysteresis[1].getStepCount();
-    }
+    std::uint64_t getHysteresisSubSteps() const noexcept { return vintage.getHysteresisSubSteps(); }
+    std::uint64_t getHysteresisSteps() const noexcept { return vintage.getHysteresisSteps(); }
 
 private:
     friend struct TapeEngineProbe; // tests read the path flags and the ramps through it
@@ -77,14 +71,6 @@ private:
     bool holdsCrossfadeForCatchUp (int numSamples) noexcept;
     bool holdsCrossfadeForModernCatchUp (int numSamples) noexcept;
     void primeStartingPaths (const Chunk& chunk) noexcept;
-    void restartVintagePath (float bias, int numSamples) noexcept;
-    void catchUpVintage (const Chunk& chunk) noexcept;
-    void startVintagePath (const Chunk& chunk) noexcept;
-    void replayVintageShare (int share, int fromChunk) noexcept;
-    void restartModernPath() noexcept;
-    void catchUpModern (const Chunk& chunk) noexcept;
-    void startModernPath (const Chunk& chunk) noexcept;
-    void replayModernShare (const Chunk& chunk, int share, int fromChunk) noexcept;
     void preparePace() noexcept;
 
     void saturate (const Chunk& chunk) noexcept;
@@ -93,21 +79,10 @@ private:
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
 
     //==============================================================================
-    // The saturation paths and the stages that keep state in the engine.
-    void redesignSaturatorLowpass (float cutoffHz) noexcept;
-    void processModern (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float au,
-                        float blend) noexcept;
-    void seedHysteresis (float bias) noexcept;
-    void processVintage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, float bias) noexcept;
-    void blendVintageInto (juce::AudioBuffer<float>& modern, const juce::AudioBuffer<float>& vintage, int numChannels,
-                           int numSamples, bool modernRan) noexcept;
-
-    void primeModernPath (float au, float blend, int fromNewest, int count) noexcept;
-    void primeModernDryTwin (int fromNewest, int count) noexcept;
-    void primeVintagePath (int fromNewest, int count) noexcept;
-    void primeVintageDryTwin (int fromNewest, int count) noexcept;
-    template <typename PathFunction>
-    void replay (const HistoryRing& ring, int numChannels, int fromNewest, int count, PathFunction&& path) noexcept;
+    // The crossfade of the two paths, and what a starting path is brought up to date from.
+    void blendVintageInto (juce::AudioBuffer<float>& modernResult, const juce::AudioBuffer<float>& vintageResult,
+                           int numChannels, int numSamples, bool modernRan) noexcept;
+    PathFeed feed() noexcept;
 
     using Linear = LinearSmoother;
     using Multiplicative = MultiplicativeSmoother;
@@ -117,8 +92,8 @@ private:
     int quality = -1;
     std::atomic<int> baseDelay{ 120 };
 
-    SwitchableOversampler modernOversampler, modernDryOversampler;
-    ModernSaturator modernSaturator; // the residual low-pass and the previous inputs
+    // The Modern oversampler with its saturator and dry twin, and its catch-up.
+    ModernPath modern;
 
     // The DC blocker, head bump, HF loss, makeup and correction, with their ramps.
     WetFilterChain wetFilters;
@@ -132,34 +107,23 @@ private:
     // The emphasis before the saturation and the de-emphasis after it, with their ramps.
     EmphasisPair emphasis;
 
-    SwitchableOversampler vintageOversampler, vintageDryOversampler;
-    juce::AudioBuffer<float> vintageBuffer, vintageDryBuffer;
-
-    HysteresisState hysteresis[2];
+    // The Vintage oversampler with the hysteresis and its bias, its dry twin, and its catch-up.
+    VintagePath vintage;
     float vintageWeights[maxChunk]{};
-    float vintageBias = 0.0f;
     std::atomic<int> vintageMinimumQuality{ 3 };
 
     bool modernActive = true, vintageActive = false;
     HistoryRing wetHistory, dryHistory;
 
     // A path that starts while the other plays replays its history a share per chunk, the crossfade held
-    // until it is level with the input: the whole replay in one chunk would overrun that host block. The
-    // backlog counts the stored samples it has still to replay, the newest last. The Vintage dry twin
-    // replays in step with its path where the crossfade's first chunk could not afford its whole history.
-    bool vintageCatchingUp = false, vintageTwinInStep = false, modernCatchingUp = false;
-    int vintageBacklog = 0, modernBacklog = 0;
+    // until it is level with the input: the whole replay in one chunk would overrun that host block.
     CatchUpPace pace;
     juce::AudioBuffer<float> scratchBuffer;
-
-    // Samples replayed through each path and twin since construction, for tests (audio thread only).
-    std::uint64_t replayedModern = 0, replayedModernTwin = 0, replayedVintage = 0, replayedVintageTwin = 0;
 
     // Automatic gain: the detector measures `correction`, the flow glides `applied` towards it.
     AutomaticGain autoGain;
 
     MakeupCalibration makeupCalibration;
-    float lastLowpassHz = -1.0f;
 
     // The wobble delay, hiss, the dry that follows it or the plain dry, the mix and the output gain.
     WobbleMix wobbleMix;

@@ -26,15 +26,15 @@ struct TapeEngineProbe
     bool modernActive() const { return engine.modernActive; }
     bool vintageActive() const { return engine.vintageActive; }
     int historyFill() const { return engine.wetHistory.fillCount; }
-    bool vintageCatchingUp() const { return engine.vintageCatchingUp; }
-    bool modernCatchingUp() const { return engine.modernCatchingUp; }
+    bool vintageCatchingUp() const { return engine.vintage.isCatchingUp(); }
+    bool modernCatchingUp() const { return engine.modern.isCatchingUp(); }
     const CatchUpPace& pace() const { return engine.pace; }
 
     // Samples replayed through each path and dry twin since construction.
-    std::uint64_t replayedModern() const { return engine.replayedModern; }
-    std::uint64_t replayedModernTwin() const { return engine.replayedModernTwin; }
-    std::uint64_t replayedVintage() const { return engine.replayedVintage; }
-    std::uint64_t replayedVintageTwin() const { return engine.replayedVintageTwin; }
+    std::uint64_t replayedModern() const { return engine.modern.getReplayed(); }
+    std::uint64_t replayedModernTwin() const { return engine.modern.getReplayedTwin(); }
+    std::uint64_t replayedVintage() const { return engine.vintage.getReplayed(); }
+    std::uint64_t replayedVintageTwin() const { return engine.vintage.getReplayedTwin(); }
     float vintageWeight() const { return engine.vintageWeight.getCurrentValue(); }
 };
 

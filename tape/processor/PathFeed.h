@@ -1,0 +1,67 @@
+#pragma once
+
+#include "tape/processor/CatchUpPace.h"
+#include "tape/processor/HistoryRing.h"
+#include "tape/processor/SwitchableOversampler.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+namespace tape
+{
+
+/** What a saturation path that starts again is brought up to date from: the chunk's wet and dry input,
+    the history of both before the chunk, the pace of a catch-up, and the buffer replays run through.
+
+    The engine owns all of it and hands the paths a feed for the chunk; the feed only refers to it.
+    Nothing here allocates: safe on the audio thread.
+*/
+struct PathFeed
+{
+    static constexpr int maxChunk = 64;
+
+    const juce::AudioBuffer<float>& wetBuffer;
+    const juce::AudioBuffer<float>& dryBuffer;
+    const HistoryRing& wetHistory;
+    const HistoryRing& dryHistory;
+    const CatchUpPace& pace;
+    juce::AudioBuffer<float>& scratchBuffer;
+
+    /** Replays count stored samples, starting fromNewest samples behind the newest end of the ring, in
+        pieces of at most a chunk, and adds them to the path's replayed count. */
+    template <typename PathFunction>
+    void replay (const HistoryRing& ring, int numChannels, int fromNewest, int count, std::uint64_t& replayed,
+                 PathFunction&& path) const noexcept
+    {
+        int index = (ring.writeIndex - fromNewest) & (HistoryRing::length - 1);
+        int remaining = count;
+
+        while (remaining > 0)
+        {
+            const int k = juce::jmin (remaining, maxChunk);
+
+            for (int i = 0; i < k; ++i)
+            {
+                for (int c = 0; c < numChannels; ++c)
+                    scratchBuffer.setSample (c, i, ring.samples[c][index]);
+
+                index = (index + 1) & (HistoryRing::length - 1);
+            }
+
+            path (scratchBuffer, k);
+            remaining -= k;
+        }
+
+        replayed += (std::uint64_t) juce::jmax (0, count);
+    }
+
+    /** The same from the dry history through a dry twin, up and straight down. */
+    void replayDryTwin (SwitchableOversampler& twin, int fromNewest, int count, std::uint64_t& replayed) const noexcept
+    {
+        replay (dryHistory, 2, fromNewest, count, replayed,
+                [&] (juce::AudioBuffer<float>& b, int k) { twin.processUpDown (b, 2, k); });
+    }
+};
+
+} // namespace tape
