@@ -2,10 +2,12 @@
 // the bare JUCE oversampler round trip at the factor the wet path runs at, the two timed block by block in
 // turn: the machine may be loaded, so the ratios are what to compare. Then the host blocks of a Mode switch,
 // from the one it lands in until the crossfade is over, both ways, at 44.1 to 192 kHz with blocks of 32, 64
-// and 512: the worst of them over a block's real-time budget, beside the steady Vintage block.
+// and 512: the worst of them over a block's real-time budget, beside the steady Vintage block and the worst
+// of as long a stretch of it.
 
 #include "support/ParameterProbe.h"
 #include "tape/processor/CatchUpPace.h"
+#include "tape/processor/TapeEngineProbe.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -289,12 +291,21 @@ double threadSecondsFor (Work&& work)
     return threadSeconds() - start;
 }
 
-/** Modern to Vintage and back; each iteration times every host block from the one a switch lands in until
-    the crossfade is over and the idle path has stopped, each way, and keeps the worst of each (the blocks
-    in which a starting path catches up on its history among them), and the median of the steady Vintage
-    blocks after the crossfade. The switches do the same work every time, so the spread over iterations is
-    the machine's: the counters are medians and fastest over the block's real-time budget, in the thread's
-    CPU time. */
+/** Whether the Mode switch under way is over: the crossfade at its end and the path switched from
+    stopped. */
+bool switchIsOver (const tape::TapeEngine& engine, int mode)
+{
+    const tape::TapeEngineProbe probe{ engine };
+    return mode == 1 ? probe.vintageWeight() >= 1.0f && ! probe.modernActive()
+                     : probe.vintageWeight() <= 0.0f && ! probe.vintageActive();
+}
+
+/** Modern to Vintage and back. Each iteration times every host block from the one a switch lands in until
+    the crossfade is over and the path switched from has stopped, each way, and after the switch to Vintage
+    as many steady Vintage blocks again: the worst of a switch is set beside the worst of as long a stretch
+    of plain Vintage, which has the machine's hiccups too. The switches do the same work every time, so the
+    spread over iterations is the machine's: the counters are medians and fastest over the block's
+    real-time budget, in the thread's CPU time. */
 void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
 {
     const double sampleRate = config.sampleRate;
@@ -324,68 +335,85 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
             });
     };
 
-    // Long enough for the longest wait before the crossfade, the 30 ms crossfade and the idle path's stop;
-    // the last fifth of the settling is steady.
-    const int settleBlocks = (int) (0.15 * sampleRate) / config.hostBlock + 5;
-    const int steadyFrom = settleBlocks - settleBlocks / 5;
+    // Modern long enough to fill the history a switch replays and to settle every ramp.
+    const int settleBlocks = (int) (0.05 * sampleRate) / config.hostBlock + 2;
+    const auto settle = [&]
+    {
+        for (int i = 0; i < settleBlocks; ++i)
+            run();
+    };
 
-    // Every block's time after each switch, run by run: [way][block][run].
+    // The blocks each switch takes, from an untimed pair of switches: the pace is a pure function of the
+    // rate, the Quality and the block, so every later switch takes as many.
+    const int longestSwitch = (int) (0.5 * sampleRate) / config.hostBlock;
+    int switchBlocks[2]{};
+    settle();
+    for (const int mode : { 1, 0 })
+    {
+        setRealValue (processor, "mode", (float) mode);
+        do
+        {
+            run();
+            ++switchBlocks[mode];
+        } while (! switchIsOver (processor.getEngine(), mode) && switchBlocks[mode] < longestSwitch);
+    }
+    settle();
+
+    // Every block's time after each switch, run by run: [way][block][run]; and the steady Vintage blocks
+    // after the switch to Vintage, [run][block].
     std::vector<std::vector<double>> profile[2];
-    for (auto& way : profile)
-        way.resize ((size_t) settleBlocks);
+    for (const int mode : { 0, 1 })
+        profile[mode].resize ((size_t) switchBlocks[mode]);
+    std::vector<std::vector<double>> steady;
 
     auto switchTo = [&] (int mode)
     {
         setRealValue (processor, "mode", (float) mode);
-        for (int i = 0; i < settleBlocks; ++i)
-            profile[mode][(size_t) i].push_back (run());
+        double worst = 0.0;
+        for (int i = 0; i < switchBlocks[mode]; ++i)
+        {
+            const double seconds = run();
+            profile[mode][(size_t) i].push_back (seconds);
+            worst = std::max (worst, seconds);
+        }
+        if (! switchIsOver (processor.getEngine(), mode))
+            state.SkipWithError ("a switch took longer than the first one");
+        return worst;
     };
-
-    for (int i = 0; i < settleBlocks; ++i)
-        run();
-
-    std::vector<double> worstBoth;
 
     for (auto _ : state)
     {
-        switchTo (1);
-        switchTo (0);
-        double worst = 0.0;
-        for (const auto& way : profile)
-            for (int i = 0; i < steadyFrom; ++i)
-                worst = std::max (worst, way[(size_t) i].back());
+        double worst = switchTo (1);
+        steady.emplace_back();
+        steady.back().reserve ((size_t) switchBlocks[1]);
+        for (int i = 0; i < switchBlocks[1]; ++i)
+            steady.back().push_back (run());
+
+        worst = std::max (worst, switchTo (0));
+        settle();
         state.SetIterationTime (worst);
     }
 
-    // Each way: the worst block of each run, and the median of its steady blocks.
-    const size_t runs = profile[0].front().size();
-    std::vector<double> toVintage (runs), toModern (runs), steadyMedians (runs), steadyWorst (runs);
+    // Each way: the worst block of each run; and the median and the worst of its steady blocks.
+    const size_t runs = steady.size();
+    std::vector<double> toVintage (runs), toModern (runs), worstBoth (runs), steadyMedians (runs), steadyWorst (runs);
     for (size_t r = 0; r < runs; ++r)
     {
-        std::vector<double> steady;
-        for (int i = 0; i < settleBlocks; ++i)
-        {
-            if (i < steadyFrom)
-            {
-                toVintage[r] = std::max (toVintage[r], profile[1][(size_t) i][r]);
-                toModern[r] = std::max (toModern[r], profile[0][(size_t) i][r]);
-            }
-            else
-            {
-                steady.push_back (profile[1][(size_t) i][r]);
-            }
-        }
-        steadyMedians[r] = medianOf (steady);
-        steadyWorst[r] = *std::max_element (steady.begin(), steady.end());
-        worstBoth.push_back (std::max (toVintage[r], toModern[r]));
+        for (const auto& blockTimes : profile[1])
+            toVintage[r] = std::max (toVintage[r], blockTimes[r]);
+        for (const auto& blockTimes : profile[0])
+            toModern[r] = std::max (toModern[r], blockTimes[r]);
+        worstBoth[r] = std::max (toVintage[r], toModern[r]);
+        steadyMedians[r] = medianOf (steady[r]);
+        steadyWorst[r] = *std::max_element (steady[r].begin(), steady[r].end());
     }
 
     // The worst of the blocks' medians over the runs: what the switch's own work costs, with the load's
     // passing hiccups left out.
     double typicalWorst = 0.0;
     for (const auto& way : profile)
-        for (int i = 0; i < steadyFrom; ++i)
-            typicalWorst = std::max (typicalWorst, medianOf (way[(size_t) i]));
+        for (const auto& blockTimes : way)
+            typicalWorst = std::max (typicalWorst, medianOf (blockTimes));
 
     const double budget = config.hostBlock / sampleRate;
     state.counters["median_over_budget"] = medianOf (worstBoth) / budget;
@@ -395,6 +423,8 @@ void benchModeSwitchBlock (benchmark::State& state, const SwitchConfig& config)
     state.counters["to_modern_over_budget"] = medianOf (toModern) / budget;
     state.counters["steady_vintage_over_budget"] = medianOf (steadyMedians) / budget;
     state.counters["steady_worst_over_budget"] = medianOf (steadyWorst) / budget;
+    state.counters["switch_ms_to_vintage"] = 1000.0 * switchBlocks[1] * budget;
+    state.counters["switch_ms_to_modern"] = 1000.0 * switchBlocks[0] * budget;
 }
 
 /** One plug-in row of the closing table, from the counters of its run. */
@@ -409,7 +439,7 @@ struct PluginRow
 struct SwitchRow
 {
     double median = 0.0, fastest = 0.0, typical = 0.0, toVintage = 0.0, toModern = 0.0, steadyVintage = 0.0;
-    double steadyWorst = 0.0;
+    double steadyWorst = 0.0, toVintageMs = 0.0, toModernMs = 0.0;
 };
 
 /** Keeps the plug-in rows and the Mode switch blocks of one run for the closing tables. */
@@ -432,10 +462,11 @@ public:
             {
                 const auto& counters = run.counters;
                 switchRows[withoutTimeSuffix (run.benchmark_name())] = {
-                    counters.at ("median_over_budget").value,      counters.at ("fastest_over_budget").value,
-                    counters.at ("typical_over_budget").value,     counters.at ("to_vintage_over_budget").value,
-                    counters.at ("to_modern_over_budget").value,   counters.at ("steady_vintage_over_budget").value,
-                    counters.at ("steady_worst_over_budget").value
+                    counters.at ("median_over_budget").value,       counters.at ("fastest_over_budget").value,
+                    counters.at ("typical_over_budget").value,      counters.at ("to_vintage_over_budget").value,
+                    counters.at ("to_modern_over_budget").value,    counters.at ("steady_vintage_over_budget").value,
+                    counters.at ("steady_worst_over_budget").value, counters.at ("switch_ms_to_vintage").value,
+                    counters.at ("switch_ms_to_modern").value
                 };
             }
 
@@ -512,14 +543,14 @@ std::pair<double, double> waitsMs (const SwitchConfig& config)
 }
 
 /** The worst host block of a Mode switch at each rate, block size and drive, beside the steady Vintage
-    block at the same rate (a switch cannot be cheaper than its steady blocks) and the waits before the
-    crossfades. */
+    block at the same rate (a switch cannot be cheaper than its steady blocks), the waits before the
+    crossfades and how long each switch lasts. */
 void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchConfig>& switchConfigs)
 {
     std::printf ("\nworst host block of a Mode switch, both ways, Quality 4x unless named, over the block's budget"
                  " in the thread's CPU time\n");
-    std::printf ("%-26s %7s %8s %8s %8s %8s %8s %8s %14s\n", "rate, drive, block", "median", "fastest", "typical",
-                 "to Vint", "to Mod", "steady V", "worst V", "wait V/M, ms");
+    std::printf ("%-26s %7s %8s %8s %8s %8s %8s %8s %14s %16s\n", "rate, drive, block", "median", "fastest", "typical",
+                 "to Vint", "to Mod", "steady V", "worst V", "wait V/M, ms", "switch V/M, ms");
     for (const auto& config : switchConfigs)
     {
         const auto found = reporter.switchRows.find ("switch/" + switchName (config) + "/iterations:40");
@@ -528,17 +559,22 @@ void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchC
 
         const auto& row = found->second;
         const auto waits = waitsMs (config);
-        std::printf ("%-26s %7.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %7.1f/%.1f%s\n", switchName (config).c_str(),
-                     row.median, row.fastest, row.typical, row.toVintage, row.toModern, row.steadyVintage,
-                     row.steadyWorst, waits.first, waits.second,
-                     row.steadyVintage > 1.0 ? "  a steady Vintage block is over its budget" : "");
+        const char* note = row.steadyVintage > 1.0 ? "  a steady Vintage block is over its budget"
+                           : row.typical > 1.0     ? "  both paths together are over the budget"
+                           : row.steadyWorst > 1.0 ? "  so is the worst of as long a steady Vintage stretch"
+                                                   : "";
+        std::printf ("%-26s %7.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %7.1f/%-6.1f %8.1f/%-7.1f%s\n",
+                     switchName (config).c_str(), row.median, row.fastest, row.typical, row.toVintage, row.toModern,
+                     row.steadyVintage, row.steadyWorst, waits.first, waits.second, row.toVintageMs, row.toModernMs,
+                     row.median > 1.0 ? note : "");
     }
-    std::printf ("(median and fastest over the runs of each run's worst block; typical: the worst of the blocks'\n"
-                 " medians over the runs, the switch's own cost without the load's hiccups; to Vintage and to\n"
-                 " Modern: the median worst block each way; steady V: the median Vintage block after the crossfade,\n"
-                 " worst V: the median worst of those, what the load does to blocks with no switch in them;\n"
-                 " each figure is a block's time over its real-time budget: at most 1.0 is within the budget,\n"
-                 " and lower is better)\n");
+    std::printf ("(median and fastest over the runs of each run's worst block, from the block a switch lands in\n"
+                 " until its crossfade is over and the path switched from has stopped; typical: the worst of the\n"
+                 " blocks' medians over the runs, the switch's own cost without the load's hiccups; to Vintage and\n"
+                 " to Modern: the median worst block each way; steady V: the median Vintage block after the switch,\n"
+                 " worst V: the median worst of as many steady Vintage blocks as the switch to Vintage takes, what\n"
+                 " the machine's hiccups do to blocks with no switch in them; each figure is a block's time over its\n"
+                 " real-time budget: at most 1.0 is within the budget, and lower is better)\n");
 }
 
 } // namespace

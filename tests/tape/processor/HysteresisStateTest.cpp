@@ -112,7 +112,8 @@ TEST (HysteresisState, LoopHasArea)
     // than on the way down, and the loop encloses a positive area.
     const int period = 400;
     tape::HysteresisState state;
-    const auto m = driveWithSine (state, 2.0, period, 4);
+    // Five cycles: the fourth, the settled one, closes on the first sample of the fifth.
+    const auto m = driveWithSine (state, 2.0, period, 5);
 
     const int cycle = 3 * period;
     const int rising = cycle;               // field 0, rising
@@ -124,7 +125,7 @@ TEST (HysteresisState, LoopHasArea)
     {
         const double h0 = 2.0 * std::sin (2.0 * pi * (j - 1) / period);
         const double h1 = 2.0 * std::sin (2.0 * pi * j / period);
-        area += 0.5 * (m[(size_t) j] + m[(size_t) j - 1]) * (h1 - h0);
+        area += 0.5 * (m.at ((size_t) j) + m.at ((size_t) j - 1)) * (h1 - h0);
     }
     EXPECT_LT (area, -0.05); // clockwise in (H, M): the loop is traversed with M lagging H
 
