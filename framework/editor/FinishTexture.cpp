@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vorn
 {
@@ -54,20 +55,38 @@ void paintNoisyBase (juce::Image& image, float s, const teska::FinishPalette& p,
     const Rgb base0 = toRgb (p.base0), base1 = toRgb (p.base1), base2 = toRgb (p.base2);
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
 
+    // What depends on the column alone is worked out once per column, with the very same arithmetic.
+    std::vector<float> rampX ((size_t) width);
+    std::vector<NoiseGrid::Position> coarseX ((size_t) width), fineX ((size_t) width);
+    for (int x = 0; x < width; ++x)
+    {
+        rampX[(size_t) x] = (float) x / (float) width * 0.55f;
+        coarseX[(size_t) x] = coarse.positionOf ((float) x);
+        fineX[(size_t) x] = fine.positionOf ((float) x);
+    }
+
+    const bool rgb = pixels.pixelFormat == juce::Image::RGB;
     for (int y = 0; y < height; ++y)
     {
+        const float rampY = (float) y / (float) height * 0.45f;
+        const auto coarseY = coarse.positionOf ((float) y), fineY = fine.positionOf ((float) y);
+        auto* line = pixels.getLinePointer (y);
+
         for (int x = 0; x < width; ++x)
         {
-            const float t = (float) x / (float) width * 0.55f + (float) y / (float) height * 0.45f;
+            const float t = rampX[(size_t) x] + rampY;
             const Rgb base = t < 0.6f ? blend (base0, base1, t / 0.6f) : blend (base1, base2, (t - 0.6f) / 0.4f);
 
-            const float n = (coarse.noiseAt ((float) x, (float) y) - 0.5f) * 0.2f
-                            + (fine.noiseAt ((float) x, (float) y) - 0.5f) * 0.07f
+            const float n = (coarse.noiseAt (coarseX[(size_t) x], coarseY) - 0.5f) * 0.2f
+                            + (fine.noiseAt (fineX[(size_t) x], fineY) - 0.5f) * 0.07f
                             + (nextTextureRandom (state) - 0.5f) * 0.08f;
 
-            pixels.setPixelColour (x, y,
-                                   juce::Colour (channel (base.r * (1.0f + n)), channel (base.g * (1.0f + n)),
-                                                 channel (base.b * (1.0f + 0.9f * n))));
+            const auto red = channel (base.r * (1.0f + n)), green = channel (base.g * (1.0f + n)),
+                       blue = channel (base.b * (1.0f + 0.9f * n));
+            if (rgb)
+                reinterpret_cast<juce::PixelRGB*> (line + x * pixels.pixelStride)->setARGB (255, red, green, blue);
+            else
+                pixels.setPixelColour (x, y, juce::Colour (red, green, blue));
         }
     }
 }
@@ -81,7 +100,11 @@ void paintGlows (juce::Graphics& g, float w, float h, const teska::FinishPalette
         const float radius = 60.0f + nextTextureRandom (state) * 120.0f;
         g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.05f), x, y, p.highlight.withAlpha (0.0f),
                                                  x + radius, y, true));
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+        // Beyond its radius the glow is fully transparent and leaves every pixel as it was, so only the square
+        // around it (with a margin of whole pixels that it leaves alone too) is filled.
+        const auto reach = juce::Rectangle<float> (x, y, 0.0f, 0.0f).expanded (radius + 2.0f);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h).getIntersection (reach));
     }
 }
 
@@ -256,7 +279,19 @@ void paintVerticalFade (juce::Graphics& g, float w, float h, const teska::Finish
     fade.addColour (0.08, juce::Colours::transparentBlack);
     fade.addColour (0.92, juce::Colours::transparentBlack);
     g.setGradientFill (fade);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+    // Between its two clear stops the fade is fully transparent and leaves every pixel as it was, so only the
+    // bands above and below them are filled (with a margin of whole pixels that the clear part leaves alone).
+    const juce::Rectangle<float> all (0.0f, 0.0f, w, h);
+    const float margin = 4.0f;
+    const float topEnd = 0.08f * h + margin, bottomStart = 0.92f * h - margin;
+    if (topEnd >= bottomStart)
+    {
+        g.fillRect (all);
+        return;
+    }
+    g.fillRect (all.withBottom (topEnd));
+    g.fillRect (all.withTop (bottomStart));
 }
 } // namespace
 
