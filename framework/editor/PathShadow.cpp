@@ -130,17 +130,25 @@ void blurShadowMask (juce::Image& mask, int radius)
     blurColumns (bitmap.data, bitmap.width, bitmap.height, bitmap.lineStride, passes);
 }
 
-void drawPathShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius,
-                     juce::Point<int> offset)
+namespace
+{
+/** The blurred mask of a shadow and where it goes, in the user space of a context whose clip is `clip`: the
+    path's bounds grown by the blur, as far as the clip can show it. Empty when there is nothing to draw. */
+struct ShadowMask
+{
+    juce::Rectangle<int> area;
+    juce::Image mask;
+};
+
+ShadowMask blurredMaskFor (const juce::Path& path, int radius, juce::Point<int> offset, juce::Rectangle<int> clip)
 {
     jassert (radius > 0);
 
-    // The mask covers the path's bounds grown by the blur, as far as the clip can show it.
     const auto area = (path.getBounds().getSmallestIntegerContainer() + offset)
                           .expanded (radius + 1)
-                          .getIntersection (g.getClipBounds().expanded (radius + 1));
+                          .getIntersection (clip.expanded (radius + 1));
     if (area.getWidth() <= 2 || area.getHeight() <= 2)
-        return;
+        return {};
 
     juce::Image mask (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
     {
@@ -151,9 +159,91 @@ void drawPathShadow (juce::Graphics& g, const juce::Path& path, juce::Colour col
     }
 
     blurShadowMask (mask, radius);
+    return { area, mask };
+}
+
+/** Fills an ARGB image with a colour through a single-channel mask placed by `toImage`, a scaling transform,
+    with the very steps JUCE's software renderer takes for `drawImageAt (mask, x, y, true)` on a context over
+    the whole image: clip to the mask's transformed rectangle, clip each line to the resampled mask, fill the
+    clip's bounds. JUCE runs each step over the whole clip at once, in one edge table that regrows (and is
+    copied whole) every time a line of the blurred mask needs more edges, which is most of the time a plate's
+    shadows take; here each row has an edge table of its own, so nothing is copied but the row. Rows are
+    independent in every step, so the pixels are the same. */
+void fillThroughMask (juce::Image& image, const juce::Image& mask, const juce::AffineTransform& toImage,
+                      const juce::RenderingHelpers::TranslationOrTransform& context, juce::Colour colour)
+{
+    using namespace juce::RenderingHelpers;
+
+    const auto imageBounds = image.getBounds();
+    juce::Path maskOutline;
+    maskOutline.addRectangle (0.0f, 0.0f, (float) mask.getWidth(), (float) mask.getHeight());
+    const juce::EdgeTable maskClip (imageBounds, maskOutline, toImage);
+
+    // The clip's bounds after the mask's rectangle has clipped it, and the area the fill then covers.
+    const auto clipBounds =
+        imageBounds.withRight (std::min (imageBounds.getRight(), maskClip.getMaximumBounds().getRight()))
+            .withBottom (std::min (imageBounds.getBottom(), maskClip.getMaximumBounds().getBottom()));
+    const auto filled = clipBounds.getIntersection (context.transformed (context.deviceSpaceToUserSpace (clipBounds)));
+    if (clipBounds.isEmpty() || filled.isEmpty())
+        return;
+
+    const juce::Image::BitmapData source (mask, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData destination (image, juce::Image::BitmapData::readWrite);
+    EdgeTableFillers::TransformedImageFill<juce::PixelAlpha, juce::PixelAlpha, false> resampled (
+        source, source, toImage, 255, juce::Graphics::mediumResamplingQuality);
+    const auto fill = colour.getPixelARGB();
+
+    for (int y = filled.getY(); y < filled.getBottom(); ++y)
+    {
+        juce::EdgeTable clipRow (juce::RectangleList<int> (imageBounds.withY (y).withHeight (1)));
+        clipRow.clipToEdgeTable (maskClip);
+        if (clipRow.getMaximumBounds().isEmpty())
+            continue;
+        resampled.clipEdgeTableLine (clipRow, clipRow.getMaximumBounds().getX(), y,
+                                     clipRow.getMaximumBounds().getWidth());
+
+        juce::EdgeTable fillRow (filled.withY (y).withHeight (1));
+        fillRow.clipToEdgeTable (clipRow);
+        EdgeTableFillers::renderSolidFill (fillRow, destination, fill, false, (juce::PixelARGB*) nullptr);
+    }
+}
+} // namespace
+
+void drawPathShadow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, int radius,
+                     juce::Point<int> offset)
+{
+    const auto shadow = blurredMaskFor (path, radius, offset, g.getClipBounds());
+    if (! shadow.mask.isValid())
+        return;
 
     g.setColour (colour);
-    g.drawImageAt (mask, area.getX(), area.getY(), true);
+    g.drawImageAt (shadow.mask, shadow.area.getX(), shadow.area.getY(), true);
+}
+
+void drawPathShadow (juce::Image& image, const juce::AffineTransform& transform, const juce::Path& path,
+                     juce::Colour colour, int radius, juce::Point<int> offset)
+{
+    juce::RenderingHelpers::TranslationOrTransform context;
+    context.addTransform (transform);
+
+    // Anything but a scaled ARGB image goes the usual way.
+    if (context.isOnlyTranslated || context.isRotated || image.getFormat() != juce::Image::ARGB
+        || transform.isSingularity())
+    {
+        juce::Graphics g (image);
+        g.addTransform (transform);
+        drawPathShadow (g, path, colour, radius, offset);
+        return;
+    }
+
+    const auto shadow = blurredMaskFor (path, radius, offset, context.deviceSpaceToUserSpace (image.getBounds()));
+    if (! shadow.mask.isValid())
+        return;
+
+    const auto toImage = context.getTransformWith (
+        juce::AffineTransform::translation ((float) shadow.area.getX(), (float) shadow.area.getY()));
+    if (! toImage.isOnlyTranslation() && ! toImage.isSingularity())
+        fillThroughMask (image, shadow.mask, toImage, context, colour);
 }
 
 } // namespace vorn::teska

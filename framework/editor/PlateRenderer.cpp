@@ -212,10 +212,9 @@ juce::Image renderPlateImage (int width, int height, float scale, int finish, in
         [&]
         {
             juce::Image layer (juce::Image::ARGB, imageWidth, imageHeight, true);
-            juce::Graphics sg (layer);
-            sg.addTransform (transform);
-            drawPathShadow (sg, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
-            drawPathShadow (sg, chamferedRect ({ 4.0f, 8.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f) }, c),
+            drawPathShadow (layer, transform, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
+            drawPathShadow (layer, transform,
+                            chamferedRect ({ 4.0f, 8.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f) }, c),
                             juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 });
             return std::vector<juce::Image>{ layer };
         });

@@ -83,6 +83,136 @@ INSTANTIATE_TEST_SUITE_P (
                        ShadowCase{ "clippedEdge", chamfered (-30, -20, 200, 90, 12), 12, { 2, 5 }, 1.0f }),
     [] (const ::testing::TestParamInfo<ShadowCase>& param) { return std::string (param.param.name); });
 
+struct ImageShadowCase
+{
+    const char* name;
+    juce::Path path;
+    int radius;
+    juce::Point<int> offset;
+    juce::AffineTransform transform; // from the path's units to the image's pixels
+    juce::Colour colour;
+    juce::Image::PixelFormat format = juce::Image::ARGB;
+};
+
+class ImageShadowMatchesJuce : public ::testing::TestWithParam<ImageShadowCase>
+{
+};
+
+// Drawn straight onto an image, the shadow comes out as JUCE's own drop shadow through a context with the same
+// transform draws it, over a picture already there (the shadows land on each other and on the plate's body).
+TEST_P (ImageShadowMatchesJuce, PixelForPixel)
+{
+    const auto& c = GetParam();
+    enum class Shadow
+    {
+        none,
+        ours,
+        juces
+    };
+    const auto paint = [&] (Shadow shadow)
+    {
+        juce::Image canvas (c.format, 330, 250, true);
+        {
+            juce::Graphics g (canvas);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, 0.0f,
+                                                     juce::Colour (0xff4b3f86), 330.0f, 250.0f, false));
+            g.fillRect (0, 0, 330, 125);
+        }
+        if (shadow == Shadow::ours)
+        {
+            drawPathShadow (canvas, c.transform, c.path, c.colour, c.radius, c.offset);
+        }
+        else if (shadow == Shadow::juces)
+        {
+            juce::Graphics g (canvas);
+            g.addTransform (c.transform);
+            juce::DropShadow (c.colour, c.radius, c.offset).drawForPath (g, c.path);
+        }
+        return canvas;
+    };
+
+    const auto ours = paint (Shadow::ours), theirs = paint (Shadow::juces), before = paint (Shadow::none);
+    int differing = 0, shadowed = 0;
+    for (int y = 0; y < ours.getHeight(); ++y)
+        for (int x = 0; x < ours.getWidth(); ++x)
+        {
+            differing += ours.getPixelAt (x, y).getARGB() != theirs.getPixelAt (x, y).getARGB() ? 1 : 0;
+            shadowed += ours.getPixelAt (x, y).getARGB() != before.getPixelAt (x, y).getARGB() ? 1 : 0;
+        }
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (shadowed, 1000) << "hardly any shadow drawn";
+}
+
+juce::AffineTransform plateTransform (float renderScale)
+{
+    return juce::AffineTransform::translation (40.0f, 40.0f).scaled (0.8f * renderScale);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ImageShadowMatchesJuce,
+    ::testing::Values (ImageShadowCase{ "plateAtScale2",
+                                        chamfered (0, 0, 120, 60, 18),
+                                        30,
+                                        {},
+                                        plateTransform (2.0f),
+                                        juce::Colours::black.withAlpha (0.55f) },
+                       ImageShadowCase{ "castAtScale2",
+                                        chamfered (4, 8, 112, 52, 18),
+                                        22,
+                                        { 0, 14 },
+                                        plateTransform (2.0f),
+                                        juce::Colours::black.withAlpha (0.95f) },
+                       ImageShadowCase{ "plateAtScale2point5",
+                                        chamfered (0, 0, 96, 48, 12),
+                                        30,
+                                        {},
+                                        plateTransform (2.5f),
+                                        juce::Colours::black.withAlpha (0.55f) },
+                       ImageShadowCase{ "castAtScale3",
+                                        chamfered (4, 8, 72, 40, 12),
+                                        22,
+                                        { 0, 14 },
+                                        plateTransform (3.0f),
+                                        juce::Colours::black.withAlpha (0.95f) },
+                       ImageShadowCase{ "plateAtScale4",
+                                        chamfered (0, 0, 50, 30, 12),
+                                        30,
+                                        {},
+                                        plateTransform (4.0f),
+                                        juce::Colours::black.withAlpha (0.55f) },
+                       ImageShadowCase{ "colouredUpLeft",
+                                        ellipse (30.3f, 20.7f, 60, 45),
+                                        5,
+                                        { -4, -3 },
+                                        juce::AffineTransform::translation (7.5f, 3.25f).scaled (1.37f),
+                                        juce::Colour (0x9930a0ff) },
+                       ImageShadowCase{ "beyondTheImage",
+                                        chamfered (-20, -10, 400, 300, 18),
+                                        22,
+                                        { 0, 14 },
+                                        plateTransform (2.0f),
+                                        juce::Colours::black.withAlpha (0.95f) },
+                       ImageShadowCase{ "onlyMoved",
+                                        chamfered (20, 20, 120, 60, 18),
+                                        30,
+                                        {},
+                                        juce::AffineTransform::translation (40.0f, 40.0f),
+                                        juce::Colours::black.withAlpha (0.55f) },
+                       ImageShadowCase{ "rotated",
+                                        chamfered (20, 20, 120, 60, 18),
+                                        12,
+                                        { 0, 4 },
+                                        juce::AffineTransform::rotation (0.3f).translated (80.0f, 10.0f),
+                                        juce::Colours::black.withAlpha (0.7f) },
+                       ImageShadowCase{ "rgbImage",
+                                        chamfered (0, 0, 120, 60, 18),
+                                        30,
+                                        {},
+                                        plateTransform (2.0f),
+                                        juce::Colours::black.withAlpha (0.55f),
+                                        juce::Image::RGB }),
+    [] (const ::testing::TestParamInfo<ImageShadowCase>& param) { return std::string (param.param.name); });
+
 TEST (ShadowMask, ImagesBelowThreePixelsAcrossAreLeftAlone)
 {
     for (const auto size : { juce::Point<int> (2, 10), juce::Point<int> (10, 2) })
