@@ -1,6 +1,12 @@
 // The cost of one full repaint of the product's editor at its design size (820 x 620), into an image of 1 and 2
-// physical pixels per design pixel: warm (the editor has painted before) and cold (a new editor's first paint).
+// physical pixels per design pixel: warm (the editor has painted before), and the first paint of a new editor
+// opened as the first of the process (nothing rendered yet), as a second one beside an open editor, and again after
+// the previous one closed.
 
+#include "framework/editor/KnobImageStore.h"
+#include "framework/editor/PlateImageCache.h"
+#include "framework/editor/RenderedImageStore.h"
+#include "framework/editor/ShadowCache.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +43,31 @@ void benchWarmRepaint (benchmark::State& state)
 }
 BENCHMARK (benchWarmRepaint)->Name ("editor/repaint_warm_820x620")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
-void benchColdRepaint (benchmark::State& state)
+/** Opens a new editor (untimed), times its first paint, and closes it again (untimed). */
+void openAndPaint (benchmark::State& state, tape::TapeProcessor& processor, juce::Image& canvas, float scale)
+{
+    state.PauseTiming();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    state.ResumeTiming();
+
+    repaint (*editor, canvas, scale);
+    benchmark::DoNotOptimize (canvas.getPixelData());
+
+    state.PauseTiming();
+    editor.reset();
+    state.ResumeTiming();
+}
+
+/** Empties the process-wide stores of rendered images, as they are when the process opens its first editor. */
+void forgetRenderedImages()
+{
+    vorn::teska::KnobImageStore::getInstance()->clear();
+    vorn::teska::PlateImageCache::getInstance()->clear();
+    vorn::teska::RenderedImageStore::getInstance()->clear();
+    vorn::teska::ShadowCache::getInstance()->clear();
+}
+
+void benchOpenFirst (benchmark::State& state)
 {
     const auto scale = (float) state.range (0);
     tape::TapeProcessor processor;
@@ -46,17 +76,41 @@ void benchColdRepaint (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        forgetRenderedImages();
         state.ResumeTiming();
-
-        repaint (*editor, canvas, scale);
-        benchmark::DoNotOptimize (canvas.getPixelData());
-
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
+        openAndPaint (state, processor, canvas, scale);
     }
 }
-BENCHMARK (benchColdRepaint)->Name ("editor/repaint_cold_820x620")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (benchOpenFirst)->Name ("editor/open_first_820x620")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+void benchOpenSecond (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0);
+    tape::TapeProcessor first, second;
+    auto canvas = canvasFor (scale);
+    forgetRenderedImages();
+    std::unique_ptr<juce::AudioProcessorEditor> open (first.createEditor());
+    repaint (*open, canvas, scale);
+
+    for (auto _ : state)
+        openAndPaint (state, second, canvas, scale);
+}
+BENCHMARK (benchOpenSecond)->Name ("editor/open_second_820x620")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+void benchReopen (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0);
+    tape::TapeProcessor processor;
+    auto canvas = canvasFor (scale);
+    forgetRenderedImages();
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> closed (processor.createEditor());
+        repaint (*closed, canvas, scale);
+    }
+
+    for (auto _ : state)
+        openAndPaint (state, processor, canvas, scale);
+}
+BENCHMARK (benchReopen)->Name ("editor/open_again_820x620")->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "framework/editor/FinishTexture.h"
 
 #include "framework/editor/NoiseGrid.h"
+#include "framework/editor/RowClippedPainter.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vorn
 {
@@ -54,20 +56,38 @@ void paintNoisyBase (juce::Image& image, float s, const teska::FinishPalette& p,
     const Rgb base0 = toRgb (p.base0), base1 = toRgb (p.base1), base2 = toRgb (p.base2);
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
 
+    // What depends on the column alone is worked out once per column, with the very same arithmetic.
+    std::vector<float> rampX ((size_t) width);
+    std::vector<NoiseGrid::Position> coarseX ((size_t) width), fineX ((size_t) width);
+    for (int x = 0; x < width; ++x)
+    {
+        rampX[(size_t) x] = (float) x / (float) width * 0.55f;
+        coarseX[(size_t) x] = coarse.positionOf ((float) x);
+        fineX[(size_t) x] = fine.positionOf ((float) x);
+    }
+
+    const bool rgb = pixels.pixelFormat == juce::Image::RGB;
     for (int y = 0; y < height; ++y)
     {
+        const float rampY = (float) y / (float) height * 0.45f;
+        const auto coarseY = coarse.positionOf ((float) y), fineY = fine.positionOf ((float) y);
+        auto* line = pixels.getLinePointer (y);
+
         for (int x = 0; x < width; ++x)
         {
-            const float t = (float) x / (float) width * 0.55f + (float) y / (float) height * 0.45f;
+            const float t = rampX[(size_t) x] + rampY;
             const Rgb base = t < 0.6f ? blend (base0, base1, t / 0.6f) : blend (base1, base2, (t - 0.6f) / 0.4f);
 
-            const float n = (coarse.noiseAt ((float) x, (float) y) - 0.5f) * 0.2f
-                            + (fine.noiseAt ((float) x, (float) y) - 0.5f) * 0.07f
+            const float n = (coarse.noiseAt (coarseX[(size_t) x], coarseY) - 0.5f) * 0.2f
+                            + (fine.noiseAt (fineX[(size_t) x], fineY) - 0.5f) * 0.07f
                             + (nextTextureRandom (state) - 0.5f) * 0.08f;
 
-            pixels.setPixelColour (x, y,
-                                   juce::Colour (channel (base.r * (1.0f + n)), channel (base.g * (1.0f + n)),
-                                                 channel (base.b * (1.0f + 0.9f * n))));
+            const auto red = channel (base.r * (1.0f + n)), green = channel (base.g * (1.0f + n)),
+                       blue = channel (base.b * (1.0f + 0.9f * n));
+            if (rgb)
+                reinterpret_cast<juce::PixelRGB*> (line + x * pixels.pixelStride)->setARGB (255, red, green, blue);
+            else
+                pixels.setPixelColour (x, y, juce::Colour (red, green, blue));
         }
     }
 }
@@ -81,7 +101,11 @@ void paintGlows (juce::Graphics& g, float w, float h, const teska::FinishPalette
         const float radius = 60.0f + nextTextureRandom (state) * 120.0f;
         g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.05f), x, y, p.highlight.withAlpha (0.0f),
                                                  x + radius, y, true));
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+        // Beyond its radius the glow is fully transparent and leaves every pixel as it was, so only the square
+        // around it (with a margin of whole pixels that it leaves alone too) is filled.
+        const auto reach = juce::Rectangle<float> (x, y, 0.0f, 0.0f).expanded (radius + 2.0f);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h).getIntersection (reach));
     }
 }
 
@@ -158,7 +182,7 @@ juce::Colour strataColour (int band)
     }
 }
 
-void paintStrata (juce::Graphics& g, float w, float h, uint32_t& state)
+void paintStrata (RowClippedPainter& g, float w, float h, uint32_t& state)
 {
     const StrataLattice lattice (w);
 
@@ -171,8 +195,7 @@ void paintStrata (juce::Graphics& g, float w, float h, uint32_t& state)
         lattice.addForward (strip, band, y);
         lattice.addBackward (strip, band, y + band.gap);
         strip.closeSubPath();
-        g.setColour (strataColour (bandIndex));
-        g.fillPath (strip);
+        g.fillPath (strip, strataColour (bandIndex));
 
         // Now and then a fine bright line inside the band.
         if (nextTextureRandom (state) < 0.22f)
@@ -180,53 +203,50 @@ void paintStrata (juce::Graphics& g, float w, float h, uint32_t& state)
             const float d = nextTextureRandom (state) * band.gap;
             juce::Path line;
             lattice.addForward (line, band, y + d);
-            g.setColour (juce::Colour (225, 225, 232).withAlpha (0.08f + nextTextureRandom (state) * 0.1f));
-            g.strokePath (line, juce::PathStrokeType (0.5f + nextTextureRandom (state) * 0.8f));
+            const auto colour = juce::Colour (225, 225, 232).withAlpha (0.08f + nextTextureRandom (state) * 0.1f);
+            g.strokePath (line, juce::PathStrokeType (0.5f + nextTextureRandom (state) * 0.8f), colour);
         }
 
         y += band.gap;
     }
 }
 
-void paintFlowLines (juce::Graphics& g, float w, float h, const teska::FinishPalette& p, uint32_t& state)
+void paintFlowLines (RowClippedPainter& g, float w, float h, const teska::FinishPalette& p, uint32_t& state)
 {
     for (int i = 0; i < 170; ++i)
     {
         const auto line = flowLinePath ((float) i / 170.0f * h * 1.3f - 0.15f * h, w, h);
         const auto colour =
             (i % 3 == 0 ? p.accentLine : p.highlight).withAlpha (0.08f + nextTextureRandom (state) * 0.1f);
-        g.setColour (colour.withMultipliedAlpha (0.3f));
-        g.strokePath (line, juce::PathStrokeType (1.8f));
-        g.setColour (colour);
-        g.strokePath (line, juce::PathStrokeType (0.6f));
+        g.strokePath (line, juce::PathStrokeType (1.8f), colour.withMultipliedAlpha (0.3f));
+        g.strokePath (line, juce::PathStrokeType (0.6f), colour);
     }
 }
 
-void paintCentreGlows (juce::Graphics& g, float w, float h, const teska::FinishPalette& p)
+void paintCentreGlows (juce::Graphics& g, RowClippedPainter& solid, float w, float h, const teska::FinishPalette& p)
 {
     for (const auto& c : flowCentres (w, h))
     {
         for (float r = 5.0f; r < 80.0f; r += 6.0f)
-        {
-            g.setColour (p.highlight.withAlpha ((1.0f - r / 80.0f) * 0.13f));
-            g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 1.0f);
-        }
+            solid.drawEllipse ({ c.x - r, c.y - r, 2.0f * r, 2.0f * r }, 1.0f,
+                               p.highlight.withAlpha ((1.0f - r / 80.0f) * 0.13f));
+
         g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.16f), c.x, c.y, p.highlight.withAlpha (0.0f),
                                                  c.x + 60.0f, c.y, true));
         g.fillEllipse (c.x - 60.0f, c.y - 60.0f, 120.0f, 120.0f);
     }
 }
 
-void paintDotGrid (juce::Graphics& g, float w, float h, const teska::FinishPalette& p)
+void paintDotGrid (RowClippedPainter& g, float w, float h, const teska::FinishPalette& p)
 {
-    g.setColour (p.highlight.withAlpha (0.07f));
+    const auto colour = p.highlight.withAlpha (0.07f);
     int row = 0;
     for (float y = 6.0f; y < h; y = 6.0f + 12.0f * (float) ++row)
         for (float x = 4.0f + 7.0f * (float) (row % 2); x < w; x += 14.0f)
-            g.fillEllipse (x - 0.55f, y - 0.55f, 1.1f, 1.1f);
+            g.fillEllipse ({ x - 0.55f, y - 0.55f, 1.1f, 1.1f }, colour);
 }
 
-void paintScratches (juce::Graphics& g, float w, float h, const teska::FinishPalette& p, uint32_t& state)
+void paintScratches (RowClippedPainter& g, float w, float h, const teska::FinishPalette& p, uint32_t& state)
 {
     for (int i = 0; i < 28; ++i)
     {
@@ -243,9 +263,11 @@ void paintScratches (juce::Graphics& g, float w, float h, const teska::FinishPal
                              y0 + 0.5f * length * std::sin (a) + bend * std::cos (a), x0 + length * std::cos (a),
                              y0 + length * std::sin (a));
 
-        g.setColour (p.highlight.withAlpha (0.02f + nextTextureRandom (state) * 0.08f));
-        g.strokePath (scratch, juce::PathStrokeType (0.35f + nextTextureRandom (state) * 0.7f,
-                                                     juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        const auto colour = p.highlight.withAlpha (0.02f + nextTextureRandom (state) * 0.08f);
+        g.strokePath (scratch,
+                      juce::PathStrokeType (0.35f + nextTextureRandom (state) * 0.7f, juce::PathStrokeType::curved,
+                                            juce::PathStrokeType::rounded),
+                      colour);
     }
 }
 
@@ -256,7 +278,19 @@ void paintVerticalFade (juce::Graphics& g, float w, float h, const teska::Finish
     fade.addColour (0.08, juce::Colours::transparentBlack);
     fade.addColour (0.92, juce::Colours::transparentBlack);
     g.setGradientFill (fade);
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+
+    // Between its two clear stops the fade is fully transparent and leaves every pixel as it was, so only the
+    // bands above and below them are filled (with a margin of whole pixels that the clear part leaves alone).
+    const juce::Rectangle<float> all (0.0f, 0.0f, w, h);
+    const float margin = 4.0f;
+    const float topEnd = 0.08f * h + margin, bottomStart = 0.92f * h - margin;
+    if (topEnd >= bottomStart)
+    {
+        g.fillRect (all);
+        return;
+    }
+    g.fillRect (all.withBottom (topEnd));
+    g.fillRect (all.withTop (bottomStart));
 }
 } // namespace
 
@@ -295,14 +329,17 @@ void paintFinishTexture (juce::Image& image, float faceWidth, float faceHeight, 
     const auto& palette = teska::finishColours (finish);
     paintNoisyBase (image, pixelsPerUnit, palette, state);
 
+    const auto toImage = juce::AffineTransform::scale (pixelsPerUnit);
     juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (pixelsPerUnit));
+    g.addTransform (toImage);
+    RowClippedPainter solid (image, g, toImage);
+
     paintGlows (g, faceWidth, faceHeight, palette, state);
-    paintStrata (g, faceWidth, faceHeight, state);
-    paintFlowLines (g, faceWidth, faceHeight, palette, state);
-    paintCentreGlows (g, faceWidth, faceHeight, palette);
-    paintDotGrid (g, faceWidth, faceHeight, palette);
-    paintScratches (g, faceWidth, faceHeight, palette, state);
+    paintStrata (solid, faceWidth, faceHeight, state);
+    paintFlowLines (solid, faceWidth, faceHeight, palette, state);
+    paintCentreGlows (g, solid, faceWidth, faceHeight, palette);
+    paintDotGrid (solid, faceWidth, faceHeight, palette);
+    paintScratches (solid, faceWidth, faceHeight, palette, state);
     paintVerticalFade (g, faceWidth, faceHeight, palette);
 }
 

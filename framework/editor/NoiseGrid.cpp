@@ -14,18 +14,18 @@ NoiseGrid::NoiseGrid (uint32_t& state, int width, int height, float size) : cell
         v = nextTextureRandom (state);
 }
 
-float NoiseGrid::noiseAt (float x, float y) const noexcept
+NoiseGrid::Position NoiseGrid::positionOf (float p) const noexcept
 {
-    const float fx = x / cellSize;
-    const int ix = static_cast<int> (fx);
-    const float u = fx - static_cast<float> (ix);
-    const float su = u * u * (3.0f - 2.0f * u);
+    const float f = p / cellSize;
+    const int cell = static_cast<int> (f);
+    const float u = f - static_cast<float> (cell);
+    return { cell, u * u * (3.0f - 2.0f * u) };
+}
 
-    const float fy = y / cellSize;
-    const int iy = static_cast<int> (fy);
-    const float v = fy - static_cast<float> (iy);
-    const float sv = v * v * (3.0f - 2.0f * v);
-
+float NoiseGrid::noiseAt (Position x, Position y) const noexcept
+{
+    const int ix = x.cell, iy = y.cell;
+    const float su = x.weight, sv = y.weight;
     const float top = valueAt (ix, iy) + (valueAt (ix + 1, iy) - valueAt (ix, iy)) * su;
     const float bottom = valueAt (ix, iy + 1) + (valueAt (ix + 1, iy + 1) - valueAt (ix, iy + 1)) * su;
     return top + (bottom - top) * sv;

@@ -21,8 +21,20 @@ struct NoiseGrid
     /** Fills (ceil (width / cellSize) + 2) x (ceil (height / cellSize) + 2) draws from the state, row after row. */
     NoiseGrid (uint32_t& state, int width, int height, float cellSize);
 
+    /** Where a coordinate in image pixels falls on the lattice: the cell's index and the smoothstep weight of the
+        next lattice point. */
+    struct Position
+    {
+        int cell;
+        float weight;
+    };
+    Position positionOf (float p) const noexcept;
+
     /** The smoothed (smoothstep) bilinear noise at a point in image pixels, in [0, 1). */
-    float noiseAt (float x, float y) const noexcept;
+    float noiseAt (float x, float y) const noexcept { return noiseAt (positionOf (x), positionOf (y)); }
+
+    /** The same noise from positions worked out beforehand (a whole row or column shares one). */
+    float noiseAt (Position x, Position y) const noexcept;
 
     float valueAt (int column, int row) const noexcept { return values[(std::size_t) (column + row * columns)]; }
 

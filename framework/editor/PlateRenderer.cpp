@@ -1,9 +1,13 @@
 #include "framework/editor/PlateRenderer.h"
 
 #include "framework/editor/FinishTexture.h"
+#include "framework/editor/PathShadow.h"
+#include "framework/editor/PlateImageCache.h"
 #include "framework/editor/RenderScale.h"
+#include "framework/editor/RenderedImageStore.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vorn::teska
 {
@@ -13,6 +17,14 @@ namespace
 // A plate is modelled in design units of 0.8 logical pixel, on a bitmap with a 40-unit (32-pixel) margin.
 constexpr float designUnit = 0.8f;
 constexpr float margin = 40.0f;
+
+/** A float as text that tells every value apart (its bits). */
+juce::String exactText (float v)
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return juce::String::toHexString ((int) bits);
+}
 
 juce::Path quad (float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
@@ -59,12 +71,23 @@ void drawFaceLighting (juce::Graphics& g, juce::Rectangle<float> face, int finis
                                 3.0f + 0.55f * iw, 3.0f + ih, false);
     sheen.addColour (0.3, p.highlight.withAlpha (0.02f));
     g.setGradientFill (sheen);
-    g.fillRect (face);
 
-    g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.12f), 3.0f + 0.2f * iw, 3.0f - 0.4f * ih,
-                                             juce::Colours::transparentBlack, 3.0f + 0.7f * iw, 3.0f - 0.4f * ih,
-                                             true));
-    g.fillRect (face);
+    // Past their clear ends the sheen and the top light leave every pixel as they found it, so each is filled only
+    // as far as it reaches, with a margin of whole pixels that its clear part leaves alone. The sheen ends on a
+    // line across its direction, farthest right along the face's top edge.
+    const float margin = 4.0f;
+    const float sheenX = 0.55f * iw, sheenY = ih;
+    if (sheenX > 0.0f)
+        g.fillRect (
+            face.withRight (std::min (face.getRight(), 3.0f + (sheenX * sheenX + sheenY * sheenY) / sheenX + margin)));
+    else
+        g.fillRect (face);
+
+    const juce::Point<float> topLight (3.0f + 0.2f * iw, 3.0f - 0.4f * ih);
+    g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.12f), topLight.x, topLight.y,
+                                             juce::Colours::transparentBlack, 3.0f + 0.7f * iw, topLight.y, true));
+    g.fillRect (face.getIntersection (
+        juce::Rectangle<float> (topLight.x, topLight.y, 0.0f, 0.0f).expanded (0.5f * iw + margin)));
 
     if (static_cast<int> (finish) != 1)
     {
@@ -175,15 +198,30 @@ juce::Image renderPlateImage (int width, int height, float scale, int finish, in
     const float c = chamfer;
     const auto& p = finishColours (static_cast<Finish> (finish));
 
-    juce::Image image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) (width + 64) * scale)),
-                       std::max (1, juce::roundToInt ((float) (height + 64) * scale)), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::translation (margin, margin).scaled (s));
-
+    const int imageWidth = std::max (1, juce::roundToInt ((float) (width + 64) * scale));
+    const int imageHeight = std::max (1, juce::roundToInt ((float) (height + 64) * scale));
+    const auto transform = juce::AffineTransform::translation (margin, margin).scaled (s);
     const auto outline = chamferedRect ({ 0.0f, 0.0f, w, h }, c);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}).drawForPath (g, outline);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 })
-        .drawForPath (g, chamferedRect ({ 4.0f, 8.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f) }, c));
+
+    // The two deep shadows are a third of the work and the same under every plate of one size and scale (the
+    // tape editor's two plates, any number of editors): the bitmap starts from a copy of the stored ones.
+    const auto shadowKey = "plateShadows:" + juce::String (imageWidth) + "x" + juce::String (imageHeight) + ":"
+                           + exactText (w) + "," + exactText (h) + "," + exactText (c) + "," + exactText (s);
+    const auto shadows = RenderedImageStore::getInstance()->get (
+        shadowKey,
+        [&]
+        {
+            juce::Image layer (juce::Image::ARGB, imageWidth, imageHeight, true);
+            drawPathShadow (layer, transform, outline, juce::Colours::black.withAlpha (0.55f), 30, {});
+            drawPathShadow (layer, transform,
+                            chamferedRect ({ 4.0f, 8.0f, std::max (w - 8.0f, 0.0f), std::max (h - 8.0f, 0.0f) }, c),
+                            juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 });
+            return std::vector<juce::Image>{ layer };
+        });
+
+    juce::Image image = shadows.front().createCopy();
+    juce::Graphics g (image);
+    g.addTransform (transform);
 
     juce::ColourGradient body (p.bevelLight, 0.0f, 0.0f, p.bevelDeep, 0.35f * w, 1.4f * h, false);
     body.addColour (0.22, p.bevelMid);
@@ -218,13 +256,30 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& component
         cache.scale = scale;
         cache.finish = finish;
         cache.style = style;
-        const float chamfer = width >= 120 ? 18.0f : 12.0f;
-        cache.image = renderPlateImage (width, height, scale, finish, style, { 0.3f * (float) width, 6.4f }, chamfer);
+
+        // Every editor of the process draws its plates from the one store, so only the first renders them.
+        PlateKey key;
+        key.width = width;
+        key.height = height;
+        key.scale = scale;
+        key.finish = finish == 1 ? 1 : 0; // any finish but purple paints black
+        key.style = style;
+        key.light = { 0.3f * (float) width, 6.4f };
+        key.chamfer = width >= 120 ? 18.0f : 12.0f;
+        const auto render = [&key]
+        {
+            return renderPlateImage (key.width, key.height, key.scale, key.finish, key.style, key.light, key.chamfer);
+        };
+        cache.image = PlateImageCache::getInstance()->get (key, render);
         cache.device = {};
     }
 
-    drawImageSnapped (g, component, cache.image, { (float) bounds.getX() - 32.0f, (float) bounds.getY() - 32.0f },
-                      cache.scale, cache.device);
+    // The copy of the plate at the device's pixels is shared as well, where the store still holds the plate.
+    const juce::Point<float> topLeft ((float) bounds.getX() - 32.0f, (float) bounds.getY() - 32.0f);
+    if (auto* shared = PlateImageCache::getInstance()->deviceImagesOf (cache.image))
+        drawImageSnapped (g, component, cache.image, topLeft, cache.scale, cache.device, *shared);
+    else
+        drawImageSnapped (g, component, cache.image, topLeft, cache.scale, cache.device);
 }
 
 } // namespace vorn::teska

@@ -2,6 +2,7 @@
 
 #include "framework/editor/LiveResizeState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn::teska
@@ -54,8 +55,11 @@ void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce
     g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (x, y));
 }
 
-void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
-                       juce::Point<float> topLeft, float scale, DeviceImageCache& device)
+namespace
+{
+void drawSnappedFromDevice (juce::Graphics& g, juce::Component& component, const juce::Image& image,
+                            juce::Point<float> topLeft, float scale, DeviceImageCache& device,
+                            std::vector<DeviceImageCache>* shared)
 {
     const float p = g.getInternalContext().getPhysicalPixelScaleFactor();
 
@@ -76,23 +80,59 @@ void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce
     const float ix = std::floor (dx), iy = std::floor (dy);
     const juce::Point<float> fraction (dx - ix, dy - iy);
 
-    if (! (device.image.isValid() && device.source == image && device.scale == scale && device.physical == p
-           && device.fraction == fraction))
+    const auto matches = [&] (const DeviceImageCache& d)
     {
-        const int width = (int) std::ceil ((float) image.getWidth() * p / scale + fraction.x) + 1;
-        const int height = (int) std::ceil ((float) image.getHeight() * p / scale + fraction.y) + 1;
-        device.image = juce::Image (juce::Image::ARGB, width, height, true);
-        device.source = image;
-        device.scale = scale;
-        device.physical = p;
-        device.fraction = fraction;
+        return d.image.isValid() && d.source == image && d.scale == scale && d.physical == p && d.fraction == fraction;
+    };
 
-        juce::Graphics dg (device.image);
-        dg.drawImageTransformed (image, juce::AffineTransform::scale (p / scale).translated (fraction.x, fraction.y));
+    if (! matches (device))
+    {
+        const auto found = shared != nullptr ? std::find_if (shared->begin(), shared->end(), matches)
+                                             : std::vector<DeviceImageCache>::iterator();
+        if (shared != nullptr && found != shared->end())
+        {
+            device = *found;
+        }
+        else
+        {
+            const int width = (int) std::ceil ((float) image.getWidth() * p / scale + fraction.x) + 1;
+            const int height = (int) std::ceil ((float) image.getHeight() * p / scale + fraction.y) + 1;
+            device.image = juce::Image (juce::Image::ARGB, width, height, true);
+            device.source = image;
+            device.scale = scale;
+            device.physical = p;
+            device.fraction = fraction;
+
+            juce::Graphics dg (device.image);
+            dg.drawImageTransformed (image,
+                                     juce::AffineTransform::scale (p / scale).translated (fraction.x, fraction.y));
+
+            // Only copies smaller than the bitmap are shared, so the shared ones never outweigh it.
+            if (shared != nullptr && p < scale)
+            {
+                if (shared->size() >= maxSharedDeviceImages)
+                    shared->erase (shared->begin());
+                shared->push_back (device);
+            }
+        }
     }
 
     g.drawImageTransformed (device.image,
                             juce::AffineTransform::scale (1.0f / p).translated (ix / p - offset.x, iy / p - offset.y));
+}
+} // namespace
+
+void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
+                       juce::Point<float> topLeft, float scale, DeviceImageCache& device)
+{
+    drawSnappedFromDevice (g, component, image, topLeft, scale, device, nullptr);
+}
+
+void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
+                       juce::Point<float> topLeft, float scale, DeviceImageCache& device,
+                       std::vector<DeviceImageCache>& shared)
+{
+    drawSnappedFromDevice (g, component, image, topLeft, scale, device, &shared);
 }
 
 } // namespace vorn::teska

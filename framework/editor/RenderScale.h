@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace vorn::teska
 {
 
@@ -32,5 +34,14 @@ struct DeviceImageCache
     bitmap itself and empties `device`. */
 void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
                        juce::Point<float> topLeft, float scale, DeviceImageCache& device);
+
+/** Draws like the one above, and before resampling looks for the device image among `shared`, the copies other
+    components made of the same bitmap. A copy it makes while drawing the bitmap smaller than its render scale
+    joins `shared`, which keeps the `maxSharedDeviceImages` latest. */
+void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce::Image& image,
+                       juce::Point<float> topLeft, float scale, DeviceImageCache& device,
+                       std::vector<DeviceImageCache>& shared);
+
+constexpr size_t maxSharedDeviceImages = 2;
 
 } // namespace vorn::teska

@@ -1,5 +1,7 @@
 #include "framework/editor/ShadowCache.h"
 
+#include "framework/editor/PathShadow.h"
+
 #include <cmath>
 
 namespace vorn::teska
@@ -51,7 +53,7 @@ void ShadowCache::draw (juce::Graphics& g, const juce::Path& path, juce::Colour 
         juce::Image shadow (juce::Image::ARGB, std::max (width, 1), std::max (height, 1), true);
         {
             juce::Graphics sg (shadow);
-            juce::DropShadow (colour, radius, { dx, dy }).drawForPath (sg, placed);
+            drawPathShadow (sg, placed, colour, radius, { dx, dy });
         }
         storedPixels += pixels;
         found = images.emplace (key, shadow).first;

@@ -1,5 +1,6 @@
 #include "framework/editor/TeskaKnob.h"
 
+#include "framework/editor/KnobImageStore.h"
 #include "framework/editor/ShadowCache.h"
 
 #include <cmath>
@@ -264,13 +265,19 @@ void drawTeskaKnobCached (juce::Graphics& g, TeskaKnobImage& cache, juce::Rectan
 
     if (! valid)
     {
-        const auto width = area.getWidth() * (int) s;
-        const auto height = area.getHeight() * (int) s;
-
-        if (cache.image.isValid() && cache.image.getWidth() == width && cache.image.getHeight() == height)
-            cache.image.clear (cache.image.getBounds());
-        else
-            cache.image = juce::Image (juce::Image::ARGB, width, height, true);
+        // Stored pictures are shared with other knobs and editors: a change renders into a new bitmap, never
+        // into the one drawn so far.
+        cache.image = KnobImageStore::getInstance()->get (
+            { area, centre, radius, value, hover, s, showTicks },
+            [&]
+            {
+                juce::Image image (juce::Image::ARGB, area.getWidth() * (int) s, area.getHeight() * (int) s, true);
+                juce::Graphics ig (image);
+                ig.addTransform (
+                    juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (s));
+                drawTeskaKnob (ig, centre, radius, value, showTicks, hover);
+                return image;
+            });
 
         cache.area = area;
         cache.centre = centre;
@@ -279,10 +286,6 @@ void drawTeskaKnobCached (juce::Graphics& g, TeskaKnobImage& cache, juce::Rectan
         cache.hover = hover;
         cache.scale = s;
         cache.showTicks = showTicks;
-
-        juce::Graphics ig (cache.image);
-        ig.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (s));
-        drawTeskaKnob (ig, centre, radius, value, showTicks, hover);
     }
 
     g.drawImageTransformed (

@@ -16,8 +16,8 @@ void drawTeskaKnob (juce::Graphics& g, juce::Point<float> centre, float radius, 
                     float hover);
 
 /** The last picture of one knob, kept by the component that draws it: the knob as `drawTeskaKnob` draws it over
-    the component's area, at one whole-number device scale. It holds a single image, re-rendered whenever the
-    value, hover, geometry or scale changes. */
+    the component's area, at one whole-number device scale. It holds a single image, taken anew from the
+    process-wide knob picture store whenever the value, hover, geometry or scale changes. */
 struct TeskaKnobImage
 {
     juce::Image image;

@@ -2,6 +2,7 @@
 
 #include "framework/editor/Animator.h"
 #include "framework/editor/RenderScale.h"
+#include "framework/editor/RenderedImageStore.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <atomic>
@@ -252,9 +253,23 @@ void TapeDeck::paint (juce::Graphics& g)
     if (s != renderScale || ! deckImage.isValid())
     {
         renderScale = s;
-        renderDeckImage (s);
-        for (auto& reel : reels)
-            renderReelImage (reel, s);
+
+        // The still deck and the reels depend on the layout and the scale alone: every deck of the process with
+        // the same ones draws the images the first rendered.
+        const auto key =
+            "tapeDeck:" + getLocalBounds().toString() + ":" + deckArea.toString() + ":" + juce::String (s, 8);
+        const auto images = vorn::teska::RenderedImageStore::getInstance()->get (
+            key,
+            [this, s]
+            {
+                renderDeckImage (s);
+                for (auto& reel : reels)
+                    renderReelImage (reel, s);
+                return std::vector<juce::Image>{ deckImage, reels[0].image, reels[1].image };
+            });
+        deckImage = images[0];
+        reels[0].image = images[1];
+        reels[1].image = images[2];
     }
 
     vorn::teska::drawImageSnapped (g, *this, deckImage, {}, renderScale);

@@ -123,7 +123,7 @@ TEST (HostEditor, OpensAndClosesWhileTheHostAutomatesEveryParameter)
     {
         const auto shown = round % 25 == 0;
         std::unique_ptr<host::HostWindow> window;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        host::HostedEditor editor;
 
         if (shown)
             window = std::make_unique<host::HostWindow> (*plugin);

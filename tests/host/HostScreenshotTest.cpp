@@ -59,14 +59,9 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
 
     auto plugin = host::loadPlugin();
     ASSERT_NE (plugin, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-
-    juce::DocumentWindow window ("Quarn Tape Machine", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (0, 0);
-    window.setVisible (true);
+    auto shown = std::make_unique<host::HostWindow> (*plugin);
+    ASSERT_NE (shown->editor, nullptr);
+    auto& editor = shown->editor;
 
     juce::String tooSmall;
     for (const int scale : { 1, 2 })
@@ -137,9 +132,7 @@ TEST (HostScreenshot, TheWholeWindowShowsTheDeckThePlatesAndTheStripAtScalesOneA
         expectPointersAtTheirValues (*plugin, shot, (float) scale);
     }
 
-    window.clearContentComponent();
-    editor.reset();
-    host::pumpMessages (50);
+    shown.reset();
 
     if (tooSmall.isNotEmpty())
         GTEST_SKIP() << "the screen is too small for the window at scale" << tooSmall;

@@ -1,3 +1,4 @@
+#include "framework/editor/KnobImageStore.h"
 #include "framework/editor/ShadowCache.h"
 #include "framework/editor/TeskaKnob.h"
 #include "support/InkMeasures.h"
@@ -171,6 +172,113 @@ TEST (TeskaKnob, AtAFractionalScaleTheKnobIsDrawnWithoutAPicture)
     drawCached (dial, cache, cached);
     EXPECT_FALSE (cache.image.isValid());
     EXPECT_TRUE (samePixels (draw (dial), cached));
+}
+
+/** Two editors' knobs, each keeping its own picture, drawing through the process-wide store. */
+struct TwoKnobs : ::testing::Test
+{
+    TwoKnobs() { vorn::teska::KnobImageStore::getInstance()->clear(); }
+    ~TwoKnobs() override { vorn::teska::KnobImageStore::getInstance()->clear(); }
+
+    struct Change
+    {
+        const char* what;
+        Dial dial;
+    };
+
+    static Dial changed (float Dial::*field, float to)
+    {
+        Dial dial;
+        dial.*field = to;
+        return dial;
+    }
+
+    vorn::teska::TeskaKnobImage first, second;
+    juce::Image canvas;
+};
+
+TEST_F (TwoKnobs, TheSecondKnobDrawsThePictureTheFirstRendered)
+{
+    const Dial dial;
+    drawCached (dial, first, canvas);
+    ASSERT_TRUE (first.image.isValid());
+    drawCached (dial, second, canvas);
+    EXPECT_EQ (second.image.getPixelData(), first.image.getPixelData());
+    EXPECT_EQ (vorn::teska::KnobImageStore::getInstance()->size(), 1u);
+
+    // A knob closed and opened again finds it still there.
+    second = {};
+    drawCached (dial, second, canvas);
+    EXPECT_EQ (second.image.getPixelData(), first.image.getPixelData());
+    EXPECT_EQ (testsupport::pixelsApart (draw (dial), canvas, 3), 0);
+}
+
+TEST_F (TwoKnobs, AChangeOfWhatThePictureShowsRendersAnewAndLeavesTheOtherKnobsPicture)
+{
+    const Dial original;
+    drawCached (original, first, canvas);
+    const auto kept = first.image.createCopy();
+
+    Dial withoutTicks;
+    withoutTicks.ticks = false;
+    Dial moved;
+    moved.centre = { 61.0f, 60.0f };
+    const Change changes[] = {
+        { "value", changed (&Dial::value, 0.75f) },
+        { "radius", changed (&Dial::radius, 31.0f) },
+        { "centre", moved },
+        { "scale", changed (&Dial::scale, 2.0f) },
+        { "ticks", withoutTicks },
+    };
+
+    size_t stored = 1;
+    for (const auto& change : changes)
+    {
+        drawCached (change.dial, second, canvas);
+        EXPECT_NE (second.image.getPixelData(), first.image.getPixelData()) << change.what;
+        EXPECT_EQ (vorn::teska::KnobImageStore::getInstance()->size(), ++stored) << change.what;
+        EXPECT_EQ (testsupport::pixelsApart (draw (change.dial), canvas, 3), 0) << change.what;
+
+        // The first knob's picture is untouched.
+        EXPECT_TRUE (samePixels (first.image, kept)) << change.what;
+    }
+}
+
+TEST_F (TwoKnobs, AChangeOfHoverRendersAnew)
+{
+    drawCached ({}, first, canvas);
+    juce::Image image (juce::Image::ARGB, 120, 120, true);
+    juce::Graphics g (image);
+    vorn::teska::drawTeskaKnobCached (g, second, { 0, 0, 120, 120 }, { 60.0f, 60.0f }, 30.0f, 0.5f, true, 1.0f);
+    EXPECT_NE (second.image.getPixelData(), first.image.getPixelData());
+    EXPECT_EQ (vorn::teska::KnobImageStore::getInstance()->size(), 2u);
+}
+
+TEST_F (TwoKnobs, TheStoreStaysWithinItsBound)
+{
+    auto& store = *vorn::teska::KnobImageStore::getInstance();
+    const auto turns = (int) vorn::teska::KnobImageStore::maxImages * 2 + 5;
+    for (int i = 0; i < turns; ++i)
+    {
+        drawCached (changed (&Dial::value, (float) i / (float) turns), first, canvas);
+        EXPECT_LE (store.size(), vorn::teska::KnobImageStore::maxImages);
+        EXPECT_LE (store.pixels(), vorn::teska::KnobImageStore::maxPixels);
+        EXPECT_GE (store.size(), 1u);
+    }
+
+    // Large pictures are bounded by their pixels before their count.
+    for (int i = 0; i < 12; ++i)
+    {
+        Dial dial;
+        dial.value = (float) i / 12.0f;
+        juce::Image image (juce::Image::ARGB, 8, 8, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (4.0f));
+        vorn::teska::drawTeskaKnobCached (g, second, { 0, 0, 400, 300 }, dial.centre, dial.radius, dial.value, true,
+                                          0.0f);
+        EXPECT_LE (store.pixels(), vorn::teska::KnobImageStore::maxPixels);
+    }
+    EXPECT_LT (store.size(), 12u);
 }
 
 } // namespace

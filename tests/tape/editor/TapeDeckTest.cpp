@@ -1,5 +1,7 @@
 #include "tape/editor/TapeDeck.h"
 
+#include "framework/editor/RenderedImageStore.h"
+
 #include "support/InkMeasures.h"
 #include "support/ManualClock.h"
 #include "support/ParameterProbe.h"
@@ -350,6 +352,35 @@ TEST_F (TapeDeckTest, PaintsTheTransportAndRendersAtTheClampedScale)
     EXPECT_EQ (deck.getRenderScale(), 3.0f);
     testsupport::componentImage (deck, 0.5f);
     EXPECT_EQ (deck.getRenderScale(), 1.0f);
+}
+
+TEST_F (TapeDeckTest, ASecondDeckOfTheSameLayoutAndScaleDrawsTheImagesTheFirstRendered)
+{
+    vorn::teska::RenderedImageStore::getInstance()->clear();
+    testsupport::componentImage (deck, 1.0f);
+    const auto* rendered = deck.getReel (0).image.getPixelData();
+    ASSERT_NE (rendered, nullptr);
+
+    TapeDeck other (processor);
+    other.setSize (730, 208);
+    other.setDeckArea ({ 22, 10, 696, 188 });
+    const auto image = testsupport::componentImage (other, 1.0f);
+    EXPECT_EQ (other.getReel (0).image.getPixelData(), rendered);
+    EXPECT_EQ (other.getReel (1).image.getPixelData(), deck.getReel (1).image.getPixelData());
+    EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0);
+    EXPECT_LT (image.getPixelAt ((int) other.getReel (0).centre.x, (int) other.getReel (0).centre.y).getBrightness(),
+               0.15f); // the spindle hole is drawn as the first deck draws it
+
+    // Another scale or another layout renders its own.
+    testsupport::componentImage (other, 2.0f);
+    EXPECT_NE (other.getReel (0).image.getPixelData(), rendered);
+    other.setDeckArea ({ 22, 10, 600, 160 });
+    testsupport::componentImage (other, 1.0f);
+    EXPECT_NE (other.getReel (0).image.getPixelData(), rendered);
+    other.setDeckArea ({ 22, 10, 696, 188 });
+    other.setSize (731, 208);
+    testsupport::componentImage (other, 1.0f);
+    EXPECT_NE (other.getReel (0).image.getPixelData(), rendered);
 }
 
 TEST_F (TapeDeckTest, TakesNoMouseClicks)

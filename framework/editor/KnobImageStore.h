@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <vector>
+
+namespace vorn::teska
+{
+
+/** Everything a kept knob picture is rendered from: two pictures with equal keys have the same pixels. */
+struct KnobImageKey
+{
+    juce::Rectangle<int> area; // what the picture covers, in the caller's units
+    juce::Point<float> centre;
+    float radius = 0.0f;
+    float value = 0.0f;
+    float hover = 0.0f;
+    float scale = 0.0f; // device pixels per unit, a whole number
+    bool showTicks = false;
+
+    bool operator== (const KnobImageKey& other) const noexcept;
+};
+
+/** The process-wide store of rendered knob pictures, shared by every editor of the process: a second editor, or
+    the same one opened again, draws the dials the first one rendered instead of rendering them anew. Any change
+    of the area, the dial's place or size, value, hover, scale or ticks is a new key and renders.
+
+    It is bounded like the plate store: a miss that finds `maxImages` or more pictures stored, or that would take
+    them past `maxPixels`, empties the store before adding its own (a dial being turned renders a picture per
+    frame, so it empties now and then; the pictures drawn stay alive with their knobs). Pictures are shared by
+    reference and never drawn into once stored. Message thread only. */
+class KnobImageStore final : private juce::DeletedAtShutdown
+{
+public:
+    ~KnobImageStore() override;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (KnobImageStore)
+
+    /** The picture stored under the key, rendered by `render` (and stored) when there is none. */
+    juce::Image get (const KnobImageKey& key, const std::function<juce::Image()>& render);
+
+    size_t size() const noexcept { return images.size(); }
+    juce::int64 pixels() const noexcept { return storedPixels; }
+    void clear();
+
+    // The tape editor's thirteen dials take about half a million pixels at scale 2, two million at 4.
+    static constexpr size_t maxImages = 64;
+    static constexpr juce::int64 maxPixels = 4 * 1024 * 1024;
+
+private:
+    KnobImageStore() = default;
+
+    struct Entry
+    {
+        KnobImageKey key;
+        juce::Image image;
+    };
+    std::vector<Entry> images; // few entries: a linear search is the quickest
+    juce::int64 storedPixels = 0;
+};
+
+} // namespace vorn::teska

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/editor/RenderScale.h"
+
+#include <functional>
+#include <vector>
+
+namespace vorn::teska
+{
+
+/** Everything a plate bitmap is rendered from: two plates with equal keys have the same pixels. */
+struct PlateKey
+{
+    int width = 0; // logical size of the plate
+    int height = 0;
+    float scale = 0.0f; // render scale, image pixels per logical pixel
+    int finish = 1;     // 1 purple, anything else black
+    int style = 0;
+    juce::Point<float> light;
+    float chamfer = 0.0f;
+
+    bool operator== (const PlateKey& other) const noexcept;
+};
+
+/** The process-wide store of rendered plate bitmaps (their finish textures included), shared by every editor of
+    the process: a second editor, or the same one opened again, draws the plates the first one rendered instead of
+    rendering them anew. Any change of a key's size, scale, finish or style is a new key and renders.
+
+    It is bounded like the shadow cache: a miss that finds `maxImages` or more bitmaps stored, or that would take
+    them past `maxPixels`, empties the store before adding its own. A bitmap still drawn by some editor stays
+    alive with it (images are shared by reference). Message thread only. */
+class PlateImageCache final : private juce::DeletedAtShutdown
+{
+public:
+    ~PlateImageCache() override;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (PlateImageCache)
+
+    /** The bitmap stored under the key, rendered by `render` (and stored) when there is none. */
+    juce::Image get (const PlateKey& key, const std::function<juce::Image()>& render);
+
+    /** The device-pixel copies editors made of a stored bitmap (see `drawImageSnapped`), or null when the bitmap is
+        no longer stored. Valid until the next `get` or `clear`. */
+    std::vector<DeviceImageCache>* deviceImagesOf (const juce::Image& image);
+
+    size_t size() const noexcept { return images.size(); }
+    juce::int64 pixels() const noexcept { return storedPixels; }
+    void clear();
+
+    // Three plates of the tape editor at render scale 2 take about 1.6 million pixels, at 4 about 6.5 million.
+    static constexpr size_t maxImages = 16;
+    static constexpr juce::int64 maxPixels = 12 * 1024 * 1024;
+
+private:
+    PlateImageCache() = default;
+
+    struct Entry
+    {
+        PlateKey key;
+        juce::Image image;
+        std::vector<DeviceImageCache> deviceImages; // each smaller than the bitmap, at most two
+    };
+    std::vector<Entry> images; // few entries: a linear search is the quickest
+    juce::int64 storedPixels = 0;
+};
+
+} // namespace vorn::teska
