@@ -20,27 +20,4 @@ KnobImageStore::~KnobImageStore()
     clearSingletonInstance();
 }
 
-void KnobImageStore::clear()
-{
-    images.clear();
-    storedPixels = 0;
-}
-
-juce::Image KnobImageStore::get (const KnobImageKey& key, const std::function<juce::Image()>& render)
-{
-    for (const auto& entry : images)
-        if (entry.key == key)
-            return entry.image;
-
-    auto image = render();
-    const auto pixels = image.isValid() ? (juce::int64) image.getWidth() * image.getHeight() : 0;
-
-    if (images.size() >= maxImages || storedPixels + pixels > maxPixels)
-        clear();
-
-    images.push_back ({ key, image });
-    storedPixels += pixels;
-    return image;
-}
-
 } // namespace vorn::teska

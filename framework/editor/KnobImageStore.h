@@ -1,9 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
-
-#include <functional>
-#include <vector>
+#include "framework/editor/BoundedImageStore.h"
 
 namespace vorn::teska
 {
@@ -30,34 +27,19 @@ struct KnobImageKey
     them past `maxPixels`, empties the store before adding its own (a dial being turned renders a picture per
     frame, so it empties now and then; the pictures drawn stay alive with their knobs). Pictures are shared by
     reference and never drawn into once stored. Message thread only. */
-class KnobImageStore final : private juce::DeletedAtShutdown
+class KnobImageStore final : public BoundedImageStore<KnobImageKey>, private juce::DeletedAtShutdown
 {
 public:
     ~KnobImageStore() override;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (KnobImageStore)
 
-    /** The picture stored under the key, rendered by `render` (and stored) when there is none. */
-    juce::Image get (const KnobImageKey& key, const std::function<juce::Image()>& render);
-
-    size_t size() const noexcept { return images.size(); }
-    juce::int64 pixels() const noexcept { return storedPixels; }
-    void clear();
-
     // The tape editor's thirteen dials take about half a million pixels at scale 2, two million at 4.
     static constexpr size_t maxImages = 64;
     static constexpr juce::int64 maxPixels = 4 * 1024 * 1024;
 
 private:
-    KnobImageStore() = default;
-
-    struct Entry
-    {
-        KnobImageKey key;
-        juce::Image image;
-    };
-    std::vector<Entry> images; // few entries: a linear search is the quickest
-    juce::int64 storedPixels = 0;
+    KnobImageStore() : BoundedImageStore (maxImages, maxPixels) {}
 };
 
 } // namespace vorn::teska

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "framework/editor/BoundedImageStore.h"
 #include "framework/editor/RenderScale.h"
 
-#include <functional>
 #include <vector>
 
 namespace vorn::teska
@@ -29,39 +29,24 @@ struct PlateKey
     It is bounded like the shadow cache: a miss that finds `maxImages` or more bitmaps stored, or that would take
     them past `maxPixels`, empties the store before adding its own. A bitmap still drawn by some editor stays
     alive with it (images are shared by reference). Message thread only. */
-class PlateImageCache final : private juce::DeletedAtShutdown
+class PlateImageCache final : public BoundedImageStore<PlateKey, juce::Image, std::vector<DeviceImageCache>>,
+                              private juce::DeletedAtShutdown
 {
 public:
     ~PlateImageCache() override;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (PlateImageCache)
 
-    /** The bitmap stored under the key, rendered by `render` (and stored) when there is none. */
-    juce::Image get (const PlateKey& key, const std::function<juce::Image()>& render);
-
-    /** The device-pixel copies editors made of a stored bitmap (see `drawImageSnapped`), or null when the bitmap is
-        no longer stored. Valid until the next `get` or `clear`. */
-    std::vector<DeviceImageCache>* deviceImagesOf (const juce::Image& image);
-
-    size_t size() const noexcept { return images.size(); }
-    juce::int64 pixels() const noexcept { return storedPixels; }
-    void clear();
+    /** The device-pixel copies editors made of a stored bitmap (see `drawImageSnapped`), each smaller than the
+        bitmap and at most two, or null when the bitmap is no longer stored. Valid until the next `get` or `clear`. */
+    std::vector<DeviceImageCache>* deviceImagesOf (const juce::Image& image) noexcept { return extraOf (image); }
 
     // Three plates of the tape editor at render scale 2 take about 1.6 million pixels, at 4 about 6.5 million.
     static constexpr size_t maxImages = 16;
     static constexpr juce::int64 maxPixels = 12 * 1024 * 1024;
 
 private:
-    PlateImageCache() = default;
-
-    struct Entry
-    {
-        PlateKey key;
-        juce::Image image;
-        std::vector<DeviceImageCache> deviceImages; // each smaller than the bitmap, at most two
-    };
-    std::vector<Entry> images; // few entries: a linear search is the quickest
-    juce::int64 storedPixels = 0;
+    PlateImageCache() : BoundedImageStore (maxImages, maxPixels) {}
 };
 
 } // namespace vorn::teska

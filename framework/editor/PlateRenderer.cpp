@@ -75,11 +75,11 @@ void drawFaceLighting (juce::Graphics& g, juce::Rectangle<float> face, int finis
     // Past their clear ends the sheen and the top light leave every pixel as they found it, so each is filled only
     // as far as it reaches, with a margin of whole pixels that its clear part leaves alone. The sheen ends on a
     // line across its direction, farthest right along the face's top edge.
-    const float margin = 4.0f;
+    const float clearMargin = 4.0f;
     const float sheenX = 0.55f * iw, sheenY = ih;
     if (sheenX > 0.0f)
-        g.fillRect (
-            face.withRight (std::min (face.getRight(), 3.0f + (sheenX * sheenX + sheenY * sheenY) / sheenX + margin)));
+        g.fillRect (face.withRight (
+            std::min (face.getRight(), 3.0f + (sheenX * sheenX + sheenY * sheenY) / sheenX + clearMargin)));
     else
         g.fillRect (face);
 
@@ -87,7 +87,7 @@ void drawFaceLighting (juce::Graphics& g, juce::Rectangle<float> face, int finis
     g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (0.12f), topLight.x, topLight.y,
                                              juce::Colours::transparentBlack, 3.0f + 0.7f * iw, topLight.y, true));
     g.fillRect (face.getIntersection (
-        juce::Rectangle<float> (topLight.x, topLight.y, 0.0f, 0.0f).expanded (0.5f * iw + margin)));
+        juce::Rectangle<float> (topLight.x, topLight.y, 0.0f, 0.0f).expanded (0.5f * iw + clearMargin)));
 
     if (static_cast<int> (finish) != 1)
     {

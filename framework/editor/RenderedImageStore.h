@@ -1,9 +1,7 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "framework/editor/BoundedImageStore.h"
 
-#include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace vorn::teska
@@ -15,27 +13,19 @@ namespace vorn::teska
 
     It is bounded like the shadow cache: a miss that finds `maxSets` or more sets stored, or that would take them
     past `maxPixels`, empties the store before adding its own. Message thread only. */
-class RenderedImageStore final : private juce::DeletedAtShutdown
+class RenderedImageStore final : public BoundedImageStore<juce::String, std::vector<juce::Image>>,
+                                 private juce::DeletedAtShutdown
 {
 public:
     ~RenderedImageStore() override;
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (RenderedImageStore)
 
-    /** The set stored under the key, rendered by `render` (and stored) when there is none. */
-    std::vector<juce::Image> get (const juce::String& key, const std::function<std::vector<juce::Image>()>& render);
-
-    size_t size() const noexcept { return sets.size(); }
-    void clear();
-
     static constexpr size_t maxSets = 16;
     static constexpr juce::int64 maxPixels = 8 * 1024 * 1024;
 
 private:
-    RenderedImageStore() = default;
-
-    std::unordered_map<juce::String, std::vector<juce::Image>> sets;
-    juce::int64 storedPixels = 0;
+    RenderedImageStore() : BoundedImageStore (maxSets, maxPixels) {}
 };
 
 } // namespace vorn::teska

@@ -255,20 +255,13 @@ void drawTeskaKnobCached (juce::Graphics& g, TeskaKnobImage& cache, juce::Rectan
         return;
     }
 
-    const auto same = [] (float x, float y)
-    {
-        return x == y || (std::isnan (x) && std::isnan (y));
-    };
-    const bool valid = cache.image.isValid() && cache.area == area && cache.centre == centre && cache.radius == radius
-                       && same (cache.value, value) && cache.hover == hover && cache.scale == s
-                       && cache.showTicks == showTicks;
-
-    if (! valid)
+    const KnobImageKey key{ area, centre, radius, value, hover, s, showTicks };
+    if (! cache.image.isValid() || ! (cache.key == key))
     {
         // Stored pictures are shared with other knobs and editors: a change renders into a new bitmap, never
         // into the one drawn so far.
         cache.image = KnobImageStore::getInstance()->get (
-            { area, centre, radius, value, hover, s, showTicks },
+            key,
             [&]
             {
                 juce::Image image (juce::Image::ARGB, area.getWidth() * (int) s, area.getHeight() * (int) s, true);
@@ -278,14 +271,7 @@ void drawTeskaKnobCached (juce::Graphics& g, TeskaKnobImage& cache, juce::Rectan
                 drawTeskaKnob (ig, centre, radius, value, showTicks, hover);
                 return image;
             });
-
-        cache.area = area;
-        cache.centre = centre;
-        cache.radius = radius;
-        cache.value = value;
-        cache.hover = hover;
-        cache.scale = s;
-        cache.showTicks = showTicks;
+        cache.key = key;
     }
 
     g.drawImageTransformed (

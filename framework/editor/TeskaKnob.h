@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/editor/KnobImageStore.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace vorn::teska
@@ -21,13 +23,7 @@ void drawTeskaKnob (juce::Graphics& g, juce::Point<float> centre, float radius, 
 struct TeskaKnobImage
 {
     juce::Image image;
-    juce::Rectangle<int> area;
-    juce::Point<float> centre;
-    float radius = 0.0f;
-    float value = 0.0f;
-    float hover = 0.0f;
-    float scale = 0.0f;
-    bool showTicks = false;
+    KnobImageKey key; // what the image shows
 };
 
 /** Draws the knob like `drawTeskaKnob`, from `cache` while nothing it shows has changed. The bitmap covers `area`

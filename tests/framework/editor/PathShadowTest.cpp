@@ -1,4 +1,5 @@
 #include "framework/editor/PathShadow.h"
+#include "framework/editor/PlateRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,7 @@ struct ShadowCase
 
 juce::Path chamfered (float x, float y, float w, float h, float c)
 {
-    juce::Path p;
-    p.startNewSubPath (x + c, y);
-    p.lineTo (x + w - c, y);
-    p.lineTo (x + w, y + c);
-    p.lineTo (x + w, y + h - c);
-    p.lineTo (x + w - c, y + h);
-    p.lineTo (x + c, y + h);
-    p.lineTo (x, y + h - c);
-    p.lineTo (x, y + c);
-    p.closeSubPath();
-    return p;
+    return vorn::teska::chamferedRect ({ x, y, w, h }, c);
 }
 
 juce::Path ellipse (float x, float y, float w, float h)

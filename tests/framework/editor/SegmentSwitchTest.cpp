@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P (
                        LabelFitCase{ "AutoLampAtScale2", { "AUTO" }, 51, 22, 2.0f },
                        LabelFitCase{ "OffOnAtScale1", { "OFF", "ON" }, 60, 22, 1.0f },
                        LabelFitCase{ "OffOnAtScale2", { "OFF", "ON" }, 60, 22, 2.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (SegmentSwitchPaint, ASwitchWithoutRoomStillPaints)
 {

@@ -39,10 +39,10 @@ bool drawCached (const Dial& dial, vorn::teska::TeskaKnobImage& cache, juce::Ima
     g.fillAll (juce::Colour (0xff101014));
     g.addTransform (juce::AffineTransform::scale (dial.scale));
     const auto* before = cache.image.getPixelData();
-    const auto value = cache.value;
+    const auto value = cache.key.value;
     vorn::teska::drawTeskaKnobCached (g, cache, { 0, 0, 120, 120 }, dial.centre, dial.radius, dial.value, dial.ticks,
                                       0.0f);
-    return cache.image.getPixelData() != before || cache.value != value;
+    return cache.image.getPixelData() != before || cache.key.value != value;
 }
 
 float brightness (const juce::Image& image, juce::Point<float> at)
