@@ -135,6 +135,14 @@ void VornProcessor::releaseResources()
 
 void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // A host that processes before it prepares (or after it released) gets silence: the frame's and the
+    // product's work buffers have no shape yet.
+    if (! prepared.load())
+    {
+        buffer.clear();
+        return;
+    }
+
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
@@ -318,7 +326,9 @@ void VornProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VornProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    ++restoring;
     readSavedState (*this, data, sizeInBytes);
+    --restoring;
 }
 
 bool VornProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -382,7 +392,14 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
         const auto latency = getDspLatencySamples();
 
         if (latency >= 0 && juce::jmin (latency, maxDryDelay) != hostLatency.load())
-            reportLatencyToHost (latency);
+        {
+            // Inside a restore the host is in one of its own calls, which may hold a lock that the host's
+            // latency handling takes too: the timer passes the figure on once the call has returned.
+            if (restoring.load() > 0)
+                latencyForHost.exchange (juce::jmin (latency, maxDryDelay));
+            else
+                reportLatencyToHost (latency);
+        }
     }
 
     if (openGestures.count (parameterIndex) == 0)
