@@ -329,6 +329,14 @@ void VornProcessor::setStateInformation (const void* data, int sizeInBytes)
     ++restoring;
     readSavedState (*this, data, sizeInBytes);
     --restoring;
+
+    // The host is still inside its own call, which may hold a lock that its latency handling takes too: the
+    // latency the restored parameters imply reaches it after the call, through the timer, on whichever
+    // thread the host restored from.
+    if (prepared.load())
+        if (const auto latency = getDspLatencySamples();
+            latency >= 0 && juce::jmin (latency, maxDryDelay) != hostLatency.load())
+            latencyForHost.exchange (juce::jmin (latency, maxDryDelay));
 }
 
 bool VornProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -387,19 +395,13 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
     if (! isMessageThread())
         return;
 
-    if (prepared.load() && ! preparing.load())
+    // A restore reports its latency once it is over (see setStateInformation).
+    if (prepared.load() && ! preparing.load() && restoring.load() == 0)
     {
         const auto latency = getDspLatencySamples();
 
         if (latency >= 0 && juce::jmin (latency, maxDryDelay) != hostLatency.load())
-        {
-            // Inside a restore the host is in one of its own calls, which may hold a lock that the host's
-            // latency handling takes too: the timer passes the figure on once the call has returned.
-            if (restoring.load() > 0)
-                latencyForHost.exchange (juce::jmin (latency, maxDryDelay));
-            else
-                reportLatencyToHost (latency);
-        }
+            reportLatencyToHost (latency);
     }
 
     if (openGestures.count (parameterIndex) == 0)
