@@ -28,10 +28,13 @@ function(quarn_juce_change content_var file old new)
     set(${content_var} "${changed}" PARENT_SCOPE)
 endfunction()
 
+# Each copy sits in an include folder of its own, ${quarn_patched_juce_dir}/<module>, that the targets
+# building from it search first: a file of the module then finds the copy's headers whether it names them
+# by their own folder or by the module's, and never the installed ones beside them.
 # Copies the installed module folder, leaving out the file to be changed, and reads that file (with
 # plain line ends, as the changes are written) into `content_var`.
 function(quarn_juce_copy_module module file content_var)
-    file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${quarn_patched_juce_dir}
+    file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${quarn_patched_juce_dir}/${module}
          PATTERN ${file} EXCLUDE)
     file(READ ${JUCE_MODULES_DIR}/${module}/${file} content)
     string(REPLACE "\r\n" "\n" content "${content}")
@@ -45,7 +48,7 @@ endfunction()
 function(quarn_juce_write_file module file content)
     string(MAKE_C_IDENTIFIER "${module}/${file}" scratch)
     file(WRITE ${quarn_patched_juce_dir}/${scratch}.new "${content}")
-    file(COPY_FILE ${quarn_patched_juce_dir}/${scratch}.new ${quarn_patched_juce_dir}/${module}/${file}
+    file(COPY_FILE ${quarn_patched_juce_dir}/${scratch}.new ${quarn_patched_juce_dir}/${module}/${module}/${file}
          ONLY_IF_DIFFERENT)
     file(REMOVE ${quarn_patched_juce_dir}/${scratch}.new)
 endfunction()
@@ -455,7 +458,8 @@ function(quarn_juce_sources_from_copy target module only_where_asked)
     get_target_property(sources ${target} INTERFACE_SOURCES)
     set(chosen)
     foreach(source IN LISTS sources)
-        string(REPLACE "${JUCE_MODULES_DIR}/${module}/" "${quarn_patched_juce_dir}/${module}/" copy "${source}")
+        string(REPLACE "${JUCE_MODULES_DIR}/${module}/" "${quarn_patched_juce_dir}/${module}/${module}/" copy
+               "${source}")
         if(only_where_asked)
             list(APPEND chosen "$<IF:$<BOOL:$<TARGET_PROPERTY:QUARN_PATCHED_JUCE>>,${copy},${source}>")
         else()
@@ -467,3 +471,9 @@ endfunction()
 
 quarn_juce_sources_from_copy(juce_audio_plugin_client_VST3 juce_audio_plugin_client FALSE)
 quarn_juce_sources_from_copy(juce_gui_basics juce_gui_basics TRUE)
+
+# A target that builds from the copies finds their headers first.
+function(quarn_use_patched_juce target)
+    target_include_directories(${target} BEFORE PRIVATE
+        ${quarn_patched_juce_dir}/juce_audio_plugin_client ${quarn_patched_juce_dir}/juce_gui_basics)
+endfunction()

@@ -46,10 +46,11 @@ class HostTwoWindows : public ::testing::TestWithParam<bool>
 protected:
     void SetUp() override
     {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "a plug-in window needs an X display";
-        if (! pointer.isAvailable())
-            GTEST_SKIP() << "the X server has no test extension to move the pointer with";
+        const char* missing = std::getenv ("DISPLAY") == nullptr ? "an X display"
+                              : ! pointer.isAvailable()          ? "the X server's test extension for the pointer"
+                                                                 : nullptr;
+        if (missing != nullptr)
+            GTEST_SKIP() << "two plug-in windows worked with the pointer need " << missing;
     }
 
     void moveTo (const host::HostWindow& shown, juce::Point<int> designPixel)

@@ -7,25 +7,10 @@
 io.stdout:setvbuf ("line") -- what it printed is still there when a timeout ends it
 
 local folder, presetName = arg[1], arg[2]
-local pluginName = "Quarn Tape Machine"
+local shared = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "SessionPlugin.lua")
+local fail = shared.fail
 
-local function fail (message)
-	print ("FAIL: " .. message)
-	error (message, 0)
-end
-
-if not load_session (folder, "reloaded") then fail ("Ardour could not load the session in " .. folder) end
-
-local track = Session:route_by_name ("Tape")
-if track:isnil () then fail ("the session has no track \"Tape\"") end
-
-local insert
-for i = 0, 8 do
-	local processor = track:nth_plugin (i)
-	if processor:isnil () then break end
-	if processor:display_name () == pluginName then insert = processor end
-end
-if not insert then fail ("the track has no \"" .. pluginName .. "\"") end
+local insert = shared.openInsert (folder, "reloaded")
 local plugin = insert:to_insert ():plugin (0)
 
 sleep (2)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <numeric>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,21 +39,30 @@ struct Stereo
 
 bool allFinite (const std::vector<float>& samples)
 {
-    for (auto s : samples)
-        if (! std::isfinite (s))
-            return false;
-
-    return true;
+    return std::all_of (samples.begin(), samples.end(), [] (float s) { return std::isfinite (s); });
 }
 
 float peak (const std::vector<float>& samples)
 {
-    float result = 0.0f;
+    return std::accumulate (samples.begin(), samples.end(), 0.0f,
+                            [] (float highest, float s) { return std::max (highest, std::abs (s)); });
+}
 
-    for (auto s : samples)
-        result = std::max (result, std::abs (s));
+/** Processes the signal in announced blocks for a while: the output stays finite and the signal comes
+    through once the start-up mute is over. */
+void expectItProcesses (barehost::Instance& plugin)
+{
+    float lastPeak = 0.0f;
 
-    return result;
+    for (int block = 0; block < 40; ++block)
+    {
+        Stereo audio (announcedBlock);
+        plugin.process (audio.left, audio.right, announcedBlock);
+        ASSERT_TRUE (allFinite (audio.left) && allFinite (audio.right)) << "in block " << block;
+        lastPeak = peak (audio.left);
+    }
+
+    EXPECT_GT (lastPeak, 0.05f);
 }
 
 float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
@@ -118,18 +130,7 @@ TEST (BareHost, ProcessingBeforeActivationGivesSilence)
 
     // Activated afterwards, it processes as usual.
     plugin.activate();
-
-    for (int block = 0; block < 40; ++block)
-    {
-        Stereo more (announcedBlock);
-        plugin.process (more.left, more.right, announcedBlock);
-        ASSERT_TRUE (allFinite (more.left) && allFinite (more.right));
-
-        if (block == 39)
-        {
-            EXPECT_GT (peak (more.left), 0.05f);
-        }
-    }
+    expectItProcesses (plugin);
 }
 
 class BareHostLongBlock : public ::testing::TestWithParam<int>
@@ -196,18 +197,7 @@ TEST (BareHost, AStateWhoseTrailerDoesNotFitTheBlockChangesNothing)
 
     // Refused like any corrupt state: the plug-in keeps what it had, and goes on processing.
     EXPECT_EQ (plugin.getState(), before);
-
-    for (int block = 0; block < 40; ++block)
-    {
-        Stereo audio (announcedBlock);
-        plugin.process (audio.left, audio.right, announcedBlock);
-        ASSERT_TRUE (allFinite (audio.left) && allFinite (audio.right));
-
-        if (block == 39)
-        {
-            EXPECT_GT (peak (audio.left), 0.05f);
-        }
-    }
+    expectItProcesses (plugin);
 
     // A state the module wrote itself, trailer and all, is still taken.
     barehost::Instance other;
