@@ -119,7 +119,16 @@ quarn_juce_change(text ${wrapper} [=[
         }
 
     private:
-        void handleAsyncUpdate() override { owner.restartComponentOnMessageThread (flags.exchange (0)); }
+        void handleAsyncUpdate() override
+        {
+            const auto flagsToSend = flags.exchange (0);
+
+            // What the host reads on hearing of new values is what the processor now holds.
+            if ((flagsToSend & Vst::kParamValuesChanged) != 0)
+                owner.takeProcessorValues();
+
+            owner.restartComponentOnMessageThread (flagsToSend);
+        }
 
         JuceVST3EditController& owner;
         std::atomic<int32> flags { 0 };
@@ -130,34 +139,76 @@ quarn_juce_change(text ${wrapper} [=[
 
 # setComponentState ended with a synchronous restartComponent of its own, inside the host's call, and
 # answered the SDK base's kNotImplemented although the controller had just taken the processor's values.
-# The restart is posted like the others, anything the plug-in asks for meanwhile too, and the call
-# answers that the state was read.
+# The restart is posted like the others, and the call answers that the state was read. A posted restart
+# of the values may reach the host after it has restored the processor again but before it has handed
+# the controller that state (it runs on JUCE's own message thread while the host's thread goes on): so
+# the controller takes the processor's values again just before the host hears of them, and the host
+# never reads values older than the processor's.
 quarn_juce_change(text ${wrapper} [=[
+    tresult PLUGIN_API setComponentState (IBStream* stream) override
+    {
         // As an IEditController member, the host should only call this from the message thread.
         assertHostMessageThread();
 
         if (auto* pluginInstance = getPluginInstance())
+        {
+            for (auto vstParamId : audioProcessor->getParamIDs())
+            {
+                auto paramValue = [&]
+                {
+                    if (vstParamId == audioProcessor->getProgramParamID())
+                        return EditController::plainParamToNormalized (audioProcessor->getProgramParamID(),
+                                                                       pluginInstance->getCurrentProgram());
+
+                    return (double) audioProcessor->getParamForVSTParamID (vstParamId)->getValue();
+                }();
+
+                setParamNormalized (vstParamId, paramValue);
+            }
+        }
+
+        if (auto* handler = getComponentHandler())
+            handler->restartComponent (Vst::kParamValuesChanged);
+
+        return Vst::EditController::setComponentState (stream);
+    }
 ]=] [=[
+    tresult PLUGIN_API setComponentState (IBStream* stream) override
+    {
         // As an IEditController member, the host should only call this from the message thread.
         assertHostMessageThread();
 
         // The host's state call: what it would restart goes out on the next turn of the message loop.
         const ScopedValueSetter<bool> inHostStateCall (inSetState, true);
 
-        if (auto* pluginInstance = getPluginInstance())
-]=])
-
-quarn_juce_change(text ${wrapper} [=[
-        if (auto* handler = getComponentHandler())
-            handler->restartComponent (Vst::kParamValuesChanged);
-
-        return Vst::EditController::setComponentState (stream);
-]=] [=[
+        takeProcessorValues();
         stateCallRestarter.restart (Vst::kParamValuesChanged);
 
         // The controller has taken the processor's values: the state is read.
         ignoreUnused (stream);
         return kResultOk;
+    }
+
+    /*  The controller's parameters take the processor's values. */
+    void takeProcessorValues()
+    {
+        if (auto* pluginInstance = getPluginInstance())
+        {
+            for (auto vstParamId : audioProcessor->getParamIDs())
+            {
+                auto paramValue = [&]
+                {
+                    if (vstParamId == audioProcessor->getProgramParamID())
+                        return EditController::plainParamToNormalized (audioProcessor->getProgramParamID(),
+                                                                       pluginInstance->getCurrentProgram());
+
+                    return (double) audioProcessor->getParamForVSTParamID (vstParamId)->getValue();
+                }();
+
+                setParamNormalized (vstParamId, paramValue);
+            }
+        }
+    }
 ]=])
 
 # The size in a state's "JUCEPrivateData" trailer was subtracted unchecked: a crafted block made the

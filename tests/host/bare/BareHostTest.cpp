@@ -210,11 +210,11 @@ TEST (BareHost, AStateWhoseTrailerDoesNotFitTheBlockChangesNothing)
 // restarts because of a state call reaches the host after the call, not from inside it on its thread.
 TEST (BareHost, RestartsForTheHostsStateCallsComeAfterThem)
 {
+    // The handler outlives the instance, whose controller lets go of it as it goes.
+    barehost::RecordingHandler handler;
     barehost::Instance plugin (true);
     ASSERT_TRUE (plugin.isValid()) << barehost::loadError;
     ASSERT_NE (plugin.controller, nullptr);
-
-    barehost::RecordingHandler handler;
     plugin.controller->setComponentHandler (&handler);
     ASSERT_EQ (plugin.setupProcessing (announcedBlock), kResultOk);
     plugin.activate();
