@@ -151,27 +151,6 @@ quarn_juce_change(text ${wrapper} [=[
         assertHostMessageThread();
 
         if (auto* pluginInstance = getPluginInstance())
-        {
-            for (auto vstParamId : audioProcessor->getParamIDs())
-            {
-                auto paramValue = [&]
-                {
-                    if (vstParamId == audioProcessor->getProgramParamID())
-                        return EditController::plainParamToNormalized (audioProcessor->getProgramParamID(),
-                                                                       pluginInstance->getCurrentProgram());
-
-                    return (double) audioProcessor->getParamForVSTParamID (vstParamId)->getValue();
-                }();
-
-                setParamNormalized (vstParamId, paramValue);
-            }
-        }
-
-        if (auto* handler = getComponentHandler())
-            handler->restartComponent (Vst::kParamValuesChanged);
-
-        return Vst::EditController::setComponentState (stream);
-    }
 ]=] [=[
     tresult PLUGIN_API setComponentState (IBStream* stream) override
     {
@@ -193,18 +172,20 @@ quarn_juce_change(text ${wrapper} [=[
     void takeProcessorValues()
     {
         if (auto* pluginInstance = getPluginInstance())
-        {
-            for (auto vstParamId : audioProcessor->getParamIDs())
-            {
-                auto paramValue = [&]
-                {
-                    if (vstParamId == audioProcessor->getProgramParamID())
-                        return EditController::plainParamToNormalized (audioProcessor->getProgramParamID(),
-                                                                       pluginInstance->getCurrentProgram());
+]=])
 
-                    return (double) audioProcessor->getParamForVSTParamID (vstParamId)->getValue();
-                }();
+# The rest of what was setComponentState is now the end of takeProcessorValues.
+quarn_juce_change(text ${wrapper} [=[
+                setParamNormalized (vstParamId, paramValue);
+            }
+        }
 
+        if (auto* handler = getComponentHandler())
+            handler->restartComponent (Vst::kParamValuesChanged);
+
+        return Vst::EditController::setComponentState (stream);
+    }
+]=] [=[
                 setParamNormalized (vstParamId, paramValue);
             }
         }
