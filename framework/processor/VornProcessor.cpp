@@ -135,6 +135,14 @@ void VornProcessor::releaseResources()
 
 void VornProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // A host that processes before it prepares (or after it released) gets silence: the frame's and the
+    // product's work buffers have no shape yet.
+    if (! prepared.load())
+    {
+        buffer.clear();
+        return;
+    }
+
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
@@ -318,7 +326,17 @@ void VornProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VornProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    ++restoring;
     readSavedState (*this, data, sizeInBytes);
+    --restoring;
+
+    // The host is still inside its own call, which may hold a lock that its latency handling takes too: the
+    // latency the restored parameters imply reaches it after the call, through the timer, on whichever
+    // thread the host restored from.
+    if (prepared.load())
+        if (const auto latency = getDspLatencySamples();
+            latency >= 0 && juce::jmin (latency, maxDryDelay) != hostLatency.load())
+            latencyForHost.exchange (juce::jmin (latency, maxDryDelay));
 }
 
 bool VornProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -377,7 +395,8 @@ void VornProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int p
     if (! isMessageThread())
         return;
 
-    if (prepared.load() && ! preparing.load())
+    // A restore reports its latency once it is over (see setStateInformation).
+    if (prepared.load() && ! preparing.load() && restoring.load() == 0)
     {
         const auto latency = getDspLatencySamples();
 

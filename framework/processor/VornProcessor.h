@@ -168,6 +168,8 @@ private:
     std::atomic<int> latencyForHost{ -1 };
     /** The latency last reported to the host, readable on the audio thread. */
     std::atomic<int> hostLatency{ 0 };
+    /** Restores under way: a latency they imply reaches the host after them, through the timer. */
+    std::atomic<int> restoring{ 0 };
 
     /** Tells the host (through JUCE's base) the latency the dry path really applies. */
     void reportLatencyToHost (int samples);

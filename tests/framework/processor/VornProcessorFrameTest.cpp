@@ -210,6 +210,24 @@ int firstIndexOf (const std::vector<float>& x, float value, int from = 0)
 }
 
 //==============================================================================
+// A host that processes before it prepares, or after it has released the processor, gets silence, and the
+// product (whose work buffers have no shape yet) is not run.
+TEST (VornProcessorFrame, ProcessingWhileUnpreparedIsSilentAndLeavesTheProductAlone)
+{
+    Rig rig;
+    EXPECT_EQ (peak (rig.run (sine, 1024, 512)), 0.0);
+    EXPECT_EQ (rig.product.calls, 0);
+
+    rig.prepare (48000.0, 512);
+    rig.run (sine, 512, 512);
+    const auto callsWhilePrepared = rig.product.calls;
+    EXPECT_GT (callsWhilePrepared, 0);
+
+    rig.product.releaseResources();
+    EXPECT_EQ (peak (rig.run (sine, 1024, 512)), 0.0);
+    EXPECT_EQ (rig.product.calls, callsWhilePrepared);
+}
+
 TEST (VornProcessorFrame, BypassFadesToTheDryOverThirtyMilliseconds)
 {
     const std::pair<double, int> cases[] = {
@@ -354,10 +372,16 @@ struct LatencyListener final : juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
         if (details.latencyChanged)
+        {
             threads.push_back (std::this_thread::get_id());
+            reportsInsideHostCall += insideHostCall ? 1 : 0;
+        }
     }
 
     std::vector<std::thread::id> threads;
+    /** Set by a test around a call of the host's own, such as a state restore. */
+    bool insideHostCall = false;
+    int reportsInsideHostCall = 0;
 };
 
 /** A rig prepared with a latency of 100 samples and a latency listener on its processor for as long as it lives. */
@@ -393,6 +417,34 @@ TEST (VornProcessorFrame, ALatencyChangeOnTheAudioThreadReachesTheHostFromTheMes
     EXPECT_EQ (rig.product.getLatencySamples(), 300);
     ASSERT_EQ (listener.threads.size(), 1u);
     EXPECT_EQ (listener.threads.front(), std::this_thread::get_id());
+}
+
+// A host may hold a lock through its state call that its latency handling takes too: the latency the restored
+// parameters imply reaches it after the call.
+TEST (VornProcessorFrame, ARestoreTellsTheHostItsLatencyAfterTheHostsCall)
+{
+    ListenedRig listened;
+    auto& rig = listened.rig;
+    auto& listener = listened.listener;
+
+    rig.setBypass (true);
+    juce::MemoryBlock state;
+    rig.product.getStateInformation (state);
+    rig.setBypass (false);
+    listener.threads.clear();
+
+    // The restore moves bypass back on, and with the product's parameters as they are now it implies 300.
+    rig.product.impliedLatency = 300;
+    listener.insideHostCall = true;
+    rig.product.setStateInformation (state.getData(), (int) state.getSize());
+    listener.insideHostCall = false;
+
+    EXPECT_EQ (listener.reportsInsideHostCall, 0) << "the host heard of the latency from inside its own call";
+    ASSERT_TRUE (rig.product.getBypassParameter()->getValue() > 0.5f) << "the state was not restored";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (rig.product.getLatencySamples(), 300);
+    EXPECT_EQ (listener.threads.size(), 1u);
 }
 
 TEST (VornProcessorFrame, ALatencyThatReturnsBeforeTheMessageThreadRunsReachesTheHostAsNoChange)

@@ -9,6 +9,8 @@ usage: plugin-state.py show <session file>
            prints the plug-in's state XML
        plugin-state.py preset <session file> <name> [<parameter id>=<value>...]
            sets the state's preset name, and the values of the parameters given, in the session file
+       plugin-state.py preset-file <.vstpreset file> <new .vstpreset file> [<parameter id>=<value>...]
+           writes a copy of one of Ardour's presets of the plug-in with the values of the parameters given
 """
 import base64
 import re
@@ -40,8 +42,34 @@ def state_xml(component):
     return component[8:8 + size], component[8 + size:]
 
 
+def set_parameters(text, settings):
+    for setting in settings:
+        parameter, value = setting.split("=", 1)
+        text, count = re.subn(rf'<PARAM id="{re.escape(parameter)}" value="[^"]*"/>',
+                              f'<PARAM id="{parameter}" value="{float(value)}"/>', text)
+        if count != 1:
+            raise ValueError(f"the state has no parameter {parameter}")
+    return text
+
+
+def container_with(header, text, rest):
+    xml = text.encode("utf-8") + b"\0"
+    component = b"VC2!" + struct.pack("<I", len(xml)) + xml + rest
+    return (header + struct.pack("<q", 48 + len(component)) + component + b"List" + struct.pack("<i", 1)
+            + b"Comp" + struct.pack("<qq", 48, len(component)))
+
+
 def main(argv):
     command, path = argv[1], argv[2]
+    if command == "preset-file":
+        with open(path, "rb") as f:
+            header, component = split(f.read())
+        xml, rest = state_xml(component)
+        text = set_parameters(xml.rstrip(b"\0").decode("utf-8"), argv[4:])
+        with open(argv[3], "wb") as f:
+            f.write(container_with(header, text, rest))
+        return 0
+
     with open(path, encoding="utf-8") as f:
         session = f.read()
     found = CHUNK.search(session)
@@ -62,16 +90,8 @@ def main(argv):
     text = xml.rstrip(b"\0").decode("utf-8")
     text = re.sub(r' presetName="[^"]*"', "", text)
     text = text.replace("<VORN_STATE ", f'<VORN_STATE presetName="{name}" ', 1)
-    for setting in argv[4:]:
-        parameter, value = setting.split("=", 1)
-        text, count = re.subn(rf'<PARAM id="{re.escape(parameter)}" value="[^"]*"/>',
-                              f'<PARAM id="{parameter}" value="{float(value)}"/>', text)
-        if count != 1:
-            raise ValueError(f"the state has no parameter {parameter}")
-    xml = text.encode("utf-8") + b"\0"
-    component = b"VC2!" + struct.pack("<I", len(xml)) + xml + rest
-    container = (header + struct.pack("<q", 48 + len(component)) + component + b"List" + struct.pack("<i", 1)
-                 + b"Comp" + struct.pack("<qq", 48, len(component)))
+    text = set_parameters(text, argv[4:])
+    container = container_with(header, text, rest)
     encoded = base64.b64encode(container).decode("ascii")
     with open(path, "w", encoding="utf-8") as f:
         f.write(session[:found.start(2)] + encoded + session[found.end(2):])
@@ -81,6 +101,6 @@ def main(argv):
 if __name__ == "__main__":
     try:
         sys.exit(main(sys.argv))
-    except (ValueError, struct.error, IndexError) as error:
+    except (ValueError, struct.error, IndexError, OSError) as error:
         print(f"FAIL: {error}")
         sys.exit(1)

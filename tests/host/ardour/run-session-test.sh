@@ -3,7 +3,9 @@
 # one stereo track, a test signal and the plug-in, renders the signal through the plug-in and with the
 # plug-in deactivated (the audio must change, and lag by the latency the plug-in reports), sets every
 # parameter and a preset name, saves, and loads the session again in a new process: every parameter and
-# the name must come back.
+# the name must come back. Then it saves one of Ardour's own presets of the plug-in, and a new process loads
+# a copy with another Quality and the preset again: each load returns within seconds, and the parameters,
+# Quality and the latency come back with the preset.
 # usage: run-session-test.sh <bundle> <render compare program>
 # Exits 77 (CTest's "skipped") when Ardour is not installed, or cannot load the bundle as built.
 set -uo pipefail
@@ -40,6 +42,8 @@ fresh_home() {
     find "$home/.vst3" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
     cp "$here/TestSignal.lua" "$home/.config/ardour7/scripts/"
     cp "$here/float-wav.format" "$here/float-wav.preset" "$home/.config/ardour7/export/"
+    # Ardour's own presets of the plug-in, when an earlier process saved some.
+    [ ! -d "$work/presets" ] || cp -R "$work/presets" "$home/.vst3/presets"
     ardour_env=(env -u DISPLAY HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
                 XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home")
     local scan
@@ -54,12 +58,12 @@ fresh_home() {
 # Runs one Ardour script in a fresh home, after emptying the folder it writes (if one is given); a crash of Ardour's own (a signal, not a failed check) is tried
 # again up to twice, since the interpreter crashes now and then with any plug-in, Ardour's own included.
 run_ardour() {
-    local name=$1 clean=$2 output
+    local name=$1 clean=$2 output limit=${limit:-240}
     shift 2
     for attempt in 1 2 3; do
         [ -z "$clean" ] || rm -rf "$clean"
         fresh_home || return 1
-        output=$("${ardour_env[@]}" timeout 240 ardour7-lua "$@" 2>&1)
+        output=$("${ardour_env[@]}" timeout "$limit" ardour7-lua "$@" 2>&1)
         local status=$?
         echo "$output" | grep -v "^\[WARNING\]: Falling back to Reasonable Synth"
         last_output=$output
@@ -67,7 +71,7 @@ run_ardour() {
             return 0
         fi
         if [ $status -eq 124 ]; then
-            echo "FAIL: $name did not finish within 240 s"
+            echo "FAIL: $name did not finish within $limit s"
             return 1
         fi
         if grep -q "^FAIL:" <<<"$output" || [ $status -lt 128 ]; then
@@ -89,11 +93,9 @@ latency=$(sed -n 's/^latency \([0-9]*\)$/\1/p' <<<"$last_output")
 echo "== Comparing the render through the plug-in with the render with it deactivated"
 "$compare" "$renders/through.wav" "$renders/deactivated.wav" "${latency:-none}" || failed=1
 
-# Ardour 7.3 cannot load one of its own presets of a JUCE plug-in, headless or in its GUI: it waits for
-# good on a lock it holds while the plug-in, inside the state load, tells it of the new parameter values.
-# So the preset's name is written into the plug-in's saved state, as loading one of the plug-in's own
-# presets leaves it there, with Quality at 2x: a parameter the host does not list (it is not automatable)
-# must come back from the plug-in's state alone.
+# The preset's name is written into the plug-in's saved state, as loading one of the plug-in's own presets
+# leaves it there, with Quality at 2x: a parameter the host does not list (it is not automatable) must
+# come back from the plug-in's state alone.
 "$here/plugin-state.py" preset "$session/roundtrip.ardour" "$presetName" oversampling=1 || exit 1
 saved=$("$here/plugin-state.py" show "$session/roundtrip.ardour") || exit 1
 
@@ -120,6 +122,46 @@ if [ -f "$session/reloaded.ardour" ]; then
     fi
 else
     echo "FAIL: the reloaded session was not saved again"
+    failed=1
+fi
+
+# Ardour's own presets: Ardour 7.3 holds a lock through the plug-in's state calls that it also takes when
+# the plug-in tells it of new values or a new latency, so a plug-in that did so from inside the calls hung
+# it for good. One preset is saved from the reloaded session; a copy in Modern with Quality Off (a latency of its own) is made beside it; a
+# new process loads the copy, moves every parameter, and loads the first again.
+echo "== Saving one of Ardour's presets of the plug-in"
+ardourPreset="Quarn Session Preset" otherPreset="Quarn Other Quality"
+if limit=90 run_ardour "the preset's save" "" "$here/session-preset-save.lua" "$session" "$ardourPreset"; then
+    presetLatency=$(sed -n 's/^latency \([0-9]*\)$/\1/p' <<<"$last_output")
+    saved_preset=$(find "$home/.vst3/presets" -name "$ardourPreset.vstpreset" 2>/dev/null | head -n 1)
+    if [ -z "$saved_preset" ]; then
+        echo "FAIL: Ardour wrote no file for the preset \"$ardourPreset\" under ~/.vst3/presets"
+        failed=1
+    else
+        # Kept where Ardour put it, for every later home.
+        presets="$work/presets/$(dirname "${saved_preset#"$home/.vst3/presets/"}")"
+        mkdir -p "$presets"
+        cp "$saved_preset" "$presets/"
+        "$here/plugin-state.py" preset-file "$saved_preset" "$presets/$otherPreset.vstpreset" mode=0 oversampling=0 || failed=1
+
+        echo "== Loading the presets in a new process"
+        if limit=90 run_ardour "the presets' load" "" "$here/session-preset-load.lua" "$session" "$expected" \
+            "$ardourPreset" "$otherPreset" "${presetLatency:-none}"; then
+            params() { grep -o '<PARAM id="[^"]*" value="[^"]*"/>' | sort; }
+            atPreset=$("$here/plugin-state.py" show "$session/atpreset.ardour") || failed=1
+            loaded=$("$here/plugin-state.py" show "$session/presetloaded.ardour") || failed=1
+            if [ "$(params <<<"$atPreset")" != "$(params <<<"$loaded")" ]; then
+                echo "FAIL: after the preset's load the plug-in's parameters differ from those it was saved with:"
+                diff <(params <<<"$atPreset") <(params <<<"$loaded")
+                failed=1
+            else
+                echo "the preset brought back all $(params <<<"$loaded" | wc -l) parameters, Quality included"
+            fi
+        else
+            failed=1
+        fi
+    fi
+else
     failed=1
 fi
 

@@ -7,25 +7,10 @@
 io.stdout:setvbuf ("line") -- what it printed is still there when a timeout ends it
 
 local folder, expected = arg[1], arg[2]
-local pluginName = "Quarn Tape Machine"
+local shared = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "SessionPlugin.lua")
+local fail = shared.fail
 
-local function fail (message)
-	print ("FAIL: " .. message)
-	error (message, 0)
-end
-
-if not load_session (folder, "roundtrip") then fail ("Ardour could not load the session in " .. folder) end
-
-local track = Session:route_by_name ("Tape")
-if track:isnil () then fail ("the reloaded session has no track \"Tape\"") end
-
-local insert
-for i = 0, 8 do
-	local processor = track:nth_plugin (i)
-	if processor:isnil () then break end
-	if processor:display_name () == pluginName then insert = processor end
-end
-if not insert then fail ("the reloaded track has no \"" .. pluginName .. "\"") end
+local insert = shared.openInsert (folder, "roundtrip")
 if insert:to_insert ():plugin (0):isnil () then fail ("Ardour did not load the plug-in again") end
 print ("latency " .. insert:signal_latency ())
 -- The restored Quality takes effect as the engine runs: the latency the plug-in then reports is shown.
