@@ -56,16 +56,19 @@ const Config configs[] = {
     { "all modulation and hiss", 0, 2, false, true },
 };
 
-/** The factor index the wet path runs at: Vintage never below 705 kHz (or 16x). */
+/** The least factor index the Vintage path runs at, whatever the Quality: no less than 705 kHz, or 16x. */
+int vintageMinimumIndex (double sampleRate)
+{
+    int minimum = 4;
+    while (minimum > 0 && std::ldexp (sampleRate, minimum - 1) >= 705000.0)
+        --minimum;
+    return minimum;
+}
+
+/** The factor index the wet path runs at. */
 int wetFactorIndex (const Config& config)
 {
-    if (config.mode == 0)
-        return config.quality;
-
-    int minimum = 4;
-    while (minimum > 0 && std::ldexp (config.sampleRate, minimum - 1) >= 705000.0)
-        --minimum;
-    return std::max (config.quality, minimum);
+    return config.mode == 0 ? config.quality : std::max (config.quality, vintageMinimumIndex (config.sampleRate));
 }
 
 juce::AudioBuffer<float> makeInput (bool hot, double sampleRate = 48000.0)
@@ -84,6 +87,40 @@ juce::AudioBuffer<float> makeInput (bool hot, double sampleRate = 48000.0)
         }
 
     return input;
+}
+
+/** The input's level, as the legends give it: RMS and peak in dBFS over both channels. */
+std::pair<double, double> inputLevelDb (bool hot)
+{
+    const auto input = makeInput (hot);
+    double sum = 0.0, peak = 0.0;
+    for (int c = 0; c < input.getNumChannels(); ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const double x = input.getSample (c, i);
+            sum += x * x;
+            peak = std::max (peak, std::abs (x));
+        }
+
+    // To the tenth a table shows, without a "-0.0" for a full-scale peak.
+    auto tenths = [] (double gain)
+    {
+        return std::round (200.0 * std::log10 (gain)) / 10.0 + 0.0;
+    };
+    return { tenths (std::sqrt (sum / (double) (input.getNumChannels() * input.getNumSamples()))), tenths (peak) };
+}
+
+/** What "hot" and "default drive" mean, for both tables. */
+void printDrives()
+{
+    const auto [defaultRms, defaultPeak] = inputLevelDb (false);
+    const auto [hotRms, hotPeak] = inputLevelDb (true);
+    std::printf ("\n"
+                 "default drive  Input at its default, +4 dB, on a mix of white and low-passed noise at %.1f dBFS\n"
+                 "               RMS (peaks %.1f dBFS)\n"
+                 "hot            Input at +24 dB, its maximum, on white noise at %.1f dBFS RMS (peaks %.1f dBFS):\n"
+                 "               the tape driven hard, where the Vintage solver takes the most substeps\n",
+                 defaultRms, defaultPeak, hotRms, hotPeak);
 }
 
 void recordFactor (benchmark::State& state, double audioSeconds)
@@ -517,25 +554,30 @@ void printPluginTable (const FactorReporter& reporter)
             std::printf (" %18.2f", row.subStepsPerStep);
         std::printf ("\n");
     }
-    std::printf ("\n"
-                 "x realtime           seconds of audio per second, from the median block time: higher is better,\n"
-                 "                     at least 1.0 to keep up in real time\n"
-                 "bare oversampler     the same for JUCE's oversampler round trip alone at the row's factor\n"
-                 "ratio                the plug-in's median block time over the bare oversampler's, timed side by\n"
-                 "                     side so a busy machine moves it little: lower is better, compare it between\n"
-                 "                     runs (Off has no oversampler, so there it says little)\n"
-                 "fastest              the same ratio from the fastest block times\n"
-                 "hysteresis substeps  the Vintage solver's substeps per step: 1.00 is the least work\n");
+    std::printf (
+        "\n"
+        "x realtime           seconds of audio per second, from the median block time: higher is better,\n"
+        "                     at least 1.0 to keep up in real time\n"
+        "bare oversampler     the same for JUCE's oversampler round trip alone at the row's factor\n"
+        "ratio                the plug-in's median block time over the bare oversampler's, timed side by\n"
+        "                     side so a busy machine moves it little: lower is better, compare it between\n"
+        "                     runs (Off has no oversampler, so there it says little)\n"
+        "fastest              the same ratio from the fastest block times\n"
+        "hysteresis substeps  the Vintage solver's substeps per step: 1.00 is the least work\n"
+        "Rows at the default drive unless named hot, at 48 kHz unless named; \"all modulation and hiss\"\n"
+        "has Wow, Flutter, Drift and Hiss at 50%%. Vintage runs its saturation at no less than 705 kHz,\n"
+        "whatever the Quality: at %gx at 44.1 and 48 kHz, %gx at 96 kHz, %gx at 192 kHz. So \"Vintage 4x\"\n"
+        "and \"Vintage 16x\" both run at 16x and show the same figures; Quality above that minimum costs more.\n",
+        std::ldexp (1.0, vintageMinimumIndex (48000.0)), std::ldexp (1.0, vintageMinimumIndex (96000.0)),
+        std::ldexp (1.0, vintageMinimumIndex (192000.0)));
 }
 
 /** The wait from a switch until its crossfade starts, in ms, as the engine paces it. */
 std::pair<double, double> waitsMs (const SwitchConfig& config)
 {
     tape::CatchUpPace pace;
-    int vintageMinimum = 4;
-    while (vintageMinimum > 0 && std::ldexp (config.sampleRate, vintageMinimum - 1) >= 705000.0)
-        --vintageMinimum;
-    pace.prepare (config.sampleRate, config.quality, std::max (config.quality, vintageMinimum));
+    pace.prepare (config.sampleRate, config.quality,
+                  std::max (config.quality, vintageMinimumIndex (config.sampleRate)));
 
     const int chunk = std::min (config.hostBlock, tape::TapeEngine::maxChunk);
     return { 1000.0 * pace.vintageWaitSamples (chunk) / config.sampleRate,
@@ -549,8 +591,8 @@ void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchC
 {
     std::printf ("\nworst host block of a Mode switch, both ways, Quality 4x unless named, over the block's budget"
                  " in the thread's CPU time\n");
-    std::printf ("%-26s %7s %8s %8s %8s %8s %8s %8s %14s %16s\n", "rate, drive, block", "median", "fastest", "typical",
-                 "to Vint", "to Mod", "steady V", "worst V", "wait V/M, ms", "switch V/M, ms");
+    std::printf ("%-26s %7s %8s %8s %8s %8s %8s %8s %14s %16s  %s\n", "rate, drive, block", "median", "fastest",
+                 "typical", "to Vint", "to Mod", "steady V", "worst V", "wait V/M, ms", "switch V/M, ms", "note");
     for (const auto& config : switchConfigs)
     {
         const auto found = reporter.switchRows.find ("switch/" + switchName (config) + "/iterations:40");
@@ -574,7 +616,16 @@ void printSwitchTable (const FactorReporter& reporter, const std::vector<SwitchC
                  " to Modern: the median worst block each way; steady V: the median Vintage block after the switch,\n"
                  " worst V: the median worst of as many steady Vintage blocks as the switch to Vintage takes, what\n"
                  " the machine's hiccups do to blocks with no switch in them; each figure is a block's time over its\n"
-                 " real-time budget: at most 1.0 is within the budget, and lower is better)\n");
+                 " real-time budget: at most 1.0 is within the budget, and lower is better)\n"
+                 "wait V/M    the wait from a switch until its crossfade starts, to Vintage / to Modern, in ms: the\n"
+                 "            path that starts replays its last 512 input samples first, at a pace that the rate,\n"
+                 "            the Quality and the block size fix, the same on every machine\n"
+                 "switch V/M  how long a switch lasts, to Vintage / to Modern, in ms: from the block it lands in\n"
+                 "            until the crossfade is over and the path switched from has stopped\n"
+                 "note        only where the median is over 1.0, and why: a steady Vintage block alone is over its\n"
+                 "            budget; or both paths together are (typical over 1.0); or the worst of as long a\n"
+                 "            steady Vintage stretch is over it too, the machine's hiccups rather than the switch\n"
+                 "hot, default drive  as defined above the first table\n");
 }
 
 } // namespace
@@ -603,6 +654,7 @@ int main (int argc, char** argv)
                                                            : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks (&reporter);
 
+    printDrives();
     printPluginTable (reporter);
 
     printSwitchTable (reporter, switchConfigs);

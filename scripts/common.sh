@@ -3,6 +3,7 @@
 # JOBS=N sets the build's and the suite's parallel jobs (every core by default).
 
 release_tree=build/release
+scripts_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 jobs="${JOBS:-$(nproc)}"
 
 # One plain line before each stage, so that the stages stand out from the tools' own output.
@@ -15,4 +16,15 @@ stage() {
 configure_release_tree() {
     stage "Configuring the build in $release_tree (the first time, this fetches the editor's fonts)"
     cmake -S . -B "$release_tree" -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=ON -DQUARN_BUILD_BENCH=ON
+}
+
+# CTest in the current build tree with the given arguments; afterwards the skipped tests, each with the
+# reason its own output gives (CTest's summary names them only). Returns CTest's status.
+run_suite() {
+    local junit status=0
+    junit="$PWD/Testing/ctest-junit.xml"
+    rm -f "$junit"
+    ctest --output-junit "$junit" "$@" || status=$?
+    env -u LD_PRELOAD python3 "$scripts_dir/skipped-tests.py" "$junit" || true
+    return $status
 }

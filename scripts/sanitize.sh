@@ -26,13 +26,32 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stac
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/../../scripts/lsan.supp}"
 
-stage "Running the test suite under the sanitizers"
-ctest --output-on-failure -j"$jobs" -LE validator "$@"
+# How many of the chosen tests (-R SavedState, say) a stage has: a stage with none is left out, rather
+# than have CTest print "No tests were found!!!".
+count_tests() {
+    local total
+    total="$(ctest -N "$@" | sed -n 's/^Total Tests: //p')"
+    echo "${total:-0}"
+}
+
+suite_tests="$(count_tests -LE validator "$@")"
+validator_tests="$(count_tests -L validator "$@")"
+if [ "$suite_tests" -eq 0 ] && [ "$validator_tests" -eq 0 ]; then
+    stage "No test matches: $*"
+    exit 2
+fi
+
+if [ "$suite_tests" -gt 0 ]; then
+    stage "Running the test suite under the sanitizers"
+    run_suite --output-on-failure -j"$jobs" -LE validator "$@"
+fi
 
 # The outside validators are not built with the sanitizers: they get the runtime preloaded, so the module
 # they load is still checked (their own leaks are not ours to find).
-stage "Running the outside validators on the sanitized plug-in"
-LD_PRELOAD="$runtime/libclang_rt.asan-x86_64.so" ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
-    ctest --output-on-failure -L validator "$@"
+if [ "$validator_tests" -gt 0 ]; then
+    stage "Running the outside validators on the sanitized plug-in"
+    LD_PRELOAD="$runtime/libclang_rt.asan-x86_64.so" ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+        run_suite --output-on-failure -L validator "$@"
+fi
 
 stage "No sanitizer reports and no failed tests"

@@ -16,7 +16,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-    echo "==> The packages the build needs are installed"
+    echo "==> The packages the build needs$([ $# -eq 0 ] || echo " and $*") are installed"
     exit 0
 fi
 

@@ -2,6 +2,7 @@
 
 #include "framework/platform/AtomicFileWriter.h"
 #include "framework/platform/RegularFileReader.h"
+#include "framework/processor/FloatText.h"
 #include "framework/processor/PresetNames.h"
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
@@ -935,6 +936,8 @@ bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::St
 bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::String& description) const
 {
     auto snapshot = captureSnapshot (valueTreeState, product.rules);
+    for (auto child : snapshot) // each value as the shortest text that reads back as the same float
+        child.setProperty (StateIDs::value, floatText ((float) child.getProperty (StateIDs::value)), nullptr);
     snapshot.setProperty (pluginAttribute, productWord, nullptr);
     snapshot.setProperty (formatVersionAttribute, 1, nullptr);
 

@@ -1,5 +1,7 @@
 #include "framework/processor/PresetManager.h"
 
+#include "framework/processor/FloatText.h"
+
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "support/TestProduct.h"
@@ -654,6 +656,55 @@ INSTANTIATE_TEST_SUITE_P (Names, RefusedPresetName,
                                              RefusedNameCase{ "OnlyForbiddenCharacters", "\"#@,;:<>*^|?\\/" },
                                              RefusedNameCase{ "OnlyControlCharacters", "\n\r\t" }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.caseName); });
+
+TEST_F (PresetManagerTest, SavesEachValueAsItsShortestTextThatReadsBackAsTheSameFloat)
+{
+    // Values that come back from the parameters' normalised form a hair off their decimal text.
+    setReal ("input", 3.3f);
+    setReal ("output", -7.1f);
+    setReal ("drive", 30.0f);
+    setReal ("tone", 66.7f);
+
+    ASSERT_TRUE (presets().saveUserPreset ("Short", {}));
+
+    const auto document = juce::parseXML (temporary.presetsFolder().getChildFile ("Short.vornpreset"));
+    ASSERT_NE (document, nullptr);
+    for (const auto* id : { "input", "output", "drive", "tone", "mode" })
+    {
+        const auto* child = document->getChildByAttribute ("id", id);
+        ASSERT_NE (child, nullptr) << id;
+        const auto text = child->getStringAttribute ("value");
+        EXPECT_EQ (static_cast<float> (text.getDoubleValue()), real (id)) << id << ": " << text;
+        EXPECT_EQ (text, vorn::floatText (real (id))) << id;
+        EXPECT_LE (text.length(), 10) << id << ": " << text;
+    }
+    EXPECT_EQ (document->getChildByAttribute ("id", "mode")->getStringAttribute ("value"), "1");
+}
+
+TEST_F (PresetManagerTest, AFileWithLongDigitsStillLoadsAndIsSavedBackInShortText)
+{
+    writeUserPreset ("Long", R"(<?xml version="1.0" encoding="UTF-8"?>
+<SNAPSHOT plugin="Test" formatVersion="1" savedBy="0.9.0">
+  <PARAM id="drive" value="30.00000190734863"/>
+  <PARAM id="output" value="-7.099999904632568"/>
+  <PARAM id="mode" value="2.0"/>
+</SNAPSHOT>)");
+    presets().rescan();
+
+    presets().loadPreset (indexOf ("Long", false));
+
+    EXPECT_FLOAT_EQ (real ("drive"), 30.0f);
+    EXPECT_FLOAT_EQ (real ("output"), -7.1f);
+    EXPECT_EQ (real ("mode"), 2.0f);
+    EXPECT_FALSE (presets().isEdited());
+
+    ASSERT_TRUE (presets().saveUserPreset ("Long", {}));
+    const auto document = juce::parseXML (temporary.presetsFolder().getChildFile ("Long.vornpreset"));
+    ASSERT_NE (document, nullptr);
+    for (const auto* id : { "drive", "output", "mode" })
+        EXPECT_EQ (document->getChildByAttribute ("id", id)->getStringAttribute ("value"), vorn::floatText (real (id)))
+            << id;
+}
 
 TEST_F (PresetManagerTest, SavingUnderAnExistingNameReplacesItsFile)
 {
