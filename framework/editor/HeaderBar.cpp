@@ -2,6 +2,7 @@
 
 #include "framework/editor/HeaderIcons.h"
 #include "framework/editor/HelpText.h"
+#include "framework/editor/PressHandler.h"
 #include "framework/editor/ProductTables.h"
 
 #include <BinaryData.h>
@@ -42,7 +43,10 @@ int brandWidthFor (int skin)
 HeaderBar::PresetField::PresetField()
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (false);
+    setTitle ("Presets");
+    // Reachable with the keyboard like every control, so the browser opens without a pointer too.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
     setControlHelp (*this, "Presets: click to browse and search; * = edited (Revert in the panel)");
 }
 
@@ -66,6 +70,37 @@ void HeaderBar::PresetField::mouseDown (const juce::MouseEvent&)
         onClick();
 }
 
+bool HeaderBar::PresetField::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::returnKey)
+        return false;
+
+    if (onClick != nullptr)
+        onClick();
+
+    return true;
+}
+
+void HeaderBar::PresetField::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void HeaderBar::PresetField::focusLost (FocusChangeType)
+{
+    repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> HeaderBar::PresetField::createAccessibilityHandler()
+{
+    return pressHandler (*this, juce::AccessibilityRole::button,
+                         [this]
+                         {
+                             if (onClick != nullptr)
+                                 onClick();
+                         });
+}
+
 //==============================================================================
 HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& productWord)
     : processor (processorToUse)
@@ -83,6 +118,13 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
 {
     setControlHelp (chipA, abHelp);
     setControlHelp (chipB, abHelp);
+
+    // Tab goes through the bar from left to right, whatever the heights of its parts.
+    int focusOrder = 0;
+    for (auto* child : std::initializer_list<juce::Component*>{ &previousButton, presetField.get(), &nextButton,
+                                                                &saveButton, &undoButton, &redoButton, &chipA, &chipB,
+                                                                &copyButton, &settingsButton })
+        child->setExplicitFocusOrder (++focusOrder);
 
     for (auto* child : std::initializer_list<juce::Component*>{ presetField.get(), &previousButton, &nextButton,
                                                                 &saveButton, &undoButton, &redoButton, &chipA, &chipB,
@@ -346,6 +388,23 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
     presetBrowser->onClose = [safeThis]
     {
+        if (safeThis == nullptr || safeThis->presetBrowser == nullptr)
+            return;
+
+        auto& browser = *safeThis->presetBrowser;
+
+        // Left from the keyboard (Escape, Return), the focus goes back to the preset field; closed by a click, it
+        // stays where it is, and a prompt opened from the browser takes it.
+        const auto byKeyboard =
+            browser.hasKeyboardFocus (true) && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0;
+
+        // Hidden at once, so nothing in it can hold or win back the focus any longer: a window that gets the
+        // keyboard back from the system gives it to the component that last had it, while that is still showing.
+        browser.setVisible (false);
+
+        if (byKeyboard && safeThis->presetField->isShowing())
+            safeThis->presetField->grabKeyboardFocus();
+
         // The browser still runs code after asking to close: delete it one message later.
         juce::MessageManager::callAsync (
             [safeThis]

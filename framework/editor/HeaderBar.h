@@ -29,7 +29,8 @@ namespace vorn
 class HeaderBar : public juce::Component, public juce::ChangeListener, public juce::Timer
 {
 public:
-    /** The preset name with its edited mark and a chevron; a press of any button calls onClick. */
+    /** The preset name with its edited mark and a chevron; a press of any button, and the Return key, call
+        onClick. It can be reached with the keyboard, but a click does not move the focus to it. */
     class PresetField : public juce::Component
     {
     public:
@@ -45,6 +46,10 @@ public:
         void mouseExit (const juce::MouseEvent& e) override;
         void mouseDown (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
+        bool keyPressed (const juce::KeyPress& key) override;
+        void focusGained (FocusChangeType cause) override;
+        void focusLost (FocusChangeType cause) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         /** The name as drawn into a text area `textWidth` wide: shortened with "..." when it does not fit,
             less the edited mark's reserve on both sides while the mark shows. */

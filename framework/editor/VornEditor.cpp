@@ -5,6 +5,7 @@
 #include "framework/editor/UiSettings.h"
 #include "framework/processor/VornProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn
@@ -75,6 +76,38 @@ int VornEditor::openEditorCount = 0;
 juce::Component* NoDefaultFocusTraverser::getDefaultComponent (juce::Component*)
 {
     return nullptr;
+}
+
+//==============================================================================
+void VornEditor::KeyboardEntry::attachTo (juce::Component* topLevel)
+{
+    if (attached.getComponent() == topLevel)
+        return;
+
+    if (attached != nullptr)
+        attached->removeKeyListener (this);
+
+    attached = topLevel;
+
+    if (topLevel != nullptr)
+        topLevel->addKeyListener (this);
+}
+
+bool VornEditor::KeyboardEntry::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() != juce::KeyPress::tabKey || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
+    // A focused control inside the editor, or anything focused outside it, moves on by JUCE's rule; so does a
+    // prompt that holds the window.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if ((focused != nullptr && ! focused->isParentOf (&owner)) || owner.isCurrentlyBlockedByAnotherModalComponent())
+        return false;
+
+    return owner.focusFirstControl (! mods.isShiftDown());
 }
 
 juce::Image makeNoiseTexture (int size)
@@ -250,6 +283,11 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     {
         layoutFrame (area);
     };
+
+    // Tab goes through the header first; the product orders its own parts after it, and the footer, at the
+    // bottom, comes last.
+    header.setExplicitFocusOrder (1);
+    keyboardEntry.attachTo (this);
 }
 
 VornEditor::~VornEditor()
@@ -428,6 +466,30 @@ void VornEditor::settleResize()
 void VornEditor::parentSizeChanged()
 {
     nudgeTimer.startTimer (nudgeDelayMs);
+}
+
+void VornEditor::parentHierarchyChanged()
+{
+    keyboardEntry.attachTo (getTopLevelComponent());
+}
+
+bool VornEditor::focusFirstControl (bool first)
+{
+    auto controls = NoDefaultFocusTraverser().getAllComponents (this);
+
+    if (! first)
+        std::reverse (controls.begin(), controls.end());
+
+    for (auto* control : controls)
+    {
+        if (control->isShowing())
+        {
+            control->grabKeyboardFocus();
+            return true;
+        }
+    }
+
+    return false;
 }
 
 void VornEditor::nudgeHostSize()

@@ -19,8 +19,8 @@ namespace vorn
 
 class VornProcessor;
 
-/** A focus traverser that names no default component, so that opening an editor gives no control the
-    keyboard focus. Tab and the arrow keys still move between controls as usual. */
+/** A focus traverser that names no default component, so that opening an editor (or clicking into it) gives no
+    control the keyboard focus. Tab and Shift+Tab move from control to control in reading order. */
 class NoDefaultFocusTraverser : public juce::KeyboardFocusTraverser
 {
 public:
@@ -98,6 +98,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
+
+    /** Gives the keyboard focus to the first control in reading order (or the last), as Tab (or Shift+Tab) does
+        while nothing has the focus; whether there was one to take it. */
+    bool focusFirstControl (bool first);
 
     /** The product lays its controls out in the part of `content` left between header and footer, in design
         coordinates. */
@@ -152,11 +157,32 @@ protected:
     juce::Point<int> lastSeenParentSize;
 
 private:
+    /** Lets the keyboard in while nothing has the focus. A key that no control takes ends at the window's
+        top-level component: this listener sits there and answers Tab and Shift+Tab by focusing the first or
+        the last control. Anything that does have the focus moves on by JUCE's own rule. */
+    class KeyboardEntry : public juce::KeyListener
+    {
+    public:
+        explicit KeyboardEntry (VornEditor& editor) : owner (editor) {}
+        ~KeyboardEntry() override { attachTo (nullptr); }
+
+        /** Listens to the keys that reach the component, and no longer to those of the one before. */
+        void attachTo (juce::Component* topLevel);
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+    private:
+        VornEditor& owner;
+        juce::Component::SafePointer<juce::Component> attached;
+
+        JUCE_DECLARE_NON_COPYABLE (KeyboardEntry)
+    };
+
     void layoutFrame (juce::Rectangle<int> area);
     void switchToSoftwareRenderer();
     void setUpChips();
 
     MouseButtons* mouseButtons = &MouseButtons::system();
+    KeyboardEntry keyboardEntry{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornEditor)
 };

@@ -3,6 +3,7 @@
 #include "framework/editor/Fonts.h"
 #include "framework/editor/HeaderIcons.h"
 #include "framework/editor/HelpText.h"
+#include "framework/editor/PresetBrowser.h"
 #include "framework/editor/ProductTables.h"
 #include "framework/editor/TeskaFinish.h"
 #include "support/InkMeasures.h"
@@ -218,7 +219,9 @@ TEST_F (HeaderBarTest, ChildrenCarryTheirHelpTexts)
     EXPECT_EQ (vorn::findHelpText (&header->getChipA()), "A/B: switch between two settings to compare them");
     EXPECT_EQ (header->getChipB().getDescription(), "A/B: switch between two settings to compare them");
     EXPECT_EQ (header->getSettingsButton().getTitle(), "Settings");
-    EXPECT_FALSE (header->getPresetField().getWantsKeyboardFocus());
+    // The field can be reached with the keyboard (Return opens the browser); a click does not focus it.
+    EXPECT_TRUE (header->getPresetField().getWantsKeyboardFocus());
+    EXPECT_FALSE (header->getPresetField().getMouseClickGrabsKeyboardFocus());
 }
 
 TEST_F (HeaderBarTest, TheAChipOnTheActiveSlotChangesNothing)
@@ -592,6 +595,68 @@ TEST_F (HeaderPromptTest, TheSavePromptOpensInsideTheWindowWithTheNameSelected)
     EXPECT_TRUE (prompt.isCurrentlyModal());
     settle();
     EXPECT_TRUE (text->hasKeyboardFocus (false));
+}
+
+// In a host the window can lose the keyboard to the system around a click and get it back after the click has
+// run: the component that had the focus before then takes it back if it is still showing. "Save..." in the browser
+// opens the prompt, and typing at once must still replace the proposed name, as it does from the header's button.
+TEST_F (HeaderPromptTest, TheSavePromptFromTheBrowserKeepsTheKeyboardWhenTheWindowGetsItBackLate)
+{
+    window.toFront (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (peer->isFocused());
+
+    pressField();
+    auto* browser = header->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (browser->getSearchBox().hasKeyboardFocus (false));
+
+    auto& saveKey = browser->getKey (vorn::PresetBrowser::saveKey);
+    const auto at = window.getLocalArea (&saveKey, saveKey.getLocalBounds()).getCentre().toFloat();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
+    peer->handleFocusLoss();
+    peer->handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 30);
+    peer->handleFocusGain();
+    settle();
+
+    auto* prompt = header->getPrompt();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->getName(), "Save preset");
+    EXPECT_TRUE (prompt->getTextEditor ("text")->hasKeyboardFocus (false));
+
+    for (const auto character : juce::String ("Tape bus"))
+        peer->handleKeyPress ((int) character, character);
+    EXPECT_EQ (prompt->getTextEditorContents ("text"), "Tape bus")
+        << "the name typed at once replaces the proposed one";
+}
+
+// The preset field is reached with the keyboard like every control: Return opens the browser with the search box
+// focused, and Escape there closes it and gives the focus back to the field.
+TEST_F (HeaderPromptTest, ReturnOnThePresetFieldOpensTheBrowserAndEscapeComesBackToTheField)
+{
+    window.toFront (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (peer->isFocused());
+
+    auto& field = header->getPresetField();
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress::returnKey, 0));
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    EXPECT_TRUE (header->getPresetBrowser()->getSearchBox().hasKeyboardFocus (false));
+
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress::escapeKey, 0));
+    settle();
+    EXPECT_EQ (header->getPresetBrowser(), nullptr);
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
 }
 
 struct PromptCase

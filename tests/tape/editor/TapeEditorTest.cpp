@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 namespace
 {
 
@@ -545,6 +548,204 @@ TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
         const auto expected = inkCoverage (whole, whole.getBounds(), ink, background);
         EXPECT_NEAR (inkCoverage (image, line.area, ink, background), expected, 0.04 * expected);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+/** The editor in a window of its own that has the keyboard, worked with keys as the window's peer receives them. */
+class TapeEditorKeyboard : public TapeEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "keyboard focus needs an X display";
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);
+        ASSERT_TRUE (waitFor ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }))
+            << "the window never got the keyboard";
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+    }
+
+    static bool waitFor (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 300 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return done();
+    }
+
+    bool press (int keyCode, int modifiers = 0)
+    {
+        return editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode, juce::ModifierKeys (modifiers), 0));
+    }
+
+    /** What has the focus, by its accessible title; empty for nothing. */
+    static juce::String focused()
+    {
+        auto* c = juce::Component::getCurrentlyFocusedComponent();
+        return c != nullptr ? c->getTitle() : juce::String();
+    }
+
+    /** A press and release of the left button at a point of the editor, as the window's peer receives it. */
+    void click (juce::Point<float> at)
+    {
+        auto* peer = editor->getPeer();
+        const auto now = juce::Time::currentTimeMillis();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+        peer->handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
+        peer->handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 20);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    /** Every control in the order Tab reaches it: the header left to right, the first plate's switches, the
+        knobs of both plates row by row, the strip's knob and lamp, and the footer left to right. */
+    const juce::StringArray readingOrder{ "Previous preset",
+                                          "Presets",
+                                          "Next preset",
+                                          "Save",
+                                          "Undo",
+                                          "Redo",
+                                          "A",
+                                          "B",
+                                          "Copy A to B (or B to A)",
+                                          "Settings",
+                                          "Tape speed",
+                                          "Tape type",
+                                          "Input",
+                                          "Asym",
+                                          "Bump",
+                                          "HF Loss",
+                                          "Emphasis",
+                                          "Wow",
+                                          "Flutter",
+                                          "Drift",
+                                          "Rate",
+                                          "Spread",
+                                          "Hiss",
+                                          "Mix",
+                                          "Output",
+                                          "Auto gain",
+                                          "Quality",
+                                          "Mode",
+                                          "Match",
+                                          "Delta",
+                                          "Bypass" };
+};
+
+TEST_F (TapeEditorKeyboard, OpeningAndClickingFocusNothingTabFromNothingFocusesTheFirstControlShiftTabTheLast)
+{
+    EXPECT_EQ (focused(), "");
+    EXPECT_FALSE (press (juce::KeyPress::upKey)) << "with nothing focused, an arrow does nothing";
+
+    // A click on a knob's dial and on the deck leaves the focus where it was: nowhere.
+    auto& inputKnob = editor->getPlates().getKnob (0);
+    click (editor->getLocalArea (&inputKnob, inputKnob.getLocalBounds()).getCentre().toFloat());
+    click ({ 360.0f, 120.0f });
+    EXPECT_EQ (focused(), "");
+
+    EXPECT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused(), readingOrder[0]);
+
+    editor->getContent().unfocusAllComponents();
+    EXPECT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (focused(), readingOrder[readingOrder.size() - 1]);
+}
+
+TEST_F (TapeEditorKeyboard, TabReachesEveryControlInReadingOrderAndShiftTabGoesBack)
+{
+    juce::StringArray reached;
+    for (int i = 0; i < readingOrder.size(); ++i)
+    {
+        press (juce::KeyPress::tabKey);
+        reached.add (focused());
+    }
+    EXPECT_EQ (reached.joinIntoString (", "), readingOrder.joinIntoString (", "));
+
+    press (juce::KeyPress::tabKey);
+    EXPECT_EQ (focused(), readingOrder[0]) << "Tab wraps round";
+
+    juce::StringArray back;
+    for (int i = 0; i < 3; ++i)
+    {
+        press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+        back.add (focused());
+    }
+    EXPECT_EQ (back, juce::StringArray ({ "Bypass", "Delta", "Match" }));
+}
+
+TEST_F (TapeEditorKeyboard, TheArrowsActOnTheControlTabReached)
+{
+    // Tab to the Input knob: Up raises it one step, as the knob's keys do.
+    while (focused() != "Input")
+        ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    const auto input = parameter ("input").getValue();
+    EXPECT_TRUE (press (juce::KeyPress::upKey));
+    EXPECT_NEAR (parameter ("input").getValue(), input + 0.02f, 1.0e-5f);
+
+    // Back to the tape type switch: Right moves it from Warm to Crushed.
+    press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (focused(), "Tape type");
+    ASSERT_FLOAT_EQ (real ("tapeType"), 1.0f);
+    EXPECT_TRUE (press (juce::KeyPress::rightKey));
+    EXPECT_FLOAT_EQ (real ("tapeType"), 2.0f);
+
+    // The footer's Bypass chip, last of all: Return turns it on.
+    editor->getContent().unfocusAllComponents();
+    press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (focused(), "Bypass");
+    EXPECT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_GE (parameter ("bypass").getValue(), 0.5f);
+}
+
+// A value typed into a knob's field and left with Return or Escape leaves the focus on that knob, where Tab and the
+// arrows go on; a field closed by a click elsewhere leaves the focus nowhere, as a click always does.
+TEST_F (TapeEditorKeyboard, AValueFieldLeftWithReturnOrEscapeHandsTheFocusBackToItsKnob)
+{
+    auto& mix = editor->getPlates().getKnob (11);
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        SCOPED_TRACE (key);
+        editor->getContent().unfocusAllComponents();
+        mix.showTextEntry(); // as a double-click opens it
+        ASSERT_NE (mix.getTextEntry(), nullptr);
+        ASSERT_TRUE (mix.getTextEntry()->hasKeyboardFocus (false));
+        mix.getTextEntry()->setText ("40", false);
+        press (key);
+        ASSERT_TRUE (waitFor ([&] { return mix.getTextEntry() == nullptr; }));
+        EXPECT_EQ (focused(), "Mix");
+    }
+    EXPECT_NEAR (real ("mix"), 40.0f, 0.5f) << "Return applied the value, Escape left it";
+
+    // Opened from the keyboard, closed by a click on the deck: nothing keeps the focus.
+    press (juce::KeyPress::returnKey);
+    ASSERT_NE (mix.getTextEntry(), nullptr);
+    click ({ 360.0f, 120.0f });
+    ASSERT_TRUE (waitFor ([&] { return mix.getTextEntry() == nullptr; }));
+    EXPECT_EQ (focused(), "");
+}
+
+// The preset browser opened with a click and closed by a click on the deck leaves the focus nowhere, as clicks do.
+TEST_F (TapeEditorKeyboard, ThePresetBrowserOpenedAndClosedByClicksLeavesTheFocusNowhere)
+{
+    auto& field = editor->getHeader().getPresetField();
+    click (editor->getLocalArea (&field, field.getLocalBounds()).getCentre().toFloat());
+    ASSERT_NE (editor->getHeader().getPresetBrowser(), nullptr);
+    EXPECT_EQ (focused(), "Search presets");
+
+    click ({ 360.0f, 540.0f });
+    ASSERT_TRUE (waitFor ([this] { return editor->getHeader().getPresetBrowser() == nullptr; }));
+    EXPECT_EQ (focused(), "");
 }
 
 } // namespace
