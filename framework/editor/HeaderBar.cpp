@@ -316,6 +316,7 @@ juce::PopupMenu HeaderBar::createSettingsMenu()
     {
         juce::PopupMenu::Item item (juce::String (std::lround (100.0f * size)) + "%");
         item.setTicked (std::abs (storedScale - size) < 0.02f);
+        item.setEnabled (isInterfaceSizeOffered == nullptr || isInterfaceSizeOffered (size));
         item.setAction (
             [safeThis, size]
             {

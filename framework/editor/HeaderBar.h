@@ -66,6 +66,9 @@ public:
 
     /** Called with the interface scale picked in the settings menu; set by the editor frame. */
     std::function<void (float)> onInterfaceScale;
+    /** Whether the settings menu offers an interface size: the others show, greyed out. Set by the editor
+        frame; every size is offered while it is empty. */
+    std::function<bool (float)> isInterfaceSizeOffered;
     /** The product's hook into the settings menu: called with the main menu, before "Load Default preset". */
     std::function<void (juce::PopupMenu&)> extendSettingsMenu;
     /** Called with the skin picked in the settings menu; set by the editor frame. */

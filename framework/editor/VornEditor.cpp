@@ -275,6 +275,10 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     {
         setInterfaceScale (scale);
     };
+    header.isInterfaceSizeOffered = [this] (float scale)
+    {
+        return offersInterfaceScale (scale);
+    };
     header.onSkinChosen = [this] (Skin skin)
     {
         chooseSkin (skin);
@@ -455,6 +459,7 @@ void VornEditor::settleResize()
     settledWidth = w;
     settledHeight = h;
     resizing = false;
+    noteRefusedScale();
 
     if (auto* peer = getPeer(); peer != nullptr && previousRenderingEngine >= 0)
         peer->setCurrentRenderingEngine (previousRenderingEngine);
@@ -539,7 +544,53 @@ void VornEditor::updateMatchChip()
 void VornEditor::setInterfaceScale (float scale)
 {
     const auto s = usableScale (scale);
-    setSize (juce::roundToInt ((float) defaultWidth * s), juce::roundToInt ((float) defaultHeight * s));
+    requestedScale = s;
+    requestedSize = sizeAt (s);
+    setSize (requestedSize.x, requestedSize.y);
+}
+
+juce::Point<int> VornEditor::sizeAt (float scale) const
+{
+    return { juce::roundToInt ((float) defaultWidth * scale), juce::roundToInt ((float) defaultHeight * scale) };
+}
+
+bool VornEditor::offersInterfaceScale (float scale) const
+{
+    const auto& refused = refusedInterfaceScales();
+
+    if (std::find_if (refused.begin(), refused.end(), [scale] (float r) { return std::abs (r - scale) < 0.01f; })
+        != refused.end())
+        return false;
+
+    // Not yet in a window: there is no display to measure against.
+    if (getPeer() == nullptr)
+        return true;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+
+    if (display == nullptr)
+        return true;
+
+    const auto size = sizeAt (usableScale (scale));
+    return size.x <= display->userArea.getWidth() && size.y <= display->userArea.getHeight();
+}
+
+std::vector<float>& VornEditor::refusedInterfaceScales()
+{
+    static std::vector<float> refused;
+    return refused;
+}
+
+void VornEditor::noteRefusedScale()
+{
+    if (! (requestedScale > 0.0f))
+        return;
+
+    // The host settled the window at a size of its own: the scale asked for is not one this host gives.
+    if (std::abs (getWidth() - requestedSize.x) > 2 || std::abs (getHeight() - requestedSize.y) > 2)
+        refusedInterfaceScales().push_back (requestedScale);
+
+    requestedScale = 0.0f;
 }
 
 void VornEditor::chooseSkin (Skin skin)

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vorn
 {
@@ -121,8 +122,15 @@ public:
     void updateMatchChip();
 
     /** Resizes the window to the interface scale, clamped to 0.6..3; the design size for a scale that is not a
-        number. */
+        number. A host that settles the window at another size has refused the scale (see below). */
     void setInterfaceScale (float scale);
+
+    /** Whether the settings menu offers the interface scale: the window at that size fits the work area of the
+        display it is on (any size fits while it is on none), and the host has not refused it. */
+    bool offersInterfaceScale (float scale) const;
+
+    /** The interface scales a host of this process kept the window from taking: the menu no longer offers them. */
+    static std::vector<float>& refusedInterfaceScales();
 
     /** The user's skin choice: stores it in the UI settings and shows the skin that applies now. */
     void chooseSkin (Skin skin);
@@ -156,6 +164,11 @@ protected:
     compat::TimedCallback settleTimer, nudgeTimer;
     juce::Point<int> lastSeenParentSize;
 
+    /** The interface scale last asked for from the menu and the size it asked for, until a resize settles; 0 for
+        none. */
+    float requestedScale = 0.0f;
+    juce::Point<int> requestedSize;
+
 private:
     /** Lets the keyboard in while nothing has the focus. A key that no control takes ends at the window's
         top-level component: this listener sits there and answers Tab and Shift+Tab by focusing the first or
@@ -178,6 +191,11 @@ private:
     };
 
     void layoutFrame (juce::Rectangle<int> area);
+    /** The window's size at an interface scale. */
+    juce::Point<int> sizeAt (float scale) const;
+    /** Once a resize asked for from the menu settles: remembers its scale as refused when the host kept the
+        window at another size. */
+    void noteRefusedScale();
     void switchToSoftwareRenderer();
     void setUpChips();
 
