@@ -17,6 +17,7 @@ constexpr float minimumScale = 0.6f;
 constexpr float maximumScale = 3.0f;
 constexpr int settleDelayMs = 180;
 constexpr int nudgeDelayMs = 250;
+constexpr int windowCheckMs = 200;
 
 // The frame's footer chips, rightmost first.
 constexpr int bypassChipWidth = 96;
@@ -292,6 +293,7 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     // bottom, comes last.
     header.setExplicitFocusOrder (1);
     keyboardEntry.attachTo (this);
+    visibilityTimer.startTimer (windowCheckMs);
 }
 
 VornEditor::~VornEditor()
@@ -514,6 +516,13 @@ void VornEditor::nudgeHostSize()
     lastSeenParentSize = parentSize;
     setSize (w, h + 1);
     setSize (w, h);
+}
+
+void VornEditor::checkWindowOnScreen()
+{
+    // Back on screen, the window shows what was painted last, and the widgets catch up at their next frame.
+    auto* peer = getPeer();
+    windowOnScreen = peer == nullptr || windowVisibility->isOnScreen (*peer);
 }
 
 void VornEditor::updateMatchChip()

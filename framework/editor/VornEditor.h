@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/compat/FrameTicker.h"
 #include "framework/compat/TimedCallback.h"
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/HeaderBar.h"
@@ -8,6 +9,7 @@
 #include "framework/editor/Palette.h"
 #include "framework/editor/ToggleChip.h"
 #include "framework/platform/MouseButtons.h"
+#include "framework/platform/WindowVisibility.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,7 +54,7 @@ juce::Path makePowerIcon();
     A product editor constructs its controls, adds them to `content`, may add chips to `footer`, and calls
     `finishSetup` as the last step of its constructor. Message thread only.
 */
-class VornEditor : public juce::AudioProcessorEditor, public LiveResizeState
+class VornEditor : public juce::AudioProcessorEditor, public LiveResizeState, public FrameGate
 {
 public:
     VornEditor (VornProcessor& processor, const juce::String& productWord, Accent accent, int defaultWidth,
@@ -121,6 +123,13 @@ public:
     /** Shows the Match flag on the Match chip and the matched gain in its label ("Match +1.5"). */
     void updateMatchChip();
 
+    /** The widgets inside take display frames only while the window is really on screen: a host may hide the
+        window (and JUCE keep sending frames to it) when the user closes it. */
+    bool framesWanted() const noexcept override { return windowOnScreen; }
+
+    /** Asks the windowing system whether the window can be seen, five times a second. */
+    void checkWindowOnScreen();
+
     /** Resizes the window to the interface scale, clamped to 0.6..3; the design size for a scale that is not a
         number. A host that settles the window at another size has refused the scale (see below). */
     void setInterfaceScale (float scale);
@@ -144,6 +153,8 @@ protected:
 
     /** Replaces the source of the real-time mouse-button state (tests play a held button). */
     void setMouseButtons (MouseButtons& buttons) noexcept { mouseButtons = &buttons; }
+    /** Replaces the windowing system's word on whether the window is on screen (tests play a hidden one). */
+    void setWindowVisibility (WindowVisibility& visibility) noexcept { windowVisibility = &visibility; }
 
     VornProcessor& vornProcessor;
     const int defaultWidth, defaultHeight;
@@ -201,6 +212,12 @@ private:
 
     MouseButtons* mouseButtons = &MouseButtons::system();
     KeyboardEntry keyboardEntry{ *this };
+    WindowVisibility* windowVisibility = &WindowVisibility::system();
+    bool windowOnScreen = true;
+    compat::TimedCallback visibilityTimer{ [this]
+                                           {
+                                               checkWindowOnScreen();
+                                           } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornEditor)
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -746,6 +747,112 @@ TEST_F (TapeEditorKeyboard, ThePresetBrowserOpenedAndClosedByClicksLeavesTheFocu
     click ({ 360.0f, 540.0f });
     ASSERT_TRUE (waitFor ([this] { return editor->getHeader().getPresetBrowser() == nullptr; }));
     EXPECT_EQ (focused(), "");
+}
+
+//==============================================================================
+/** The editor as a host shows it: in a native window of its own inside a host's window, with every paint that
+    reaches the plug-in's window counted. */
+class TapeEditorInAHostWindow : public ::testing::Test
+{
+protected:
+    struct CountingWindow : juce::Component
+    {
+        void paintOverChildren (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "a window needs an X display";
+
+        processor.prepareToPlay (48000.0, 512);
+        host.setBounds (40, 40, 820, 620);
+        host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        host.setVisible (true);
+
+        window.setBounds (0, 0, 820, 620);
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0, host.getWindowHandle());
+        window.setVisible (true);
+        run (500);
+    }
+
+    void TearDown() override
+    {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+        if (host.isOnDesktop())
+            host.removeFromDesktop();
+        processor.releaseResources();
+    }
+
+    static void run (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    /** Runs the loop for a second with `whileRunning` called every 20 ms; the paints the window got meanwhile. */
+    int paintsOverASecond (const std::function<void()>& whileRunning = {})
+    {
+        window.paints = 0;
+        const auto start = juce::Time::getMillisecondCounter();
+        while (juce::Time::getMillisecondCounter() - start < 1000)
+        {
+            if (whileRunning)
+                whileRunning();
+            run (20);
+        }
+        return window.paints;
+    }
+
+    /** A block of a tone at half of full scale, as the host plays it. */
+    void playABlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (0, i, 0.5f * std::sin (0.05f * (float) (phase + i))),
+                buffer.setSample (1, i, buffer.getSample (0, i));
+        phase += 512;
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform presets;
+    tape::TapeProcessor processor;
+    std::unique_ptr<TapeEditor> editor = std::make_unique<TapeEditor> (processor);
+    juce::Component host;
+    CountingWindow window;
+    int phase = 0;
+};
+
+// Once the meters have fallen and the reels have stopped, a second of silence repaints nothing at all.
+TEST_F (TapeEditorInAHostWindow, ASecondOfSilencePaintsNothingOnceTheMetersHaveFallen)
+{
+    ASSERT_GT (window.paints, 0) << "the window never painted";
+
+    // A moment of sound: the bars jump and fall, the hold lines wait and follow, the reels run and coast to a stop.
+    paintsOverASecond ([this] { playABlock(); });
+    EXPECT_GT (paintsOverASecond(), 0) << "the falling meters and the slowing reels are drawn";
+    run (5000);
+
+    EXPECT_EQ (paintsOverASecond(), 0);
+}
+
+// While the host hides the window (as Ardour hides a closed plug-in window), nothing paints and the widgets take no
+// display frames, even with sound playing; shown again, they pick up.
+TEST_F (TapeEditorInAHostWindow, AHiddenWindowPaintsNothingAndTakesNoFrames)
+{
+    host.setVisible (false);
+    run (500);
+
+    EXPECT_EQ (paintsOverASecond ([this] { playABlock(); }), 0);
+
+    // The strip drains the meter once per frame: with no frames, all of that second's sound is still in it.
+    const auto undrained = processor.outputMeter.drain (0);
+    EXPECT_GT (undrained.sampleCount, 20 * 512) << "the meter was drained: the strip took frames";
+
+    host.setVisible (true);
+    run (500);
+    EXPECT_GT (paintsOverASecond ([this] { playABlock(); }), 0) << "shown again, the meters move";
 }
 
 } // namespace
