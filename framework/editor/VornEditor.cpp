@@ -233,6 +233,31 @@ void VornEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const j
 }
 
 //==============================================================================
+VornEditor::ResizeGrip::ResizeGrip (VornEditor& editor, juce::ComponentBoundsConstrainer* constrainerToUse)
+    : juce::ResizableCornerComponent (&editor, constrainerToUse)
+    , owner (editor)
+{
+}
+
+void VornEditor::ResizeGrip::paint (juce::Graphics& g)
+{
+    // Scaled with the content, the dots stay in the margins the footer's last chip leaves at every size.
+    const auto lit = isMouseOverOrDragging() || isMouseButtonDown();
+    owner.lookAndFeel->drawResizeGrip (g, (float) getWidth(), (float) getHeight(), lit, owner.contentScale);
+}
+
+bool VornEditor::ResizeGrip::hitTest (int x, int y)
+{
+    if (! juce::ResizableCornerComponent::hitTest (x, y))
+        return false;
+
+    // A control reaching into the corner (the footer's last chip) takes its own clicks.
+    auto& content = owner.content;
+    auto* under = content.getComponentAt (content.getLocalPoint (this, juce::Point<int> (x, y)));
+    return under == nullptr || under == &content || under == &owner.footer;
+}
+
+//==============================================================================
 VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& productWord, Accent accentToUse,
                         int designWidth, int designHeight)
     : juce::AudioProcessorEditor (processorToUse)
@@ -353,6 +378,12 @@ void VornEditor::finishSetup()
     setConstrainer (&constrainer);
     setResizable (true, true);
 
+    // The frame's own grip in place of JUCE's: the base places and shows it in the corner as it would its own.
+    resizableCorner = std::make_unique<ResizeGrip> (*this, &constrainer);
+    juce::Component::addChildComponent (resizableCorner.get());
+    resizableCorner->setAlwaysOnTop (true);
+    resizableCorner->setVisible (true);
+
     content.setSize (defaultWidth, defaultHeight);
 
     const auto scale = usableScale (vornProcessor.getUiScale());
@@ -382,6 +413,7 @@ void VornEditor::resized()
 
     content.setTransform (juce::AffineTransform::scale (s).translated (std::floor ((w - s * designW) / 2.0f),
                                                                        std::floor ((h - s * designH) / 2.0f)));
+    contentScale = s;
     vornProcessor.setUiScale (s);
 
     // Until an image cache has asked for a render scale there is nothing to hold steady and nothing to settle.

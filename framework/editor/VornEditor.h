@@ -97,6 +97,20 @@ public:
                           bool isStretchingBottom, bool isStretchingRight) override;
     };
 
+    /** The resize grip in the window's corner. Its dots keep to the margins the content leaves right of and below
+        the footer's last chip, at every size, and it leaves a click on a control under it to that control. */
+    class ResizeGrip : public juce::ResizableCornerComponent
+    {
+    public:
+        ResizeGrip (VornEditor& editor, juce::ComponentBoundsConstrainer* constrainer);
+
+        void paint (juce::Graphics& g) override;
+        bool hitTest (int x, int y) override;
+
+    private:
+        VornEditor& owner;
+    };
+
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -167,6 +181,8 @@ protected:
     ToggleChip bypassChip, deltaChip, matchChip;
     compat::TimedCallback matchLabelTimer;
 
+    /** The scale the content is drawn at, from the last resize. */
+    float contentScale = 1.0f;
     int settledWidth = 0, settledHeight = 0;
     juce::Point<int> lastSnapped;
     bool syncParentAfterSnap = false;

@@ -556,6 +556,55 @@ TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
 namespace
 {
 
+// The resize grip keeps clear of the footer's Bypass chip at every size the window takes: none of its dots' ink lies
+// on the chip, and a click on the chip's end under the grip's corner still reaches the chip.
+TEST_F (TapeEditorTest, TheResizeGripKeepsClearOfTheBypassChipAtEverySize)
+{
+    juce::ResizableCornerComponent* grip = nullptr;
+    juce::Component* bypass = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            grip = corner;
+    for (auto* chip : editor->getFooter().getChildren())
+        if (chip->getTitle() == "Bypass")
+            bypass = chip;
+    ASSERT_NE (grip, nullptr);
+    ASSERT_NE (bypass, nullptr);
+    editor->setVisible (true); // as its host shows it
+
+    for (const auto scale : { 0.6f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 3.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setInterfaceScale (scale);
+        const auto chip =
+            editor->getLocalArea (bypass, bypass->getLocalBounds().toFloat()).getSmallestIntegerContainer();
+
+        grip->setVisible (true);
+        const auto withGrip = snapshot();
+        grip->setVisible (false);
+        const auto withoutGrip = snapshot();
+        grip->setVisible (true);
+
+        const auto dots = testsupport::differenceBounds (withGrip, withoutGrip, 0, grip->getBounds());
+        ASSERT_FALSE (dots.isEmpty()) << "the grip draws its dots";
+
+        int onTheChip = 0;
+        for (int y = chip.getY(); y < chip.getBottom(); ++y)
+            for (int x = chip.getX(); x < chip.getRight(); ++x)
+                onTheChip += withGrip.getPixelAt (x, y) != withoutGrip.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (onTheChip, 0) << "grip ink on the chip " << chip.toString() << "; the dots cover "
+                                 << dots.toString();
+
+        const auto chipEnd = juce::Point<int> (chip.getRight() - 2, chip.getBottom() - 2);
+        EXPECT_EQ (editor->getComponentAt (chipEnd), bypass) << chipEnd.toString();
+    }
+}
+
+} // namespace
+
+namespace
+{
+
 /** The editor in a window of its own that has the keyboard, worked with keys as the window's peer receives them. */
 class TapeEditorKeyboard : public TapeEditorTest
 {
