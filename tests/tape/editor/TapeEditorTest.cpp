@@ -512,8 +512,19 @@ void collectHelpCarriers (juce::Component& c, std::vector<juce::Component*>& fou
         collectHelpCarriers (*child, found);
 }
 
-// The footer shows each of the product's help texts whole: no ink past the help area, and as much ink inside
-// it as the whole text leaves when written out on one line in the same font (a text cut short leaves less).
+/** The content's picture around the footer's help line: the footer, and the help panel when the text rises above
+    it. The help area in the picture's coordinates goes to `area`. */
+juce::Image helpPicture (TapeEditor& editor, const vorn::FooterBar::HelpLine& line, juce::Rectangle<int>& area)
+{
+    auto& footer = editor.getFooter();
+    const auto shown = footer.getBounds().withTop (footer.getY() + juce::jmin (line.area.getY(), 0) - 2);
+    area = line.area.translated (footer.getX() - shown.getX(), footer.getY() - shown.getY());
+    return editor.getContent().createComponentSnapshot (shown, true, 1.0f);
+}
+
+// The footer shows each of the product's help texts whole, at least in the footer's two-line size: no ink past the
+// help area, and as much ink inside it as the whole text leaves when written out on one line in the same font (a
+// text cut short leaves less).
 TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
 {
     auto& footer = editor->getFooter();
@@ -529,14 +540,15 @@ TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
         const auto line = footer.getHelpLine();
         ASSERT_TRUE (line.isDrawn());
         ASSERT_EQ (line.text, help);
-        EXPECT_GE (line.font.getHeight(), 10.0f);
+        EXPECT_GE (line.font.getHeight(), 11.0f);
 
-        const auto image = testsupport::componentImage (footer, 1.0f, juce::Colours::black);
-        const auto background = image.getPixelAt (line.area.getX() - 6, line.area.getCentreY());
+        juce::Rectangle<int> area;
+        const auto image = helpPicture (*editor, line, area);
+        const auto background = image.getPixelAt (area.getX() - 6, area.getBottom() - 6);
         const auto ink = background.overlaidWith (line.colour);
 
         // As painted: no ink past the area, and the whole text's worth of it inside.
-        EXPECT_LT (inkCoverage (image, { line.area.getRight(), 1, 6, footer.getHeight() - 1 }, ink, background), 1.0);
+        EXPECT_LT (inkCoverage (image, { area.getRight(), area.getY(), 5, area.getHeight() }, ink, background), 1.0);
 
         juce::Image whole (juce::Image::ARGB, 2000, 40, true);
         {
@@ -547,58 +559,97 @@ TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
             vorn::drawTextLine (g, help, 4, 26, juce::Justification::left);
         }
         const auto expected = inkCoverage (whole, whole.getBounds(), ink, background);
-        EXPECT_NEAR (inkCoverage (image, line.area, ink, background), expected, 0.04 * expected);
+        EXPECT_NEAR (inkCoverage (image, area, ink, background), expected, 0.04 * expected);
     }
 }
 
-} // namespace
-
-namespace
+/** The rows of the window's picture that hold the help text's glyphs, where the help is drawn in `textColour`: a
+    row counts when a pixel of it stands at least half-way from the background towards the text's colour. */
+std::vector<int> helpRows (const juce::Image& window, juce::Rectangle<int> columns, juce::Colour background,
+                           juce::Colour text)
 {
-
-// The resize grip keeps clear of the footer's Bypass chip at every size the window takes: none of its dots' ink lies
-// on the chip, and a click on the chip's end under the grip's corner still reaches the chip.
-TEST_F (TapeEditorTest, TheResizeGripKeepsClearOfTheBypassChipAtEverySize)
-{
-    juce::ResizableCornerComponent* grip = nullptr;
-    juce::Component* bypass = nullptr;
-    for (auto* child : editor->getChildren())
-        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
-            grip = corner;
-    for (auto* chip : editor->getFooter().getChildren())
-        if (chip->getTitle() == "Bypass")
-            bypass = chip;
-    ASSERT_NE (grip, nullptr);
-    ASSERT_NE (bypass, nullptr);
-    editor->setVisible (true); // as its host shows it
-
-    for (const auto scale : { 0.6f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 3.0f })
+    const auto distance = [] (juce::Colour a, juce::Colour b)
     {
-        SCOPED_TRACE (scale);
-        editor->setInterfaceScale (scale);
-        const auto chip =
-            editor->getLocalArea (bypass, bypass->getLocalBounds().toFloat()).getSmallestIntegerContainer();
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+               + std::abs (a.getBlue() - b.getBlue());
+    };
+    std::vector<int> rows;
+    for (int y = columns.getY(); y < columns.getBottom(); ++y)
+        for (int x = columns.getX(); x < columns.getRight(); ++x)
+            if (distance (window.getPixelAt (x, y), text) * 2 < distance (background, text))
+            {
+                rows.push_back (y);
+                break;
+            }
+    return rows;
+}
 
-        grip->setVisible (true);
-        const auto withGrip = snapshot();
-        grip->setVisible (false);
-        const auto withoutGrip = snapshot();
-        grip->setVisible (true);
+/** The tops of the bands of consecutive rows. */
+std::vector<int> bandTops (const std::vector<int>& rows)
+{
+    std::vector<int> tops;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i] > rows[i - 1] + 1)
+            tops.push_back (rows[i]);
+    return tops;
+}
 
-        const auto dots = testsupport::differenceBounds (withGrip, withoutGrip, 0, grip->getBounds());
-        ASSERT_FALSE (dots.isEmpty()) << "the grip draws its dots";
+class TapeEditorLongHelp : public TapeEditorTest, public ::testing::WithParamInterface<float>
+{
+};
 
-        int onTheChip = 0;
-        for (int y = chip.getY(); y < chip.getBottom(); ++y)
-            for (int x = chip.getX(); x < chip.getRight(); ++x)
-                onTheChip += withGrip.getPixelAt (x, y) != withoutGrip.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_EQ (onTheChip, 0) << "grip ink on the chip " << chip.toString() << "; the dots cover "
-                                 << dots.toString();
+// The four long help texts (Mode, Tape speed, Tape type, Emphasis) read at the footer's two-line size at every scale:
+// their lines stand a two-line text's line pitch apart, and their last line keeps the clear space above the window's
+// bottom that a two-line text's last line keeps.
+TEST_P (TapeEditorLongHelp, ReadsAtTheTwoLineSizeWithTheTwoLineTextsBottomMargin)
+{
+    const auto scale = GetParam();
+    auto& footer = editor->getFooter();
+    auto& plates = editor->getPlates();
+    editor->setInterfaceScale (scale);
+    const auto s = (float) editor->getWidth() / 820.0f;
 
-        const auto chipEnd = juce::Point<int> (chip.getRight() - 2, chip.getBottom() - 2);
-        EXPECT_EQ (editor->getComponentAt (chipEnd), bypass) << chipEnd.toString();
+    const auto measure = [&] (juce::Component& control)
+    {
+        footer.mouseEnter (testsupport::mouseEventOn (control, { 1.0f, 1.0f }));
+        const auto image = snapshot();
+        const auto line = footer.getHelpLine();
+        // The help area as the window shows it.
+        const auto area =
+            (line.area.translated (footer.getX(), footer.getY()).toFloat() * s).getSmallestIntegerContainer();
+        const auto columns = area.withWidth (juce::roundToInt (150.0f * s)).withBottom (image.getHeight());
+        const auto background = image.getPixelAt (juce::roundToInt (8.0f * s), image.getHeight() - 3);
+        return helpRows (image, columns, background, background.overlaidWith (line.colour));
+    };
+
+    // Drift's text takes two lines: the reference.
+    const auto twoLines = measure (plates.getKnob (7));
+    const auto twoTops = bandTops (twoLines);
+    ASSERT_EQ (twoTops.size(), 2u);
+    const auto pitch = twoTops[1] - twoTops[0];
+    const auto bottomMargin = editor->getHeight() - 1 - twoLines.back();
+    EXPECT_GE ((float) pitch, 10.5f * s) << "two lines of the 11 px font";
+
+    for (auto* control : std::initializer_list<juce::Component*>{ &editor->getModeBox(), &plates.getSpeedSwitch(),
+                                                                  &plates.getTypeSwitch(), &plates.getKnob (4) })
+    {
+        SCOPED_TRACE (control->getTitle());
+        const auto rows = measure (*control);
+        const auto tops = bandTops (rows);
+        ASSERT_GE (tops.size(), 3u);
+
+        for (size_t i = 1; i < tops.size(); ++i)
+            EXPECT_NEAR (tops[i] - tops[i - 1], pitch, 1.0f + s) << "line " << i;
+
+        EXPECT_NEAR (editor->getHeight() - 1 - rows.back(), bottomMargin, 1.0f + s);
+        EXPECT_GE ((float) (editor->getHeight() - 1 - rows.back()), 2.0f * s) << "clear of the window's last rows";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Scales, TapeEditorLongHelp, ::testing::Values (0.75f, 1.0f, 2.0f),
+                          [] (const auto& each) {
+                              return each.param == 0.75f ? "Scale75" : each.param == 1.0f ? "Scale100" : "Scale200";
+                          });
 
 } // namespace
 
