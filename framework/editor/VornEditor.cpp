@@ -1,6 +1,7 @@
 #include "framework/editor/VornEditor.h"
 
 #include "framework/compat/MessageThread.h"
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/UiSettings.h"
 #include "framework/processor/VornProcessor.h"
@@ -147,6 +148,9 @@ void VornEditor::Content::resized()
 
 void VornEditor::Content::paint (juce::Graphics& g)
 {
+    // Under everything the editor draws: the pictures held now are what the window shows.
+    teska::editorImageStores::noteWhatIsHeld();
+
     switch (currentPalette().skin)
     {
     case (int) Skin::teska:
@@ -329,6 +333,9 @@ VornEditor::~VornEditor()
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     juce::Typeface::clearTypefaceCache();
+
+    // The product's widgets are gone by now, and with them the pictures they held.
+    teska::editorImageStores::releaseUnused();
 }
 
 void VornEditor::setUpChips()

@@ -1,5 +1,6 @@
 #include "tape/editor/TapeEditor.h"
 
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/TextDrawing.h"
 #include "framework/editor/ToggleChip.h"
@@ -650,6 +651,44 @@ INSTANTIATE_TEST_SUITE_P (Scales, TapeEditorLongHelp, ::testing::Values (0.75f, 
                           [] (const auto& each) {
                               return each.param == 0.75f ? "Scale75" : each.param == 1.0f ? "Scale100" : "Scale200";
                           });
+
+} // namespace
+
+namespace
+{
+
+// Twenty-five editors opened one after another at mixed sizes and pixel densities, each painted and closed: once the
+// last has closed, the shared image stores keep no more than the pictures the last one showed, so a host that once
+// showed the window large does not keep those pictures until it quits.
+TEST (TapeEditorStores, AfterTheLastEditorClosesTheStoresKeepOnlyWhatItShowedLast)
+{
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform presets;
+    tape::TapeProcessor processor;
+    const float scales[] = { 0.75f, 1.0f, 1.25f, 1.5f, 2.0f };
+    const auto showAndClose = [&processor] (float scale, float density)
+    {
+        auto editor = std::make_unique<TapeEditor> (processor);
+        editor->setInterfaceScale (scale);
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, density);
+    };
+
+    // What one editor at the last size and density takes.
+    vorn::teska::editorImageStores::clear();
+    showAndClose (1.25f, 2.0f);
+    const auto oneEditor = vorn::teska::editorImageStores::bytes();
+    ASSERT_GT (oneEditor, 0);
+
+    vorn::teska::editorImageStores::clear();
+    for (int i = 0; i < 24; ++i)
+        showAndClose (scales[(size_t) i % std::size (scales)], i % 2 == 0 ? 1.0f : 2.0f);
+    showAndClose (1.25f, 2.0f);
+
+    EXPECT_LE (vorn::teska::editorImageStores::bytes(), oneEditor + oneEditor / 10)
+        << "one editor's pictures take " << oneEditor / 1024 << " kB";
+
+    vorn::teska::editorImageStores::clear();
+}
 
 } // namespace
 
