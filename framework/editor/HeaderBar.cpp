@@ -234,6 +234,13 @@ void HeaderBar::timerCallback()
 }
 
 //==============================================================================
+void HeaderBar::lookAndFeelChanged()
+{
+    // The brand's width and the chips' size follow the skin.
+    resized();
+    repaint();
+}
+
 void HeaderBar::resized()
 {
     const auto W = getWidth();
@@ -243,13 +250,8 @@ void HeaderBar::resized()
     const juce::Rectangle<int> area (12, 8, juce::jmax (W - 24, 0), juce::jmax (juce::jmax (H - 16, 0) - 2, 0));
     auto rest = area;
 
-    // The preset group is centred on the whole header, so in all but the widest headers it starts inside the
-    // skin's brand width: the brand block ends a gap short of the group instead of running under its frame.
-    // The right-hand buttons still leave the skin's whole brand width free, so they sit where they always did.
-    const auto groupLeft = (W - 330) / 2;
-    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
+    // The right-hand buttons leave the skin's whole brand width free, so they sit where they always did.
     const auto brandSlot = rest.removeFromLeft (juce::jmin (rest.getWidth(), brandWidthFor (skin)));
-    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
 
     // From the right end, each piece takes what is left of its width, so nothing gets a negative width.
     const auto takeRight = [&rest] (int width)
@@ -277,8 +279,18 @@ void HeaderBar::resized()
     takeRight (2);
     undoButton.setBounds (takeRight (28));
 
-    // The preset group is centred on the whole header and left unclamped: in a narrow header it may
-    // overlap its neighbours.
+    // The preset group is centred on the whole header, but where that would put the save button over the undo
+    // button (the instrument skin's narrower header) it moves left to end a gap short of it. Where the undo
+    // button has no room at all the group stays centred and may overlap its neighbours.
+    auto groupLeft = (W - 330) / 2;
+    if (undoButton.getWidth() > 0)
+        groupLeft = juce::jmin (groupLeft, undoButton.getX() - brandToPresetGap - 330);
+
+    // In all but the widest headers the group starts inside the skin's brand width: the brand block ends a gap
+    // short of the group instead of running under its frame.
+    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
+    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
+
     const auto o = groupLeft;
     const auto top = area.getY();
     const auto height = area.getHeight();

@@ -90,6 +90,7 @@ public:
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     //==============================================================================
     PresetField& getPresetField() noexcept { return *presetField; }

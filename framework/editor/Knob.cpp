@@ -547,6 +547,13 @@ void Knob::resized()
     layOut ((Skin) currentPalette().skin);
 }
 
+void Knob::lookAndFeelChanged()
+{
+    // Each skin lays the dial, the label and the value box out its own way.
+    resized();
+    repaint();
+}
+
 void Knob::layOut (Skin skin)
 {
     const auto w = getWidth();

@@ -191,6 +191,30 @@ TEST_F (HeaderBarTest, TheBrandBlockStaysClearOfThePresetGroupAtEveryWidth)
     }
 }
 
+// The instrument skin's frame leaves the header 768 px: the preset group, centred, would put the save button over the
+// undo button. It moves left instead, ending a gap short of the undo button, and the brand block keeps clear of it.
+// A skin chosen while the header shows lays it out again in that skin.
+TEST_F (HeaderBarTest, InTheInstrumentSkinTheSaveButtonStaysClearOfTheUndoButton)
+{
+    vorn::Accent accent;
+    vorn::applySkin (vorn::Skin::instrument, accent);
+    header->sendLookAndFeelChange();
+    header->setBounds (0, 0, 768, 52);
+
+    const auto save = header->getSaveButton().getBounds(), undo = header->getUndoButton().getBounds();
+    EXPECT_EQ (undo, juce::Rectangle<int> (524, 8, 28, 34)) << "the right-hand buttons keep their place";
+    EXPECT_LE (save.getRight() + 8, undo.getX()) << "save " << save.toString() << ", undo " << undo.toString();
+    EXPECT_LE (header->getBrandArea().getRight() + 8, header->getPreviousButton().getX());
+    EXPECT_EQ (header->getPresetField().getX() - header->getPreviousButton().getX(), 32);
+
+    EXPECT_EQ (header->getChipA().getWidth(), 40);
+
+    // Back in the teska skin, at the same size, the chips take the teska width at once.
+    vorn::applySkin (vorn::Skin::teska, accent);
+    header->sendLookAndFeelChange();
+    EXPECT_EQ (header->getChipA().getWidth(), 30);
+}
+
 TEST_F (HeaderBarTest, AVerySmallHeaderGivesNothingANegativeSizeAndPaints)
 {
     for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (20, 10), juce::Point<int> (60, 20) })
