@@ -847,6 +847,27 @@ TEST_F (TapeEditorKeyboard, TheArrowsActOnTheControlTabReached)
     EXPECT_GE (parameter ("bypass").getValue(), 0.5f);
 }
 
+// Every control that Tab reaches shows it: its picture with the focus differs from its picture without by a ring's
+// worth of pixels, inside the control's own bounds.
+TEST_F (TapeEditorKeyboard, EveryControlTabReachesShowsItsFocusRing)
+{
+    for (int i = 0; i < readingOrder.size(); ++i)
+    {
+        press (juce::KeyPress::tabKey);
+        auto* control = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (control, nullptr);
+        SCOPED_TRACE (control->getTitle());
+
+        const auto focusedPicture = control->createComponentSnapshot (control->getLocalBounds(), true, 2.0f);
+        control->giveAwayKeyboardFocus();
+        const auto unfocusedPicture = control->createComponentSnapshot (control->getLocalBounds(), true, 2.0f);
+        control->grabKeyboardFocus();
+
+        // A ring round the smallest control, at twice the size, is well over a hundred pixels.
+        EXPECT_GE (testsupport::pixelsApart (focusedPicture, unfocusedPicture, 24), 100);
+    }
+}
+
 // A value typed into a knob's field and left with Return or Escape leaves the focus on that knob, where Tab and the
 // arrows go on; a field closed by a click elsewhere leaves the focus nowhere, as a click always does.
 TEST_F (TapeEditorKeyboard, AValueFieldLeftWithReturnOrEscapeHandsTheFocusBackToItsKnob)
