@@ -143,6 +143,7 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
 
 HeaderBar::~HeaderBar()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     presetBrowser.reset();
     processor.abCompare.removeChangeListener (this);
     processor.undoManager.removeChangeListener (this);
@@ -498,6 +499,7 @@ void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& i
 
     // Drawn inside the editor, not as a window of its own.
     host->addAndMakeVisible (*thisPrompt);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     thisPrompt->setCentrePosition (host->getWidth() / 2, host->getHeight() / 2);
 
     if (auto* text = thisPrompt->getTextEditor ("text"))
@@ -548,6 +550,22 @@ void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<
     };
 
     thisPrompt.enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), false);
+}
+
+void HeaderBar::globalFocusChanged (juce::Component* focused)
+{
+    if (prompt == nullptr)
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        return;
+    }
+
+    if (focused == nullptr || ! prompt->isCurrentlyModal() || prompt->isParentOf (focused)
+        || focused->getTopLevelComponent() != prompt->getTopLevelComponent())
+        return;
+
+    if (auto* text = prompt->getTextEditor ("text"))
+        text->grabKeyboardFocus();
 }
 
 void HeaderBar::refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name)

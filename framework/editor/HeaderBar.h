@@ -26,7 +26,10 @@ namespace vorn
     browser callback) holds a safe pointer to the header and does nothing once it is gone. Message
     thread only.
 */
-class HeaderBar : public juce::Component, public juce::ChangeListener, public juce::Timer
+class HeaderBar : public juce::Component,
+                  public juce::ChangeListener,
+                  public juce::Timer,
+                  private juce::FocusChangeListener
 {
 public:
     /** The preset name with its edited mark and a chevron; a press of any button, and the Return key, call
@@ -124,6 +127,10 @@ private:
     void awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<void (const juce::String&)> onConfirm);
     /** Tells in the prompt why the name cannot be saved. */
     void refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name);
+
+    /** While a prompt holds the window, the keyboard stays in it: a window that gets the keyboard back from the
+        system hands it to the component that last had it, which may be a control under the prompt. */
+    void globalFocusChanged (juce::Component* focused) override;
 
     void paintBrandBlock (juce::Graphics& g);
     void paintBrandLogo (juce::Graphics& g, juce::Rectangle<float> brand, float slotWidth);

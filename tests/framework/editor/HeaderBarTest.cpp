@@ -659,6 +659,41 @@ TEST_F (HeaderPromptTest, TheSavePromptFromTheBrowserKeepsTheKeyboardWhenTheWind
         << "the name typed at once replaces the proposed one";
 }
 
+// The same from the header's save button while a control has the keyboard focus: the window getting the keyboard
+// back hands it to that control, under the prompt, and the prompt takes it back at once.
+TEST_F (HeaderPromptTest, TheSavePromptKeepsTheKeyboardFromAControlThatHadTheFocus)
+{
+    window.toFront (true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (peer->isFocused());
+
+    auto& previous = header->getPreviousButton();
+    previous.grabKeyboardFocus();
+    ASSERT_TRUE (previous.hasKeyboardFocus (false));
+
+    auto& save = header->getSaveButton();
+    const auto at = window.getLocalArea (&save, save.getLocalBounds()).getCentre().toFloat();
+    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
+    peer->handleFocusLoss();
+    peer->handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 30);
+    peer->handleFocusGain();
+    settle();
+
+    auto* prompt = header->getPrompt();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_TRUE (prompt->getTextEditor ("text")->hasKeyboardFocus (false));
+    EXPECT_FALSE (previous.hasKeyboardFocus (false));
+
+    for (const auto character : juce::String ("Tape bus"))
+        peer->handleKeyPress ((int) character, character);
+    EXPECT_EQ (prompt->getTextEditorContents ("text"), "Tape bus");
+}
+
 // The preset field is reached with the keyboard like every control: Return opens the browser with the search box
 // focused, and Escape there closes it and gives the focus back to the field.
 TEST_F (HeaderPromptTest, ReturnOnThePresetFieldOpensTheBrowserAndEscapeComesBackToTheField)
