@@ -592,6 +592,39 @@ protected:
         static_cast<juce::Component&> (prompt).keyPressed (juce::KeyPress (keyCode));
     }
 
+    /** Brings the window to the front with the keyboard, as a click into it would; its peer. */
+    juce::ComponentPeer& takeTheKeyboard()
+    {
+        window.toFront (true);
+        auto* peer = window.getPeer();
+        for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        EXPECT_TRUE (peer->isFocused());
+        return *peer;
+    }
+
+    /** A click on the component as a host may deliver it: the window loses the keyboard to the system while the
+        button is down and gets it back after the release has run. */
+    void clickLosingTheKeyboardMeanwhile (juce::ComponentPeer& peer, juce::Component& target)
+    {
+        const auto at = window.getLocalArea (&target, target.getLocalBounds()).getCentre().toFloat();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+        const auto now = juce::Time::currentTimeMillis();
+        peer.handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
+        peer.handleFocusLoss();
+        peer.handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 30);
+        peer.handleFocusGain();
+        settle();
+    }
+
+    /** Types the text as the window's peer receives the keys; what the prompt's name then holds. */
+    juce::String typeIntoThePrompt (juce::ComponentPeer& peer, const juce::String& text)
+    {
+        for (const auto character : text)
+            peer.handleKeyPress ((int) character, character);
+        return header->getPrompt() != nullptr ? header->getPrompt()->getTextEditorContents ("text") : juce::String();
+    }
+
     juce::StringArray userPresetFiles() const
     {
         juce::StringArray names;
@@ -626,93 +659,52 @@ TEST_F (HeaderPromptTest, TheSavePromptOpensInsideTheWindowWithTheNameSelected)
 // opens the prompt, and typing at once must still replace the proposed name, as it does from the header's button.
 TEST_F (HeaderPromptTest, TheSavePromptFromTheBrowserKeepsTheKeyboardWhenTheWindowGetsItBackLate)
 {
-    window.toFront (true);
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    ASSERT_TRUE (peer->isFocused());
-
+    auto& peer = takeTheKeyboard();
     pressField();
     auto* browser = header->getPresetBrowser();
     ASSERT_NE (browser, nullptr);
     ASSERT_TRUE (browser->getSearchBox().hasKeyboardFocus (false));
 
-    auto& saveKey = browser->getKey (vorn::PresetBrowser::saveKey);
-    const auto at = window.getLocalArea (&saveKey, saveKey.getLocalBounds()).getCentre().toFloat();
-    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-    const auto now = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
-    peer->handleFocusLoss();
-    peer->handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 30);
-    peer->handleFocusGain();
-    settle();
+    clickLosingTheKeyboardMeanwhile (peer, browser->getKey (vorn::PresetBrowser::saveKey));
 
     auto* prompt = header->getPrompt();
     ASSERT_NE (prompt, nullptr);
     EXPECT_EQ (prompt->getName(), "Save preset");
     EXPECT_TRUE (prompt->getTextEditor ("text")->hasKeyboardFocus (false));
-
-    for (const auto character : juce::String ("Tape bus"))
-        peer->handleKeyPress ((int) character, character);
-    EXPECT_EQ (prompt->getTextEditorContents ("text"), "Tape bus")
-        << "the name typed at once replaces the proposed one";
+    EXPECT_EQ (typeIntoThePrompt (peer, "Tape bus"), "Tape bus") << "the name typed at once replaces the proposed one";
 }
 
 // The same from the header's save button while a control has the keyboard focus: the window getting the keyboard
 // back hands it to that control, under the prompt, and the prompt takes it back at once.
 TEST_F (HeaderPromptTest, TheSavePromptKeepsTheKeyboardFromAControlThatHadTheFocus)
 {
-    window.toFront (true);
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    ASSERT_TRUE (peer->isFocused());
-
+    auto& peer = takeTheKeyboard();
     auto& previous = header->getPreviousButton();
     previous.grabKeyboardFocus();
     ASSERT_TRUE (previous.hasKeyboardFocus (false));
 
-    auto& save = header->getSaveButton();
-    const auto at = window.getLocalArea (&save, save.getLocalBounds()).getCentre().toFloat();
-    const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
-    const auto now = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
-    peer->handleFocusLoss();
-    peer->handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 30);
-    peer->handleFocusGain();
-    settle();
+    clickLosingTheKeyboardMeanwhile (peer, header->getSaveButton());
 
     auto* prompt = header->getPrompt();
     ASSERT_NE (prompt, nullptr);
     EXPECT_TRUE (prompt->getTextEditor ("text")->hasKeyboardFocus (false));
     EXPECT_FALSE (previous.hasKeyboardFocus (false));
-
-    for (const auto character : juce::String ("Tape bus"))
-        peer->handleKeyPress ((int) character, character);
-    EXPECT_EQ (prompt->getTextEditorContents ("text"), "Tape bus");
+    EXPECT_EQ (typeIntoThePrompt (peer, "Tape bus"), "Tape bus");
 }
 
 // The preset field is reached with the keyboard like every control: Return opens the browser with the search box
 // focused, and Escape there closes it and gives the focus back to the field.
 TEST_F (HeaderPromptTest, ReturnOnThePresetFieldOpensTheBrowserAndEscapeComesBackToTheField)
 {
-    window.toFront (true);
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    ASSERT_TRUE (peer->isFocused());
-
+    auto& peer = takeTheKeyboard();
     auto& field = header->getPresetField();
     field.grabKeyboardFocus();
     ASSERT_TRUE (field.hasKeyboardFocus (false));
-    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress::returnKey, 0));
+    EXPECT_TRUE (peer.handleKeyPress (juce::KeyPress::returnKey, 0));
     ASSERT_NE (header->getPresetBrowser(), nullptr);
     EXPECT_TRUE (header->getPresetBrowser()->getSearchBox().hasKeyboardFocus (false));
 
-    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress::escapeKey, 0));
+    EXPECT_TRUE (peer.handleKeyPress (juce::KeyPress::escapeKey, 0));
     settle();
     EXPECT_EQ (header->getPresetBrowser(), nullptr);
     EXPECT_TRUE (field.hasKeyboardFocus (false));
