@@ -240,7 +240,7 @@ juce::Rectangle<float> ChoiceBox::paintBox (juce::Graphics& g, const Palette& pa
     }
 
     if (hasKeyboardFocus (false))
-        drawFocusRing (g, r, skin == Skin::instrument ? 4.0f : 5.0f);
+        drawFocusRingOnOutline (g, r, skin == Skin::instrument ? 4.0f : 5.0f);
 
     return r;
 }

@@ -26,6 +26,7 @@ constexpr int minHelpWidth = 90;    // narrower than this, no help line is drawn
 constexpr float helpFontSize = 12.0f, instrumentHelpFontSize = 11.5f;
 constexpr float smallHelpFontSize = 12.32f, teskaSmallHelpFontSize = 11.0f;
 constexpr float backgroundAlpha = 0.7f;
+constexpr int maxHelpLines = 6; // a help text longer than two lines rises above the footer, to at most this
 // The instrument skin's rule along the top, in place of the background.
 constexpr float instrumentRuleTop = 1.0f, instrumentRuleThickness = 1.5f;
 } // namespace footerLayout
@@ -59,6 +60,7 @@ void FooterBar::mouseEnter (const juce::MouseEvent& e)
     {
         helpText = text;
         repaint();
+        updateHelpPanel();
     }
 }
 
@@ -68,6 +70,7 @@ void FooterBar::mouseExit (const juce::MouseEvent&)
     {
         helpText.clear();
         repaint();
+        updateHelpPanel();
     }
 }
 
@@ -89,6 +92,7 @@ void FooterBar::resized()
     }
 
     repaint();
+    updateHelpPanel();
 }
 
 FooterBar::HelpLine FooterBar::getHelpLine() const
@@ -139,12 +143,16 @@ FooterBar::HelpLine FooterBar::getHelpLine() const
         line.font = skin == Skin::teska ? teskaBodyFont (teskaSmallHelpFontSize, 0).withHeight (teskaSmallHelpFontSize)
                                         : uiFont (smallHelpFontSize, 0, false);
 
-        // A long help text beside a full row of chips does not fit two lines and would end in an ellipsis:
-        // it takes a third line instead, in a font whose lines just fill the area.
-        if (! holdsWholeText (arrangeWrapped (line), line.text))
+        // A control's long help text beside a full row of chips does not fit two lines and would end in an
+        // ellipsis. It keeps the two-line font and takes the lines it needs, the area rising above the footer by a
+        // line's height for each: centred as ever, its last line stays where a two-line text's last line stands.
+        // The hint, which nothing asked for, keeps to the footer.
+        const auto lineHeight = (int) std::ceil (line.font.getHeight());
+
+        while (! isDefault && line.maxLines < maxHelpLines && ! holdsWholeText (arrangeWrapped (line), line.text))
         {
-            line.maxLines = 3;
-            line.font = line.font.withHeight (juce::jmin (line.font.getHeight(), (float) line.area.getHeight() / 3.0f));
+            ++line.maxLines;
+            line.area.setTop (line.area.getY() - lineHeight);
         }
     }
 
@@ -172,30 +180,29 @@ bool FooterBar::holdsWholeText (juce::GlyphArrangement glyphs, const juce::Strin
     return laidOut == text.removeCharacters (" \t");
 }
 
-void FooterBar::paint (juce::Graphics& g)
+void FooterBar::paintBackground (juce::Graphics& g, juce::Rectangle<int> bounds)
 {
     const auto& palette = currentPalette();
-    const auto w = (float) getWidth();
+    const auto w = (float) bounds.getWidth();
 
     if (palette.skin == (int) Skin::instrument)
     {
         g.setColour (palette[Palette::text]);
-        g.fillRect (
-            juce::Rectangle<float> (0.0f, footerLayout::instrumentRuleTop, w, footerLayout::instrumentRuleThickness));
+        g.fillRect (juce::Rectangle<float> ((float) bounds.getX(),
+                                            (float) bounds.getY() + footerLayout::instrumentRuleTop, w,
+                                            footerLayout::instrumentRuleThickness));
     }
     else
     {
         g.setColour (palette[Palette::inset].withAlpha (footerLayout::backgroundAlpha));
-        g.fillRect (getLocalBounds());
+        g.fillRect (bounds);
         g.setColour (palette[Palette::line]);
-        g.drawHorizontalLine (0, 0.0f, w);
+        g.drawHorizontalLine (bounds.getY(), (float) bounds.getX(), (float) bounds.getRight());
     }
+}
 
-    const auto line = getHelpLine();
-
-    if (! line.isDrawn())
-        return;
-
+void FooterBar::paintHelpText (juce::Graphics& g, const HelpLine& line)
+{
     g.setColour (line.colour);
     g.setFont (line.font);
 
@@ -203,6 +210,72 @@ void FooterBar::paint (juce::Graphics& g)
         drawFittedTextSnapped (g, line.text, line.area, juce::Justification::centredLeft, line.maxLines, 1.0f);
     else
         drawTextInArea (g, line.text, line.area.toFloat(), juce::Justification::centredLeft, true);
+}
+
+void FooterBar::paint (juce::Graphics& g)
+{
+    paintBackground (g, getLocalBounds());
+
+    // A text that rises above the footer is the help panel's to draw, whole.
+    if (const auto line = getHelpLine(); line.isDrawn() && ! line.risesAbove())
+        paintHelpText (g, line);
+}
+
+void FooterBar::updateHelpPanel()
+{
+    const auto line = getHelpLine();
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr || ! line.isDrawn() || ! line.risesAbove())
+    {
+        helpPanel.setVisible (false);
+        return;
+    }
+
+    if (helpPanel.getParentComponent() != parent)
+        parent->addChildComponent (helpPanel);
+
+    // The footer's help column grown upwards: the same top rule above the text, and halfway to the chips.
+    const auto rise = footerLayout::topRule - line.area.getY();
+    helpPanel.setBounds (getX(), getY() - rise, line.area.getRight() + footerLayout::helpBeforeChips / 2,
+                         getHeight() + rise);
+    helpPanel.toFront (false);
+    helpPanel.setVisible (true);
+    helpPanel.repaint();
+}
+
+//==============================================================================
+FooterBar::HelpPanel::HelpPanel (FooterBar& owner) : footer (owner)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void FooterBar::HelpPanel::paint (juce::Graphics& g)
+{
+    const auto line = footer.getHelpLine();
+
+    if (! line.isDrawn())
+        return;
+
+    // Over the content it covers, the panel stands on the content's own ground, so it reads as the footer does.
+    const auto& palette = currentPalette();
+    g.fillAll (palette.skin == (int) Skin::teska        ? teska::ink
+               : palette.skin == (int) Skin::instrument ? palette[Palette::widget]
+                                                        : palette[Palette::window]);
+    paintBackground (g, getLocalBounds());
+
+    // Its right edge carries the top line down to the footer's, which goes on from there.
+    const auto footerTop = getHeight() - footer.getHeight();
+    if (palette.skin != (int) Skin::instrument)
+    {
+        g.setColour (palette[Palette::line]);
+        g.drawVerticalLine (getWidth() - 1, 0.0f, (float) footerTop + 1.0f);
+    }
+
+    // The help area in the panel's coordinates: the footer's area moved down by the panel's rise.
+    auto shown = line;
+    shown.area = line.area.translated (0, footerTop);
+    paintHelpText (g, shown);
 }
 
 } // namespace vorn

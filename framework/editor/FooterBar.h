@@ -30,6 +30,22 @@ public:
     /** The help text of the control under the mouse, empty when none is shown. */
     const juce::String& getHelpText() const noexcept { return helpText; }
 
+    /** The panel that shows a help text too long for two lines: the footer's help column grown upwards over
+        the content, with the text in the footer's two-line font and its last line where a two-line text's last
+        line stands. A child of the footer's parent, hidden while the help fits the footer; it takes no mouse
+        input. */
+    class HelpPanel : public juce::Component
+    {
+    public:
+        explicit HelpPanel (FooterBar& footer);
+        void paint (juce::Graphics& g) override;
+
+    private:
+        FooterBar& footer;
+    };
+
+    HelpPanel& getHelpPanel() noexcept { return helpPanel; }
+
     static const juce::String defaultHint;
     static const juce::String shortDefaultHint;
 
@@ -42,8 +58,11 @@ public:
         juce::Colour colour;
         juce::Font font;
         bool twoLines = false; ///< the text did not fit one line: the smaller font, wrapped
-        int maxLines = 1;      ///< 2 when wrapped; 3, in a font a third of the area high, for texts two lines cut
+        int maxLines = 1;      ///< 2 when wrapped, or as many lines as a longer text needs
         bool isDrawn() const noexcept { return ! text.isEmpty(); }
+        /** A text longer than two lines rises above the footer: the area reaches up by the extra lines, and the
+            help panel shows it over the content. */
+        bool risesAbove() const noexcept { return area.getY() < 0; }
     };
 
     HelpLine getHelpLine() const;
@@ -58,10 +77,16 @@ public:
 
 private:
     static bool holdsWholeText (juce::GlyphArrangement glyphs, const juce::String& text);
+    /** The background of the footer (or of its help panel) over the bounds. */
+    static void paintBackground (juce::Graphics& g, juce::Rectangle<int> bounds);
+    static void paintHelpText (juce::Graphics& g, const HelpLine& line);
+    /** Shows the help panel over the content while the help text rises above the footer, and hides it otherwise. */
+    void updateHelpPanel();
 
     juce::Component& content;
     std::vector<std::pair<juce::Component*, int>> chips;
     juce::String helpText;
+    HelpPanel helpPanel{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterBar)
 };

@@ -2,6 +2,7 @@
 
 #include "framework/editor/HeaderIcons.h"
 #include "framework/editor/HelpText.h"
+#include "framework/editor/PressHandler.h"
 #include "framework/editor/ProductTables.h"
 
 #include <BinaryData.h>
@@ -42,7 +43,10 @@ int brandWidthFor (int skin)
 HeaderBar::PresetField::PresetField()
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (false);
+    setTitle ("Presets");
+    // Reachable with the keyboard like every control, so the browser opens without a pointer too.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
     setControlHelp (*this, "Presets: click to browse and search; * = edited (Revert in the panel)");
 }
 
@@ -66,6 +70,37 @@ void HeaderBar::PresetField::mouseDown (const juce::MouseEvent&)
         onClick();
 }
 
+bool HeaderBar::PresetField::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::returnKey)
+        return false;
+
+    if (onClick != nullptr)
+        onClick();
+
+    return true;
+}
+
+void HeaderBar::PresetField::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void HeaderBar::PresetField::focusLost (FocusChangeType)
+{
+    repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> HeaderBar::PresetField::createAccessibilityHandler()
+{
+    return pressHandler (*this, juce::AccessibilityRole::button,
+                         [this]
+                         {
+                             if (onClick != nullptr)
+                                 onClick();
+                         });
+}
+
 //==============================================================================
 HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& productWord)
     : processor (processorToUse)
@@ -84,6 +119,13 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
     setControlHelp (chipA, abHelp);
     setControlHelp (chipB, abHelp);
 
+    // Tab goes through the bar from left to right, whatever the heights of its parts.
+    int focusOrder = 0;
+    for (auto* child : std::initializer_list<juce::Component*>{ &previousButton, presetField.get(), &nextButton,
+                                                                &saveButton, &undoButton, &redoButton, &chipA, &chipB,
+                                                                &copyButton, &settingsButton })
+        child->setExplicitFocusOrder (++focusOrder);
+
     for (auto* child : std::initializer_list<juce::Component*>{ presetField.get(), &previousButton, &nextButton,
                                                                 &saveButton, &undoButton, &redoButton, &chipA, &chipB,
                                                                 &copyButton, &settingsButton })
@@ -101,6 +143,7 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
 
 HeaderBar::~HeaderBar()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     presetBrowser.reset();
     processor.abCompare.removeChangeListener (this);
     processor.undoManager.removeChangeListener (this);
@@ -192,6 +235,13 @@ void HeaderBar::timerCallback()
 }
 
 //==============================================================================
+void HeaderBar::lookAndFeelChanged()
+{
+    // The brand's width and the chips' size follow the skin.
+    resized();
+    repaint();
+}
+
 void HeaderBar::resized()
 {
     const auto W = getWidth();
@@ -201,13 +251,8 @@ void HeaderBar::resized()
     const juce::Rectangle<int> area (12, 8, juce::jmax (W - 24, 0), juce::jmax (juce::jmax (H - 16, 0) - 2, 0));
     auto rest = area;
 
-    // The preset group is centred on the whole header, so in all but the widest headers it starts inside the
-    // skin's brand width: the brand block ends a gap short of the group instead of running under its frame.
-    // The right-hand buttons still leave the skin's whole brand width free, so they sit where they always did.
-    const auto groupLeft = (W - 330) / 2;
-    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
+    // The right-hand buttons leave the skin's whole brand width free, so they sit where they always did.
     const auto brandSlot = rest.removeFromLeft (juce::jmin (rest.getWidth(), brandWidthFor (skin)));
-    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
 
     // From the right end, each piece takes what is left of its width, so nothing gets a negative width.
     const auto takeRight = [&rest] (int width)
@@ -235,8 +280,18 @@ void HeaderBar::resized()
     takeRight (2);
     undoButton.setBounds (takeRight (28));
 
-    // The preset group is centred on the whole header and left unclamped: in a narrow header it may
-    // overlap its neighbours.
+    // The preset group is centred on the whole header, but where that would put the save button over the undo
+    // button (the instrument skin's narrower header) it moves left to end a gap short of it. Where the undo
+    // button has no room at all the group stays centred and may overlap its neighbours.
+    auto groupLeft = (W - 330) / 2;
+    if (undoButton.getWidth() > 0)
+        groupLeft = juce::jmin (groupLeft, undoButton.getX() - brandToPresetGap - 330);
+
+    // In all but the widest headers the group starts inside the skin's brand width: the brand block ends a gap
+    // short of the group instead of running under its frame.
+    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
+    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
+
     const auto o = groupLeft;
     const auto top = area.getY();
     const auto height = area.getHeight();
@@ -274,6 +329,7 @@ juce::PopupMenu HeaderBar::createSettingsMenu()
     {
         juce::PopupMenu::Item item (juce::String (std::lround (100.0f * size)) + "%");
         item.setTicked (std::abs (storedScale - size) < 0.02f);
+        item.setEnabled (isInterfaceSizeOffered == nullptr || isInterfaceSizeOffered (size));
         item.setAction (
             [safeThis, size]
             {
@@ -346,6 +402,23 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
     presetBrowser->onClose = [safeThis]
     {
+        if (safeThis == nullptr || safeThis->presetBrowser == nullptr)
+            return;
+
+        auto& browser = *safeThis->presetBrowser;
+
+        // Left from the keyboard (Escape, Return), the focus goes back to the preset field; closed by a click, it
+        // stays where it is, and a prompt opened from the browser takes it.
+        const auto byKeyboard =
+            browser.hasKeyboardFocus (true) && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0;
+
+        // Hidden at once, so nothing in it can hold or win back the focus any longer: a window that gets the
+        // keyboard back from the system gives it to the component that last had it, while that is still showing.
+        browser.setVisible (false);
+
+        if (byKeyboard && safeThis->presetField->isShowing())
+            safeThis->presetField->grabKeyboardFocus();
+
         // The browser still runs code after asking to close: delete it one message later.
         juce::MessageManager::callAsync (
             [safeThis]
@@ -426,6 +499,7 @@ void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& i
 
     // Drawn inside the editor, not as a window of its own.
     host->addAndMakeVisible (*thisPrompt);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     thisPrompt->setCentrePosition (host->getWidth() / 2, host->getHeight() / 2);
 
     if (auto* text = thisPrompt->getTextEditor ("text"))
@@ -476,6 +550,22 @@ void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<
     };
 
     thisPrompt.enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), false);
+}
+
+void HeaderBar::globalFocusChanged (juce::Component* focused)
+{
+    if (prompt == nullptr)
+    {
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        return;
+    }
+
+    if (focused == nullptr || ! prompt->isCurrentlyModal() || prompt->isParentOf (focused)
+        || focused->getTopLevelComponent() != prompt->getTopLevelComponent())
+        return;
+
+    if (auto* text = prompt->getTextEditor ("text"))
+        text->grabKeyboardFocus();
 }
 
 void HeaderBar::refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name)

@@ -26,10 +26,14 @@ namespace vorn
     browser callback) holds a safe pointer to the header and does nothing once it is gone. Message
     thread only.
 */
-class HeaderBar : public juce::Component, public juce::ChangeListener, public juce::Timer
+class HeaderBar : public juce::Component,
+                  public juce::ChangeListener,
+                  public juce::Timer,
+                  private juce::FocusChangeListener
 {
 public:
-    /** The preset name with its edited mark and a chevron; a press of any button calls onClick. */
+    /** The preset name with its edited mark and a chevron; a press of any button, and the Return key, call
+        onClick. It can be reached with the keyboard, but a click does not move the focus to it. */
     class PresetField : public juce::Component
     {
     public:
@@ -45,6 +49,10 @@ public:
         void mouseExit (const juce::MouseEvent& e) override;
         void mouseDown (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
+        bool keyPressed (const juce::KeyPress& key) override;
+        void focusGained (FocusChangeType cause) override;
+        void focusLost (FocusChangeType cause) override;
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         /** The name as drawn into a text area `textWidth` wide: shortened with "..." when it does not fit,
             less the edited mark's reserve on both sides while the mark shows. */
@@ -61,6 +69,9 @@ public:
 
     /** Called with the interface scale picked in the settings menu; set by the editor frame. */
     std::function<void (float)> onInterfaceScale;
+    /** Whether the settings menu offers an interface size: the others show, greyed out. Set by the editor
+        frame; every size is offered while it is empty. */
+    std::function<bool (float)> isInterfaceSizeOffered;
     /** The product's hook into the settings menu: called with the main menu, before "Load Default preset". */
     std::function<void (juce::PopupMenu&)> extendSettingsMenu;
     /** Called with the skin picked in the settings menu; set by the editor frame. */
@@ -82,6 +93,7 @@ public:
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     //==============================================================================
     PresetField& getPresetField() noexcept { return *presetField; }
@@ -115,6 +127,10 @@ private:
     void awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<void (const juce::String&)> onConfirm);
     /** Tells in the prompt why the name cannot be saved. */
     void refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name);
+
+    /** While a prompt holds the window, the keyboard stays in it: a window that gets the keyboard back from the
+        system hands it to the component that last had it, which may be a control under the prompt. */
+    void globalFocusChanged (juce::Component* focused) override;
 
     void paintBrandBlock (juce::Graphics& g);
     void paintBrandLogo (juce::Graphics& g, juce::Rectangle<float> brand, float slotWidth);

@@ -6,6 +6,7 @@
 #include "framework/editor/ProductTables.h"
 #include "framework/editor/TeskaPrimitives.h"
 #include "framework/editor/TextDrawing.h"
+#include "framework/editor/WidgetOutlines.h"
 
 #include <cmath>
 
@@ -364,6 +365,10 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
         g.setColour (P.highlightAccent());
         drawTextLine (g, "*", juce::roundToInt (nameX + nameWidth + 3.0f), baseline, juce::Justification::left);
     }
+
+    // The icon buttons' ring, at the same inset.
+    if (hasKeyboardFocus (false))
+        drawFocusRing (g, bounds.reduced (4.0f), 5.0f);
 }
 
 } // namespace vorn

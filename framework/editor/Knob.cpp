@@ -271,11 +271,11 @@ void Knob::showTextEntry()
     textEntry->onReturnKey = [this]
     {
         applyTextValue (textEntry->getText());
-        closeTextEntryLater();
+        closeTextEntryLater (true);
     };
     textEntry->onEscapeKey = [this]
     {
-        closeTextEntryLater();
+        closeTextEntryLater (true);
     };
     textEntry->onFocusLost = [this]
     {
@@ -294,25 +294,30 @@ void Knob::showTextEntry()
     repaint();
 }
 
-void Knob::closeTextEntryLater()
+void Knob::closeTextEntryLater (bool keepKeyboardFocus)
 {
     juce::MessageManager::callAsync (
-        [safe = SafePointer<Knob> (this), editor = textEntry.get()]
+        [safe = SafePointer<Knob> (this), editor = textEntry.get(), keepKeyboardFocus]
         {
             if (safe != nullptr && editor != nullptr && safe->textEntry.get() == editor)
-                safe->closeTextEntry();
+                safe->closeTextEntry (keepKeyboardFocus);
         });
 }
 
-void Knob::closeTextEntry()
+void Knob::closeTextEntry (bool keepKeyboardFocus)
 {
     outsideClickWatcher.setRegistered (false);
+
+    // Only a field that still holds the focus hands it back: one closed by a click elsewhere has lost it.
+    const auto handBack = keepKeyboardFocus && textEntry != nullptr && textEntry->hasKeyboardFocus (true);
 
     // Released first: deleting an editor with focus reports a focus loss, which must find no editor open.
     std::unique_ptr<juce::TextEditor> closing (textEntry.release());
     closing.reset();
 
-    if (hasKeyboardFocus (true))
+    if (handBack && isShowing())
+        grabKeyboardFocus();
+    else if (hasKeyboardFocus (true))
         giveAwayKeyboardFocus();
 
     repaint();
@@ -540,6 +545,13 @@ void Knob::enablementChanged()
 void Knob::resized()
 {
     layOut ((Skin) currentPalette().skin);
+}
+
+void Knob::lookAndFeelChanged()
+{
+    // Each skin lays the dial, the label and the value box out its own way.
+    resized();
+    repaint();
 }
 
 void Knob::layOut (Skin skin)

@@ -66,7 +66,9 @@ public:
 
     void showMenu();
     void showTextEntry();
-    void closeTextEntry();
+    /** Closes the inline editor. Left with Return or Escape, the focus comes back to the knob (its value was
+        typed from the keyboard, which goes on from here); closed otherwise, it leaves the knob. */
+    void closeTextEntry (bool keepKeyboardFocus = false);
 
     /** A value text as the teska value box draws it: the part after the last space is the unit, unless it
         holds a digit ("12.5 dB" is 12.5 and dB; "+3.0" and "1 : 4" stay whole). */
@@ -145,13 +147,14 @@ public:
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    void lookAndFeelChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     void showHover (bool shouldShow) override;
     void parameterChanged (float realValue);
     float wheelTarget (float from, int notches, bool fine);
-    void closeTextEntryLater();
+    void closeTextEntryLater (bool keepKeyboardFocus = false);
     void layOut (Skin skin);
     void paintTeskaDial (juce::Graphics& g);
     void paintTeskaTexts (juce::Graphics& g);

@@ -235,12 +235,22 @@ int LookAndFeel::getPopupMenuBorderSize()
 
 void LookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
 {
+    drawResizeGrip (g, (float) w, (float) h, isMouseOver || isMouseDragging, 1.0f);
+}
+
+void LookAndFeel::drawResizeGrip (juce::Graphics& g, float w, float h, bool lit, float scale)
+{
     if (isSkin (Skin::instrument))
         return;
 
-    g.setColour (currentPalette()[Palette::textDim].withAlpha (isMouseOver || isMouseDragging ? 0.9f : 0.45f));
-    for (const auto& [cx, cy] : { std::pair (w - 6, h - 6), std::pair (w - 11, h - 6), std::pair (w - 6, h - 11) })
-        g.fillEllipse ((float) cx - 1.2f, (float) cy - 1.2f, 2.4f, 2.4f);
+    const auto k = juce::jmin (scale, 1.5f);
+    const auto diameter = 2.4f * k;
+    g.setColour (currentPalette()[Palette::textDim].withAlpha (lit ? 0.9f : 0.45f));
+
+    for (const auto centre :
+         { juce::Point<float> (w - 4.0f * k, h - 2.0f * k), juce::Point<float> (w - 4.0f * k, h - 7.0f * k),
+           juce::Point<float> (w - 9.0f * k, h - 2.0f * k) })
+        g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
 }
 
 juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,

@@ -48,6 +48,11 @@ public:
     int getPopupMenuBorderSize() override;
 
     void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+    /** The corner resizer's three dots in a w x h corner, at a window's content scale (at most 1.5 of it, so the
+        grip stays inside its corner): two stand 4 px in from the right edge, 2 and 7 px above the bottom, one 9 px
+        in and 2 px above the bottom, so they keep to a margin of 8 px on the right and 4 px at the bottom. None in
+        the instrument skin, whose panel draws its own. */
+    void drawResizeGrip (juce::Graphics& g, float w, float h, bool lit, float scale);
 
     /** One line, at most 360 px wide, beside the mouse on the side of the parent area's centre, kept inside it. */
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,

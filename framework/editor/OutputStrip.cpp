@@ -7,6 +7,7 @@
 #include "framework/editor/TextDrawing.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vorn::teska
 {
@@ -133,6 +134,7 @@ OutputStrip::OutputStrip (LevelMeterSource& source, std::vector<Knob*> knobList,
 
     getProperties().set ("vornHelp", helpText);
     setDescription (helpText);
+    shown = shownNow();
 }
 
 OutputStrip::~OutputStrip() = default;
@@ -209,18 +211,85 @@ void OutputStrip::advanceMeters (double frameTimeSeconds)
         maxPeakDb = std::isfinite (provided) ? provided : silenceDb;
     }
 
-    repaint (changedArea());
+    const auto now = shownNow();
+    repaintChanges (shown, now);
+    shown = now;
 }
 
-juce::Rectangle<int> OutputStrip::changedArea() const
+OutputStrip::Shown OutputStrip::shownNow() const
 {
-    auto area = meterArea.isEmpty()     ? readoutArea
-                : readoutArea.isEmpty() ? meterArea
-                                        : meterArea.getUnion (readoutArea);
-    area = juce::Rectangle<float>::leftTopRightBottom (area.getX() - 4.0f, 0.0f, area.getRight() + 4.0f,
-                                                       area.getBottom() + 4.0f);
-    return juce::Rectangle<int>::leftTopRightBottom (
-        (int) std::round (area.getX()), 0, (int) std::round (area.getRight()), (int) std::round (area.getBottom()));
+    Shown s;
+    const auto nothing = std::numeric_limits<float>::quiet_NaN();
+
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        const auto& channel = channels[c];
+        s.barTop[c] = channel.levelDb > -60.0f ? yForDecibels (channel.levelDb) : nothing;
+        s.holdY[c] = channel.holdDb > -60.0f ? yForDecibels (channel.holdDb) : nothing;
+        s.holdRed[c] = channel.holdDb >= clipDb;
+        s.clipped[c] = channel.clipped;
+    }
+
+    s.readout = readoutText (maxPeakDb);
+    s.readoutRed = maxPeakDb >= clipDb;
+    return s;
+}
+
+void OutputStrip::repaintChanges (const Shown& before, const Shown& after)
+{
+    // NaN stands for nothing drawn: two of them are the same picture.
+    const auto same = [] (float a, float b)
+    {
+        return a == b || (std::isnan (a) && std::isnan (b));
+    };
+
+    bool meterMoved = false, lampsChanged = false;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        meterMoved = meterMoved || ! same (before.barTop[c], after.barTop[c])
+                     || ! same (before.holdY[c], after.holdY[c])
+                     || (! std::isnan (after.holdY[c]) && before.holdRed[c] != after.holdRed[c]);
+        lampsChanged = lampsChanged || before.clipped[c] != after.clipped[c];
+    }
+
+    if (meterMoved && ! meterArea.isEmpty())
+        repaint (meterRepaintArea());
+
+    if (lampsChanged)
+        repaint (lampRepaintArea());
+
+    if (before.readout != after.readout || before.readoutRed != after.readoutRed)
+        repaint (readoutRepaintArea());
+}
+
+namespace
+{
+juce::Rectangle<int> roundedOut (juce::Rectangle<float> area)
+{
+    return area.getSmallestIntegerContainer();
+}
+} // namespace
+
+juce::Rectangle<int> OutputStrip::meterRepaintArea() const
+{
+    // The bars and their hold lines, with a pixel to spare for the snapping on every side.
+    return roundedOut (
+        { barX[0] - 1.0f, meterArea.getY() - 1.0f, barX[1] + barWidth - barX[0] + 2.0f, meterArea.getHeight() + 2.0f });
+}
+
+juce::Rectangle<int> OutputStrip::lampRepaintArea() const
+{
+    // A lit lamp's glow reaches 3.5 radii from its centre.
+    const auto reach = 3.5f * lampRadius + 1.0f;
+    return roundedOut (
+        juce::Rectangle<float>::leftTopRightBottom (lampX[0] - reach, lampY - reach, lampX[1] + reach, lampY + reach));
+}
+
+juce::Rectangle<int> OutputStrip::readoutRepaintArea() const
+{
+    // A readout too wide for its well overflows it, centred.
+    return roundedOut (readoutArea.expanded (4.0f, 1.0f));
 }
 
 void OutputStrip::mouseDown (const juce::MouseEvent&)
@@ -237,6 +306,7 @@ void OutputStrip::mouseDown (const juce::MouseEvent&)
     if (onReset)
         onReset();
 
+    shown = shownNow();
     repaint();
 }
 

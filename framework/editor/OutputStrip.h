@@ -18,8 +18,9 @@ namespace vorn::teska
     Once per display frame it drains the meter source and moves the bars: they jump up at once and fall at
     15 dB per second, a hold line stays 1.5 s and then follows its bar, and a peak of 0 dB lights the
     channel's clip lamp until a click on the strip resets the holds, the lamps and the readout. A reading
-    that is not a finite number counts as silence for its frame. The knobs, the switch and the meter source
-    belong to the owner and must outlive the strip. Message thread only. */
+    that is not a finite number counts as silence for its frame. A frame repaints only the parts whose picture
+    changed: once the bars have fallen below the scale, silence repaints nothing. The knobs, the switch and the meter
+   source belong to the owner and must outlive the strip. Message thread only. */
 class OutputStrip : public juce::Component
 {
 public:
@@ -75,7 +76,24 @@ private:
     /** The bars' colours from -60 dB to 0 dB, their alpha multiplied by alphaFactor. */
     juce::ColourGradient meterGradient (float alphaFactor) const;
     void updateChannel (MeterChannel& channel, const LevelMeterSource::Reading& reading, float dt);
-    juce::Rectangle<int> changedArea() const;
+
+    /** What a paint of the strip's moving parts shows: each bar's top and hold line (NaN where none is drawn) and
+        their colour, the clip lamps and the readout. Two equal states paint the same pixels. */
+    struct Shown
+    {
+        float barTop[2] = { 0.0f, 0.0f };
+        float holdY[2] = { 0.0f, 0.0f };
+        bool holdRed[2] = { false, false };
+        bool clipped[2] = { false, false };
+        juce::String readout;
+        bool readoutRed = false;
+    };
+    Shown shownNow() const;
+    /** Repaints the parts whose picture differs between the two states, and nothing when none does. */
+    void repaintChanges (const Shown& before, const Shown& after);
+    juce::Rectangle<int> meterRepaintArea() const;
+    juce::Rectangle<int> lampRepaintArea() const;
+    juce::Rectangle<int> readoutRepaintArea() const;
 
     LevelMeterSource* meter;
     std::vector<Knob*> knobs;
@@ -87,6 +105,7 @@ private:
     double clock = 0.0;
     juce::Rectangle<float> meterArea, readoutArea;
     PlateCache plate;
+    Shown shown;
     double lastFrameTime = 0.0;
     FrameTicker frameTicker;
 

@@ -3,6 +3,7 @@
 #include "framework/editor/BoundedImageStore.h"
 #include "framework/editor/RenderScale.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vorn::teska
@@ -22,13 +23,29 @@ struct PlateKey
     bool operator== (const PlateKey& other) const noexcept;
 };
 
+/** The device-pixel copies kept beside a stored plate count in the store's bound. */
+inline juce::int64 pixelsOf (const std::vector<DeviceImageCache>& copies) noexcept
+{
+    juce::int64 pixels = 0;
+    for (const auto& copy : copies)
+        pixels += pixelsOf (copy.image);
+    return pixels;
+}
+
+/** Each copy refers to the plate it was made from: those references are the store's own. */
+inline int referencesWithin (const juce::Image& plate, const std::vector<DeviceImageCache>& copies) noexcept
+{
+    return (int) std::count_if (copies.begin(), copies.end(),
+                                [&plate] (const DeviceImageCache& c) { return c.source == plate; });
+}
+
 /** The process-wide store of rendered plate bitmaps (their finish textures included), shared by every editor of
     the process: a second editor, or the same one opened again, draws the plates the first one rendered instead of
     rendering them anew. Any change of a key's size, scale, finish or style is a new key and renders.
 
     It is bounded like the shadow cache: a miss that finds `maxImages` or more bitmaps stored, or that would take
-    them past `maxPixels`, empties the store before adding its own. A bitmap still drawn by some editor stays
-    alive with it (images are shared by reference). Message thread only. */
+    them past `maxPixels` (the device copies kept beside them counted), empties the store before adding its own. A
+   bitmap still drawn by some editor stays alive with it (images are shared by reference). Message thread only. */
 class PlateImageCache final : public BoundedImageStore<PlateKey, juce::Image, std::vector<DeviceImageCache>>,
                               private juce::DeletedAtShutdown
 {

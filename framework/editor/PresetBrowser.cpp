@@ -27,6 +27,13 @@ constexpr std::array<KeySpec, PresetBrowser::numKeys> keySpecs{ {
     { "More...", "More: favourite, rename, delete, default, presets folder" },
 } };
 
+/** Where deleted presets go, in the system's own word for it. */
+#if JUCE_WINDOWS
+const juce::String trashName{ "Recycle Bin" };
+#else
+const juce::String trashName{ "Trash" };
+#endif
+
 juce::String quoted (const juce::String& text)
 {
     return "\"" + text + "\"";
@@ -390,7 +397,7 @@ std::vector<PresetBrowser::MenuItem> PresetBrowser::getActionsMenuItems (int ind
     if (juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) && ! entries[(size_t) index].isFactory)
     {
         items.push_back ({ renameAction, "Rename " + name + "..." });
-        items.push_back ({ deleteAction, "Delete " + name + " (to Recycle Bin)" });
+        items.push_back ({ deleteAction, "Delete " + name + " (to " + trashName + ")" });
     }
 
     if (! items.empty())

@@ -17,17 +17,28 @@ namespace
 /** The clear space kept on each side between a segment's text and the edges of its key. */
 constexpr float labelMargin = 3.0f;
 
-juce::Font segmentFont (const juce::String& text, float segmentWidth)
+/** The font every label of the switch is drawn in: one size for all, the largest at which each text fits its
+    segment with the margin, so that no label looks smaller than its neighbours. */
+juce::Font segmentFont (const juce::StringArray& texts, float segmentWidth)
 {
     auto font =
         currentPalette().skin == (int) Skin::teska ? condensedFont (10.5f, 3, false) : uiFont (11.76f, 3, false);
     const auto room = segmentWidth - 2.0f * labelMargin;
-    auto width = std::ceil (font.getStringWidthFloat (text));
+
+    const auto widest = [&texts] (const juce::Font& f)
+    {
+        auto width = 0.0f;
+        for (const auto& text : texts)
+            width = juce::jmax (width, std::ceil (f.getStringWidthFloat (text)));
+        return width;
+    };
+
+    auto width = widest (font);
 
     if (width > room)
     {
         font.setExtraKerningFactor (0.0f);
-        width = std::ceil (font.getStringWidthFloat (text));
+        width = widest (font);
 
         if (width > room)
             font.setHeight (font.getHeight() * juce::jmax (room / width, 0.72f));
@@ -183,6 +194,8 @@ void SegmentSwitch::paint (juce::Graphics& g)
     const auto sw = juce::jmax ((well.getWidth() - 4.8f) / (float) n, 0.0f);
     const auto sh = juce::jmax (well.getHeight() - 4.8f, 0.0f);
 
+    g.setFont (segmentFont (segments, sw));
+
     for (int i = 0; i < n; ++i)
     {
         const auto segment = juce::Rectangle<float> (well.getX() + 2.4f + (float) i * sw, well.getY() + 2.4f, sw, sh);
@@ -191,7 +204,6 @@ void SegmentSwitch::paint (juce::Graphics& g)
         if (selected)
             paintLitSegment (g, segment);
 
-        g.setFont (segmentFont (segments[i], sw));
         g.setColour (selected ? juce::Colour (0xff1c1c20) : juce::Colour (0xffc8c8d0).withAlpha (0.8f));
         drawTextInArea (g, segments[i], segment.reduced (juce::jmin (labelMargin, sw / 2.0f), 0.0f),
                         juce::Justification::centred, true);

@@ -161,7 +161,7 @@ void ToggleChip::paintPill (juce::Graphics& g, juce::Rectangle<float> r, juce::C
     g.drawRoundedRectangle (r, radius, 1.0f);
 
     if (hasKeyboardFocus (false))
-        drawFocusRing (g, r, radius);
+        drawFocusRingOnOutline (g, r, radius);
 
     const auto colour = palette[Palette::textDim]
                             .interpolatedWith (palette[Palette::text], h * 0.5f)
@@ -222,7 +222,7 @@ void ToggleChip::paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Co
     }
 
     if (hasKeyboardFocus (false))
-        drawFocusRing (g, key, 4.0f);
+        drawFocusRingOnOutline (g, key, 4.0f);
 
     auto content = keyFace.withTrimmedLeft (11.0f).withWidth (juce::jmax (key.getWidth() - 30.0f, 0.0f));
     const auto text = palette[Palette::text];

@@ -1,10 +1,12 @@
 #include "framework/editor/VornEditor.h"
 
 #include "framework/compat/MessageThread.h"
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/UiSettings.h"
 #include "framework/processor/VornProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorn
@@ -16,6 +18,7 @@ constexpr float minimumScale = 0.6f;
 constexpr float maximumScale = 3.0f;
 constexpr int settleDelayMs = 180;
 constexpr int nudgeDelayMs = 250;
+constexpr int windowCheckMs = 200;
 
 // The frame's footer chips, rightmost first.
 constexpr int bypassChipWidth = 96;
@@ -77,6 +80,38 @@ juce::Component* NoDefaultFocusTraverser::getDefaultComponent (juce::Component*)
     return nullptr;
 }
 
+//==============================================================================
+void VornEditor::KeyboardEntry::attachTo (juce::Component* topLevel)
+{
+    if (attached.getComponent() == topLevel)
+        return;
+
+    if (attached != nullptr)
+        attached->removeKeyListener (this);
+
+    attached = topLevel;
+
+    if (topLevel != nullptr)
+        topLevel->addKeyListener (this);
+}
+
+bool VornEditor::KeyboardEntry::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() != juce::KeyPress::tabKey || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
+    // A focused control inside the editor, or anything focused outside it, moves on by JUCE's rule; so does a
+    // prompt that holds the window.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if ((focused != nullptr && ! focused->isParentOf (&owner)) || owner.isCurrentlyBlockedByAnotherModalComponent())
+        return false;
+
+    return owner.focusFirstControl (! mods.isShiftDown());
+}
+
 juce::Image makeNoiseTexture (int size)
 {
     juce::Image image (juce::Image::ARGB, size, size, true);
@@ -113,6 +148,9 @@ void VornEditor::Content::resized()
 
 void VornEditor::Content::paint (juce::Graphics& g)
 {
+    // Under everything the editor draws: the pictures held now are what the window shows.
+    teska::editorImageStores::noteWhatIsHeld();
+
     switch (currentPalette().skin)
     {
     case (int) Skin::teska:
@@ -199,6 +237,31 @@ void VornEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const j
 }
 
 //==============================================================================
+VornEditor::ResizeGrip::ResizeGrip (VornEditor& editor, juce::ComponentBoundsConstrainer* constrainerToUse)
+    : juce::ResizableCornerComponent (&editor, constrainerToUse)
+    , owner (editor)
+{
+}
+
+void VornEditor::ResizeGrip::paint (juce::Graphics& g)
+{
+    // Scaled with the content, the dots stay in the margins the footer's last chip leaves at every size.
+    const auto lit = isMouseOverOrDragging() || isMouseButtonDown();
+    owner.lookAndFeel->drawResizeGrip (g, (float) getWidth(), (float) getHeight(), lit, owner.contentScale);
+}
+
+bool VornEditor::ResizeGrip::hitTest (int x, int y)
+{
+    if (! juce::ResizableCornerComponent::hitTest (x, y))
+        return false;
+
+    // A control reaching into the corner (the footer's last chip) takes its own clicks.
+    auto& content = owner.content;
+    auto* under = content.getComponentAt (content.getLocalPoint (this, juce::Point<int> (x, y)));
+    return under == nullptr || under == &content || under == &owner.footer;
+}
+
+//==============================================================================
 VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& productWord, Accent accentToUse,
                         int designWidth, int designHeight)
     : juce::AudioProcessorEditor (processorToUse)
@@ -242,6 +305,10 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     {
         setInterfaceScale (scale);
     };
+    header.isInterfaceSizeOffered = [this] (float scale)
+    {
+        return offersInterfaceScale (scale);
+    };
     header.onSkinChosen = [this] (Skin skin)
     {
         chooseSkin (skin);
@@ -250,6 +317,12 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     {
         layoutFrame (area);
     };
+
+    // Tab goes through the header first; the product orders its own parts after it, and the footer, at the
+    // bottom, comes last.
+    header.setExplicitFocusOrder (1);
+    keyboardEntry.attachTo (this);
+    visibilityTimer.startTimer (windowCheckMs);
 }
 
 VornEditor::~VornEditor()
@@ -260,6 +333,9 @@ VornEditor::~VornEditor()
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     juce::Typeface::clearTypefaceCache();
+
+    // The product's widgets are gone by now, and with them the pictures they held.
+    teska::editorImageStores::releaseUnused();
 }
 
 void VornEditor::setUpChips()
@@ -309,6 +385,12 @@ void VornEditor::finishSetup()
     setConstrainer (&constrainer);
     setResizable (true, true);
 
+    // The frame's own grip in place of JUCE's: the base places and shows it in the corner as it would its own.
+    resizableCorner = std::make_unique<ResizeGrip> (*this, &constrainer);
+    juce::Component::addChildComponent (resizableCorner.get());
+    resizableCorner->setAlwaysOnTop (true);
+    resizableCorner->setVisible (true);
+
     content.setSize (defaultWidth, defaultHeight);
 
     const auto scale = usableScale (vornProcessor.getUiScale());
@@ -338,6 +420,7 @@ void VornEditor::resized()
 
     content.setTransform (juce::AffineTransform::scale (s).translated (std::floor ((w - s * designW) / 2.0f),
                                                                        std::floor ((h - s * designH) / 2.0f)));
+    contentScale = s;
     vornProcessor.setUiScale (s);
 
     // Until an image cache has asked for a render scale there is nothing to hold steady and nothing to settle.
@@ -417,6 +500,7 @@ void VornEditor::settleResize()
     settledWidth = w;
     settledHeight = h;
     resizing = false;
+    noteRefusedScale();
 
     if (auto* peer = getPeer(); peer != nullptr && previousRenderingEngine >= 0)
         peer->setCurrentRenderingEngine (previousRenderingEngine);
@@ -428,6 +512,30 @@ void VornEditor::settleResize()
 void VornEditor::parentSizeChanged()
 {
     nudgeTimer.startTimer (nudgeDelayMs);
+}
+
+void VornEditor::parentHierarchyChanged()
+{
+    keyboardEntry.attachTo (getTopLevelComponent());
+}
+
+bool VornEditor::focusFirstControl (bool first)
+{
+    auto controls = NoDefaultFocusTraverser().getAllComponents (this);
+
+    if (! first)
+        std::reverse (controls.begin(), controls.end());
+
+    for (auto* control : controls)
+    {
+        if (control->isShowing())
+        {
+            control->grabKeyboardFocus();
+            return true;
+        }
+    }
+
+    return false;
 }
 
 void VornEditor::nudgeHostSize()
@@ -447,6 +555,13 @@ void VornEditor::nudgeHostSize()
     lastSeenParentSize = parentSize;
     setSize (w, h + 1);
     setSize (w, h);
+}
+
+void VornEditor::checkWindowOnScreen()
+{
+    // Back on screen, the window shows what was painted last, and the widgets catch up at their next frame.
+    auto* peer = getPeer();
+    windowOnScreen = peer == nullptr || windowVisibility->isOnScreen (*peer);
 }
 
 void VornEditor::updateMatchChip()
@@ -477,7 +592,53 @@ void VornEditor::updateMatchChip()
 void VornEditor::setInterfaceScale (float scale)
 {
     const auto s = usableScale (scale);
-    setSize (juce::roundToInt ((float) defaultWidth * s), juce::roundToInt ((float) defaultHeight * s));
+    requestedScale = s;
+    requestedSize = sizeAt (s);
+    setSize (requestedSize.x, requestedSize.y);
+}
+
+juce::Point<int> VornEditor::sizeAt (float scale) const
+{
+    return { juce::roundToInt ((float) defaultWidth * scale), juce::roundToInt ((float) defaultHeight * scale) };
+}
+
+bool VornEditor::offersInterfaceScale (float scale) const
+{
+    const auto& refused = refusedInterfaceScales();
+
+    if (std::find_if (refused.begin(), refused.end(), [scale] (float r) { return std::abs (r - scale) < 0.01f; })
+        != refused.end())
+        return false;
+
+    // Not yet in a window: there is no display to measure against.
+    if (getPeer() == nullptr)
+        return true;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+
+    if (display == nullptr)
+        return true;
+
+    const auto size = sizeAt (usableScale (scale));
+    return size.x <= display->userArea.getWidth() && size.y <= display->userArea.getHeight();
+}
+
+std::vector<float>& VornEditor::refusedInterfaceScales()
+{
+    static std::vector<float> refused;
+    return refused;
+}
+
+void VornEditor::noteRefusedScale()
+{
+    if (! (requestedScale > 0.0f))
+        return;
+
+    // The host settled the window at a size of its own: the scale asked for is not one this host gives.
+    if (std::abs (getWidth() - requestedSize.x) > 2 || std::abs (getHeight() - requestedSize.y) > 2)
+        refusedInterfaceScales().push_back (requestedScale);
+
+    requestedScale = 0.0f;
 }
 
 void VornEditor::chooseSkin (Skin skin)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/compat/FrameTicker.h"
 #include "framework/compat/TimedCallback.h"
 #include "framework/editor/FooterBar.h"
 #include "framework/editor/HeaderBar.h"
@@ -8,19 +9,21 @@
 #include "framework/editor/Palette.h"
 #include "framework/editor/ToggleChip.h"
 #include "framework/platform/MouseButtons.h"
+#include "framework/platform/WindowVisibility.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vorn
 {
 
 class VornProcessor;
 
-/** A focus traverser that names no default component, so that opening an editor gives no control the
-    keyboard focus. Tab and the arrow keys still move between controls as usual. */
+/** A focus traverser that names no default component, so that opening an editor (or clicking into it) gives no
+    control the keyboard focus. Tab and Shift+Tab move from control to control in reading order. */
 class NoDefaultFocusTraverser : public juce::KeyboardFocusTraverser
 {
 public:
@@ -51,7 +54,7 @@ juce::Path makePowerIcon();
     A product editor constructs its controls, adds them to `content`, may add chips to `footer`, and calls
     `finishSetup` as the last step of its constructor. Message thread only.
 */
-class VornEditor : public juce::AudioProcessorEditor, public LiveResizeState
+class VornEditor : public juce::AudioProcessorEditor, public LiveResizeState, public FrameGate
 {
 public:
     VornEditor (VornProcessor& processor, const juce::String& productWord, Accent accent, int defaultWidth,
@@ -94,10 +97,29 @@ public:
                           bool isStretchingBottom, bool isStretchingRight) override;
     };
 
+    /** The resize grip in the window's corner. Its dots keep to the margins the content leaves right of and below
+        the footer's last chip, at every size, and it leaves a click on a control under it to that control. */
+    class ResizeGrip : public juce::ResizableCornerComponent
+    {
+    public:
+        ResizeGrip (VornEditor& editor, juce::ComponentBoundsConstrainer* constrainer);
+
+        void paint (juce::Graphics& g) override;
+        bool hitTest (int x, int y) override;
+
+    private:
+        VornEditor& owner;
+    };
+
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void parentSizeChanged() override;
+    void parentHierarchyChanged() override;
+
+    /** Gives the keyboard focus to the first control in reading order (or the last), as Tab (or Shift+Tab) does
+        while nothing has the focus; whether there was one to take it. */
+    bool focusFirstControl (bool first);
 
     /** The product lays its controls out in the part of `content` left between header and footer, in design
         coordinates. */
@@ -115,9 +137,23 @@ public:
     /** Shows the Match flag on the Match chip and the matched gain in its label ("Match +1.5"). */
     void updateMatchChip();
 
+    /** The widgets inside take display frames only while the window is really on screen: a host may hide the
+        window (and JUCE keep sending frames to it) when the user closes it. */
+    bool framesWanted() const noexcept override { return windowOnScreen; }
+
+    /** Asks the windowing system whether the window can be seen, five times a second. */
+    void checkWindowOnScreen();
+
     /** Resizes the window to the interface scale, clamped to 0.6..3; the design size for a scale that is not a
-        number. */
+        number. A host that settles the window at another size has refused the scale (see below). */
     void setInterfaceScale (float scale);
+
+    /** Whether the settings menu offers the interface scale: the window at that size fits the work area of the
+        display it is on (any size fits while it is on none), and the host has not refused it. */
+    bool offersInterfaceScale (float scale) const;
+
+    /** The interface scales a host of this process kept the window from taking: the menu no longer offers them. */
+    static std::vector<float>& refusedInterfaceScales();
 
     /** The user's skin choice: stores it in the UI settings and shows the skin that applies now. */
     void chooseSkin (Skin skin);
@@ -131,6 +167,8 @@ protected:
 
     /** Replaces the source of the real-time mouse-button state (tests play a held button). */
     void setMouseButtons (MouseButtons& buttons) noexcept { mouseButtons = &buttons; }
+    /** Replaces the windowing system's word on whether the window is on screen (tests play a hidden one). */
+    void setWindowVisibility (WindowVisibility& visibility) noexcept { windowVisibility = &visibility; }
 
     VornProcessor& vornProcessor;
     const int defaultWidth, defaultHeight;
@@ -143,6 +181,8 @@ protected:
     ToggleChip bypassChip, deltaChip, matchChip;
     compat::TimedCallback matchLabelTimer;
 
+    /** The scale the content is drawn at, from the last resize. */
+    float contentScale = 1.0f;
     int settledWidth = 0, settledHeight = 0;
     juce::Point<int> lastSnapped;
     bool syncParentAfterSnap = false;
@@ -151,12 +191,49 @@ protected:
     compat::TimedCallback settleTimer, nudgeTimer;
     juce::Point<int> lastSeenParentSize;
 
+    /** The interface scale last asked for from the menu and the size it asked for, until a resize settles; 0 for
+        none. */
+    float requestedScale = 0.0f;
+    juce::Point<int> requestedSize;
+
 private:
+    /** Lets the keyboard in while nothing has the focus. A key that no control takes ends at the window's
+        top-level component: this listener sits there and answers Tab and Shift+Tab by focusing the first or
+        the last control. Anything that does have the focus moves on by JUCE's own rule. */
+    class KeyboardEntry : public juce::KeyListener
+    {
+    public:
+        explicit KeyboardEntry (VornEditor& editor) : owner (editor) {}
+        ~KeyboardEntry() override { attachTo (nullptr); }
+
+        /** Listens to the keys that reach the component, and no longer to those of the one before. */
+        void attachTo (juce::Component* topLevel);
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+    private:
+        VornEditor& owner;
+        juce::Component::SafePointer<juce::Component> attached;
+
+        JUCE_DECLARE_NON_COPYABLE (KeyboardEntry)
+    };
+
     void layoutFrame (juce::Rectangle<int> area);
+    /** The window's size at an interface scale. */
+    juce::Point<int> sizeAt (float scale) const;
+    /** Once a resize asked for from the menu settles: remembers its scale as refused when the host kept the
+        window at another size. */
+    void noteRefusedScale();
     void switchToSoftwareRenderer();
     void setUpChips();
 
     MouseButtons* mouseButtons = &MouseButtons::system();
+    KeyboardEntry keyboardEntry{ *this };
+    WindowVisibility* windowVisibility = &WindowVisibility::system();
+    bool windowOnScreen = true;
+    compat::TimedCallback visibilityTimer{ [this]
+                                           {
+                                               checkWindowOnScreen();
+                                           } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornEditor)
 };

@@ -16,6 +16,11 @@ void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, float corner
     g.drawRoundedRectangle (ring, cornerRadius + 3.0f, 2.0f);
 }
 
+void drawFocusRingOnOutline (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius)
+{
+    drawFocusRing (g, area.reduced (3.0f), juce::jmax (cornerRadius - 3.0f, 0.0f));
+}
+
 void drawInsetRim (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, float amount)
 {
     if (! (amount > 0.001f))

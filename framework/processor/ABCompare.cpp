@@ -9,9 +9,11 @@
 namespace vorn
 {
 
-ABCompare::ABCompare (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undo, ParameterRules productRules)
+ABCompare::ABCompare (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undo, StateOwner& stateOwner,
+                      ParameterRules productRules)
     : valueTreeState (&state)
     , undoManager (undo)
+    , owner (stateOwner)
     , rules (std::move (productRules))
 {
 }
@@ -35,8 +37,12 @@ void ABCompare::setActive (int index)
     // A state the host restored while the slots were being prepared stands: the switch writes nothing.
     if (! restoreLandedSince (pending->restoresBefore))
     {
+        const GroupedChanges group (owner);
         auto* lastWritten = applyUnlessRestored (*pending);
         finishSwitch (index, pending->restoresBefore, lastWritten);
+
+        if (! restoreLandedSince (pending->restoresBefore))
+            recordSlotStep (pending->before);
     }
 
     sendChangeMessage();
@@ -50,12 +56,14 @@ std::optional<ABCompare::PendingSwitch> ABCompare::prepareSwitch (int index)
     if (index == active || restoresUnderWay > 0)
         return std::nullopt;
 
+    // The trees are replaced, never changed where they are, so holding them keeps the slots as they were.
+    const Slots before{ { slots[0], slots[1] }, active };
     slots[active] = captureSnapshot (*valueTreeState, rules);
 
     if (! slots[index].isValid())
         slots[index] = slots[active].createCopy();
 
-    return PendingSwitch{ slots[index], restoreCount };
+    return PendingSwitch{ slots[index], restoreCount, before };
 }
 
 bool ABCompare::restoreLandedSince (std::uint64_t restoresBefore) const
@@ -104,6 +112,31 @@ void ABCompare::finishSwitch (int index, std::uint64_t restoresBefore, juce::Ran
 
     if (restoredValue.has_value())
         writeWithGesture (*lastWritten, *restoredValue);
+}
+
+void ABCompare::recordSlotStep (Slots before)
+{
+    Slots after;
+
+    {
+        const juce::ScopedLock sl (lock);
+        after = { { slots[0], slots[1] }, active };
+    }
+
+    owner.recordStateStep ([this, before = std::move (before), after = std::move (after)] (bool toAfter)
+                           { setSlots (toAfter ? after : before); });
+}
+
+void ABCompare::setSlots (const Slots& slotsToSet)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        slots[0] = slotsToSet.trees[0];
+        slots[1] = slotsToSet.trees[1];
+        active = slotsToSet.active;
+    }
+
+    sendChangeMessage();
 }
 
 void ABCompare::copyToOther()

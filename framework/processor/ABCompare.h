@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/processor/ParameterRules.h"
+#include "framework/processor/StateOwner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,7 +16,10 @@ namespace vorn
 
     The setting in use is the current parameter values; the other one is kept as a snapshot. A switch
     stores the slot it leaves, fills an empty target with the same setting (so the first switch changes
-    nothing audible) and applies the target under the undo transaction "A/B switch". Bypass is never touched.
+    nothing audible) and applies the target under the undo transaction "A/B switch". The switch is one step
+    of the history: its gestures (one per parameter, as the host sees them) all join that transaction, and so
+    do the slots and the active index, so one undo gives back the slot that was left whole. Bypass is never
+    touched.
 
     setActive and copyToOther run on the message thread; restoreFromState and createStateTree run on
     whichever thread the host uses for the state. The lock guards the slots and the active index only:
@@ -27,8 +31,10 @@ namespace vorn
 class ABCompare : public juce::ChangeBroadcaster
 {
 public:
-    /** Switches are transactions of that undo history; the product's rules go with every snapshot. */
-    ABCompare (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undoManager, ParameterRules rules);
+    /** Switches are transactions of that undo history, whose steps the owner records; the product's rules go
+        with every snapshot. */
+    ABCompare (juce::AudioProcessorValueTreeState& state, juce::UndoManager& undoManager, StateOwner& owner,
+               ParameterRules rules);
 
     /** The slot in use: 0 (A) or 1 (B). */
     int getActive() const;
@@ -52,11 +58,20 @@ public:
     juce::ValueTree createStateTree() const;
 
 private:
-    /** A switch whose slots are ready: the setting to apply, and the restore count it was prepared under. */
+    /** The slots and the active index at one moment. */
+    struct Slots
+    {
+        juce::ValueTree trees[2];
+        int active = 0;
+    };
+
+    /** A switch whose slots are ready: the setting to apply, the restore count it was prepared under, and the
+        slots as they were before it. */
     struct PendingSwitch
     {
         juce::ValueTree target;
         std::uint64_t restoresBefore = 0;
+        Slots before;
     };
 
     /** Stores the slot being left and fills an empty target; nothing for the active slot. */
@@ -66,9 +81,14 @@ private:
     juce::RangedAudioParameter* applyUnlessRestored (const PendingSwitch& pending);
     /** Makes the slot active, or, when a restore landed meanwhile, gives back its value to the last write. */
     void finishSwitch (int index, std::uint64_t restoresBefore, juce::RangedAudioParameter* lastWritten);
+    /** Adds the change of slots from `before` to what they are now to the switch's undo transaction. */
+    void recordSlotStep (Slots before);
+    /** Undo and redo of a switch: puts the slots back as they were on one side of it. */
+    void setSlots (const Slots& slotsToSet);
 
     juce::AudioProcessorValueTreeState* valueTreeState;
     juce::UndoManager& undoManager;
+    StateOwner& owner;
     const ParameterRules rules;
     juce::ValueTree slots[2];
     int active = 0;

@@ -54,7 +54,7 @@ private:
     float before, after;
 };
 
-/** A step that sets processor state which is not a parameter (a flag pair of the editor's bypass). */
+/** A step that sets processor state which is not a parameter (the flags of the editor's bypass, the A/B slots). */
 class FlagsUndoAction final : public ProcessorUndoAction
 {
 public:

@@ -166,16 +166,6 @@ private:
     static bool wouldReplaceAnotherPreset (const juce::String& requestedName, const juce::String& fileName,
                                            const juce::File& target);
 
-    /** The gestures of one load, grouped into the load's undo transaction while it lives. */
-    struct GroupedChanges
-    {
-        explicit GroupedChanges (StateOwner& o) : owner (o) { owner.beginGroupedChanges(); }
-        ~GroupedChanges() { owner.endGroupedChanges(); }
-
-        StateOwner& owner;
-        JUCE_DECLARE_NON_COPYABLE (GroupedChanges)
-    };
-
     /** "Init" (every parameter at its default) or "Default" (the user's default preset over that). */
     void loadSpecial (const juce::String& name);
 

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace vorn
 {
 
@@ -20,11 +22,26 @@ public:
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
     virtual void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) = 0;
 
+    /** Adds a change of state that is not a parameter and has already happened to the current undo transaction:
+        undo calls `apply (false)`, redo `apply (true)`. Like every step, it stops acting once a restored state
+        replaces the one it changed (message thread only). */
+    virtual void recordStateStep (std::function<void (bool after)> apply) = 0;
+
     /** Between these two calls the change gestures of a bulk write (a preset load) all join the current
         undo transaction, so the write is undone in one step; the host still sees each gesture as it is.
         Calls nest; message thread only. */
     virtual void beginGroupedChanges() = 0;
     virtual void endGroupedChanges() = 0;
+};
+
+/** The change gestures of one bulk write, grouped into the write's undo transaction while it lives. */
+struct GroupedChanges
+{
+    explicit GroupedChanges (StateOwner& o) : owner (o) { owner.beginGroupedChanges(); }
+    ~GroupedChanges() { owner.endGroupedChanges(); }
+
+    StateOwner& owner;
+    JUCE_DECLARE_NON_COPYABLE (GroupedChanges)
 };
 
 } // namespace vorn

@@ -57,7 +57,7 @@ VornProcessor::VornProcessor (ProductInfo productInfo,
     , valueTreeState (*this, nullptr, "VORN_STATE", layoutWithBypass (parameters))
     , monoToStereo (options.monoToStereo)
     , presetManager (valueTreeState, undoManager, *this, product, productWord, std::move (factoryPresets))
-    , abCompare (valueTreeState, undoManager, product.rules)
+    , abCompare (valueTreeState, undoManager, *this, product.rules)
 {
     bypassParameter = &findParameter<juce::AudioParameterBool> (valueTreeState, StateIDs::bypass.toString());
 
@@ -427,6 +427,11 @@ void VornProcessor::recordParameterStep (juce::RangedAudioParameter& parameter, 
     undoManager.perform (new ParameterUndoAction (parameter, before, after, &stateGeneration));
 }
 
+void VornProcessor::recordStateStep (std::function<void (bool)> apply)
+{
+    undoManager.perform (new FlagsUndoAction (std::move (apply), &stateGeneration));
+}
+
 void VornProcessor::beginGroupedChanges()
 {
     ++groupedChanges;
@@ -607,15 +612,14 @@ bool VornProcessor::toggleMatchBypass()
     bypassParameter->endChangeGesture();
 
     const Flags after{ levelMatchEnabled.load(), matchBypassActive, savedLevelMatch };
-    undoManager.perform (new FlagsUndoAction (
+    recordStateStep (
         [this, before, after] (bool toAfter)
         {
             const auto& flags = toAfter ? after : before;
             levelMatchEnabled.exchange (flags.levelMatch);
             matchBypassActive = flags.active;
             savedLevelMatch = flags.saved;
-        },
-        &stateGeneration));
+        });
 
     return engage;
 }

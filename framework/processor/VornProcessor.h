@@ -125,6 +125,7 @@ public:
 
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
     void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) override;
+    void recordStateStep (std::function<void (bool after)> apply) override;
 
     void beginGroupedChanges() override;
     void endGroupedChanges() override;

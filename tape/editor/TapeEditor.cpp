@@ -56,6 +56,10 @@ TapeEditor::TapeEditor (TapeProcessor& p)
     content.addAndMakeVisible (plates);
     content.addAndMakeVisible (outputStrip);
 
+    // After the header, Tab reads the plates before the strip on their right, which starts higher up.
+    plates.setExplicitFocusOrder (2);
+    outputStrip.setExplicitFocusOrder (3);
+
     outputStrip.attachSwitch (&autoSwitch, 0);
 
     const auto finish = [this]

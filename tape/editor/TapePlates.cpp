@@ -119,6 +119,10 @@ TapePlates::TapePlates (TapeProcessor& processor)
     addAndMakeVisible (typeSwitch);
     for (auto& knob : knobs)
         addAndMakeVisible (*knob);
+
+    // Tab reads the first plate's switches, stacked on its left, before the knobs beside them.
+    speedSwitch.setExplicitFocusOrder (1);
+    typeSwitch.setExplicitFocusOrder (2);
 }
 
 TapePlates::~TapePlates() = default;

@@ -172,13 +172,17 @@ juce::Image renderFooters (Skin skin)
     juce::Graphics g (image);
     g.fillAll (backgroundOf (skin));
 
+    // Each footer stands at the bottom of a content with room above it, where a help text too long for two lines
+    // rises (into the gap between the rows).
+    const int rise = 22;
+
     for (size_t row = 0; row < std::size (widths); ++row)
     {
         juce::Component content, control;
-        content.setBounds (0, 0, widths[row], 32);
+        content.setBounds (0, 0, widths[row], 32 + rise);
         FooterBar footer (content);
         content.addAndMakeVisible (footer);
-        footer.setBounds (0, 0, widths[row], 32);
+        footer.setBounds (0, rise, widths[row], 32);
 
         ToggleChip bypass ("Bypass"), delta ("Delta"), match ("Match");
         bypass.setIcon (makePowerIcon());
@@ -195,7 +199,7 @@ juce::Image renderFooters (Skin skin)
             footer.mouseEnter (eventOn (control));
         }
 
-        drawComponent (g, footer, 10, 10 + (int) row * rowHeight);
+        drawComponent (g, content, 10, 10 + (int) row * rowHeight - rise);
     }
 
     return image;

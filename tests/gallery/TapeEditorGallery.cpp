@@ -128,20 +128,23 @@ const gallery::Registrar window2 ("tape-editor-x2", [] { return renderWindow (vo
 const gallery::Registrar windowBlack ("tape-editor-black-x1",
                                       [] { return renderWindow (vorn::teska::Finish::black, 1.0f); });
 
-/** The window's footer, one row per control, with the mouse over that control: the longest help texts beside
-    the full row of chips. */
+/** The bottom of the window, one row per control, with the mouse over that control: the longest help texts beside
+    the full row of chips, rising above the footer where two lines do not hold them. */
 juce::Image renderFooterHelp (float scale)
 {
     GalleryProcessor host;
     tape::TapeEditor editor (host.processor);
+    auto& content = editor.getContent();
     auto& footer = editor.getFooter();
     auto& plates = editor.getPlates();
     juce::Component* controls[] = { &editor.getModeBox(),   &plates.getSpeedSwitch(), &plates.getTypeSwitch(),
                                     &plates.getKnob (4),    &plates.getKnob (7),      &editor.getQualityBox(),
                                     &editor.getOutputKnob() };
 
-    const auto rowHeight = footer.getHeight() + 6;
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) footer.getWidth() * scale),
+    // The footer and the four lines of content above it that a long help text may rise over.
+    const auto shown = footer.getBounds().withTop (footer.getY() - 48);
+    const auto rowHeight = shown.getHeight() + 6;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) shown.getWidth() * scale),
                        juce::roundToInt ((float) (rowHeight * (int) std::size (controls)) * scale), true);
     juce::Graphics g (image);
     g.fillAll (vorn::teska::ink);
@@ -149,7 +152,7 @@ juce::Image renderFooterHelp (float scale)
     for (size_t i = 0; i < std::size (controls); ++i)
     {
         footer.mouseEnter (testsupport::mouseEventOn (*controls[i], { 1.0f, 1.0f }));
-        g.drawImageAt (testsupport::componentImage (footer, scale, vorn::teska::ink), 0,
+        g.drawImageAt (content.createComponentSnapshot (shown, true, scale), 0,
                        juce::roundToInt ((float) (rowHeight * (int) i) * scale));
     }
 

@@ -1,6 +1,6 @@
 // The editor in a host window, worked with the X server's own pointer as a user works it: what the header's
 // undo takes back, and whether its arrows light up, once the host's run loop has become the plug-in's
-// message thread.
+// message thread; and with its keyboard, as a user without a mouse works it.
 
 #include "HostWindow.h"
 #include "PluginHost.h"
@@ -109,13 +109,7 @@ protected:
         host::pumpMessages (40);
     }
 
-    std::map<juce::String, float> allValues() const
-    {
-        std::map<juce::String, float> values;
-        for (auto* parameter : plugin->getParameters())
-            values[parameter->getName (64)] = parameter->getValue();
-        return values;
-    }
+    std::map<juce::String, float> allValues() const { return host::allParameterValues (*plugin); }
 
     testsupport::FakePointer pointer;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -242,6 +236,66 @@ TEST_F (HostUndo, AQualityChangeWithTheWindowOpenReachesTheHostsLatency)
     }
 
     plugin->releaseResources();
+}
+
+/** The same window worked with the keyboard, after a click into an empty part of the deck has given the window the
+    keyboard and no control the focus. */
+class HostKeyboard : public HostUndo
+{
+protected:
+    void SetUp() override
+    {
+        HostUndo::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (! keyboard.isAvailable())
+            GTEST_SKIP() << "the X server has no test extension to type with";
+
+        click ({ 355, 115, 10, 10 });
+        host::pumpMessages (200);
+    }
+
+    float value (const char* id) { return host::findParameter (*plugin, id)->getValue(); }
+
+    void tap (const char* key, bool shift = false, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            keyboard.tap (key, shift);
+            host::pumpMessages (30);
+        }
+    }
+
+    testsupport::FakeKeyboard keyboard;
+};
+
+TEST_F (HostKeyboard, TabReachesTheControlsAndTheirKeysReachTheHost)
+{
+    // Nothing has the focus yet: an arrow changes nothing.
+    const auto before = allValues();
+    tap ("Up");
+    host::pumpMessages (200);
+    EXPECT_EQ (allValues(), before);
+
+    // The header's ten, the two switches of the first plate, then the Input knob: Up raises it one step.
+    const auto input = value ("input");
+    tap ("Tab", false, 13);
+    tap ("Up");
+    EXPECT_TRUE (host::pumpMessagesUntil ([&] { return std::abs (value ("input") - (input + 0.02f)) < 1.0e-4f; }, 3000))
+        << "Input is at " << value ("input") << ", not " << input + 0.02f;
+
+    // Back to the tape type switch: Right moves it from Warm to Crushed.
+    const auto tapeType = value ("tapeType");
+    tap ("Tab", true);
+    tap ("Right");
+    EXPECT_TRUE (host::pumpMessagesUntil ([&] { return value ("tapeType") > tapeType + 0.25f; }, 3000))
+        << "Tape type is at " << value ("tapeType");
+
+    // Back past the first control to the last one, the footer's Bypass chip: Return engages it.
+    tap ("Tab", true, 12);
+    tap ("Return");
+    EXPECT_TRUE (host::pumpMessagesUntil ([&] { return value ("bypass") > 0.5f; }, 3000))
+        << "Bypass is at " << value ("bypass");
 }
 
 } // namespace

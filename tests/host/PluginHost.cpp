@@ -55,6 +55,14 @@ juce::String vstParamIdFor (const juce::String& parameterId)
     return juce::String ((juce::uint32) parameterId.hashCode() & 0x7fffffffu);
 }
 
+std::map<juce::String, float> allParameterValues (juce::AudioPluginInstance& plugin)
+{
+    std::map<juce::String, float> values;
+    for (auto* parameter : plugin.getParameters())
+        values[parameter->getName (64)] = parameter->getValue();
+    return values;
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
     const auto wanted = vstParamIdFor (id);

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace host
@@ -26,6 +27,9 @@ bool pumpMessagesUntil (const std::function<bool()>& done, int limitMilliseconds
 
 /** The VST 3 parameter ID a host sees for a plug-in parameter ID (the wrapper hashes the text). */
 juce::String vstParamIdFor (const juce::String& parameterId);
+
+/** Every parameter's normalised value, by its name. */
+std::map<juce::String, float> allParameterValues (juce::AudioPluginInstance& plugin);
 
 /** Finds a parameter of a hosted instance by the plug-in's parameter ID. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id);

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,23 +16,28 @@ Display* asDisplay (void* d)
 {
     return static_cast<Display*> (d);
 }
-} // namespace
 
-FakePointer::FakePointer()
+/** A connection of its own to the display named by DISPLAY, when the server has the test extension; else null. */
+void* openTestExtensionDisplay()
 {
     if (std::getenv ("DISPLAY") == nullptr)
-        return;
+        return nullptr;
 
     if (auto* connection = XOpenDisplay (nullptr))
     {
         int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
         if (XTestQueryExtension (connection, &eventBase, &errorBase, &major, &minor))
-            display = connection;
-        else
-            XCloseDisplay (connection);
+            return connection;
+
+        XCloseDisplay (connection);
     }
+
+    return nullptr;
 }
+} // namespace
+
+FakePointer::FakePointer() : display (openTestExtensionDisplay()) {}
 
 FakePointer::~FakePointer()
 {
@@ -83,6 +89,36 @@ void FakePointer::release()
 
     XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);
     XFlush (asDisplay (display));
+}
+
+//==============================================================================
+FakeKeyboard::FakeKeyboard() : display (openTestExtensionDisplay()) {}
+
+FakeKeyboard::~FakeKeyboard()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+void FakeKeyboard::tap (const char* keyName, bool shift)
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+    const auto key = XKeysymToKeycode (d, XStringToKeysym (keyName));
+    const auto shiftKey = XKeysymToKeycode (d, XK_Shift_L);
+
+    if (shift)
+        XTestFakeKeyEvent (d, shiftKey, True, CurrentTime);
+
+    XTestFakeKeyEvent (d, key, True, CurrentTime);
+    XTestFakeKeyEvent (d, key, False, CurrentTime);
+
+    if (shift)
+        XTestFakeKeyEvent (d, shiftKey, False, CurrentTime);
+
+    XFlush (d);
 }
 
 } // namespace testsupport

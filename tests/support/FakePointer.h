@@ -33,4 +33,25 @@ private:
     FakePointer& operator= (const FakePointer&) = delete;
 };
 
+/** Real key presses through the X server's test extension: they reach whichever window has the keyboard, through
+    JUCE's own event handling. Needs an X display. */
+class FakeKeyboard
+{
+public:
+    FakeKeyboard();
+    ~FakeKeyboard();
+
+    /** False without a display or without the test extension. */
+    bool isAvailable() const noexcept { return display != nullptr; }
+
+    /** Presses and releases the key of an X key name ("Tab", "Up", "Return", "a"), with Shift held when asked. */
+    void tap (const char* keyName, bool shift = false);
+
+private:
+    void* display = nullptr;
+
+    FakeKeyboard (const FakeKeyboard&) = delete;
+    FakeKeyboard& operator= (const FakeKeyboard&) = delete;
+};
+
 } // namespace testsupport

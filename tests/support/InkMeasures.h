@@ -38,11 +38,12 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image, int threshold =
 }
 
 /** The smallest rectangle holding every pixel in which two images of one size differ by more than
-    `tolerance` in red, green, blue or alpha; empty when none does. Painting a widget once with a text and once
-    without it finds where the text's ink lies, whatever it is drawn over. */
-inline juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+    `tolerance` in red, green, blue or alpha (only inside `within`, when given); empty when none does. Painting a widget
+   once with a text and once without it finds where the text's ink lies, whatever it is drawn over. */
+inline juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, int tolerance = 0,
+                                              juce::Rectangle<int> within = {})
 {
-    return markedBounds (a.getBounds(),
+    return markedBounds (within.isEmpty() ? a.getBounds() : within.getIntersection (a.getBounds()),
                          [&] (int x, int y)
                          {
                              const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);

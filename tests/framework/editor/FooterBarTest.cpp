@@ -288,7 +288,10 @@ TEST_F (FooterHelpLine, LongHelpFallsBackToTwoLinesInTheSmallerFont)
     EXPECT_LT (lastInkedColumn (snapshot(), line.colour), line.area.getRight());
 }
 
-TEST_F (FooterHelpLine, AHelpTextThatTwoLinesWouldCutTakesAThirdInAFontThatFillsTheArea)
+// A help text too long for two lines keeps the two-line font and rises above the footer by the lines it needs: the
+// area grows upwards, so its last line stands where a two-line text's does, and the help panel over the content
+// shows it whole.
+TEST_F (FooterHelpLine, AHelpTextThatTwoLinesWouldCutRisesAboveTheFooterInTheTwoLineFont)
 {
     const juce::String help ("Mode: Modern = the classic curve; Vintage = magnetic hysteresis (Jiles-Atherton), "
                              "rounder transients, more CPU (runs at 16x at 44.1/48 kHz)");
@@ -299,8 +302,10 @@ TEST_F (FooterHelpLine, AHelpTextThatTwoLinesWouldCutTakesAThirdInAFontThatFills
     const auto line = footer.getHelpLine();
     ASSERT_TRUE (line.twoLines);
     EXPECT_EQ (line.maxLines, 3);
-    EXPECT_FLOAT_EQ (line.font.getHeight(), 10.0f);
+    EXPECT_FLOAT_EQ (line.font.getHeight(), 11.0f);
     EXPECT_EQ (line.text, help);
+    EXPECT_TRUE (line.risesAbove());
+    EXPECT_EQ (line.area, juce::Rectangle<int> (14, 2 - 11, 250, 30 + 11)) << "one line higher, the same bottom";
 
     // Every character is laid out once, in order, with no dots of a cut line, all inside the area.
     auto glyphs = vorn::FooterBar::arrangeWrapped (line);
@@ -310,8 +315,15 @@ TEST_F (FooterHelpLine, AHelpTextThatTwoLinesWouldCutTakesAThirdInAFontThatFills
     EXPECT_EQ (laidOut.removeCharacters (" "), help.removeCharacters (" "));
     EXPECT_TRUE (line.area.toFloat().contains (glyphs.getBoundingBox (0, -1, true)));
 
-    // Three bands of ink, none past the area.
-    const auto image = snapshot();
+    // The panel covers the footer's help column and the line above it, and shows three bands of ink, none past the
+    // area; the footer itself draws none of the text.
+    auto& panel = footer.getHelpPanel();
+    ASSERT_EQ (panel.getParentComponent(), &content);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 588 - 11, 250 + 14 + 6, 32 + 11));
+    EXPECT_TRUE (inkedRows (snapshot(), line.colour).empty());
+
+    const auto image = content.createComponentSnapshot (panel.getBounds(), true, 1.0f);
     const auto rows = inkedRows (image, line.colour);
     ASSERT_FALSE (rows.empty());
     int bands = 1;
@@ -320,11 +332,13 @@ TEST_F (FooterHelpLine, AHelpTextThatTwoLinesWouldCutTakesAThirdInAFontThatFills
     EXPECT_EQ (bands, 3);
     EXPECT_LT (lastInkedColumn (image, line.colour), line.area.getRight());
 
-    // A text that two lines hold keeps them, in the 11 px font.
+    // A text that two lines hold keeps them, in the 11 px font, in the footer; the panel goes.
     showHelp ("Drift: slow random pitch wander, never repeats. Moves the timing: keep at 0 on one mic of a "
               "multi-miked source");
     EXPECT_EQ (footer.getHelpLine().maxLines, 2);
+    EXPECT_FALSE (footer.getHelpLine().risesAbove());
     EXPECT_FLOAT_EQ (footer.getHelpLine().font.getHeight(), 11.0f);
+    EXPECT_FALSE (panel.isVisible());
 }
 
 TEST_F (FooterHelpLine, EndsTwelvePixelsLeftOfTheLeftmostVisibleChip)

@@ -3,6 +3,7 @@
 #include "framework/editor/Fonts.h"
 #include "framework/editor/HeaderIcons.h"
 #include "framework/editor/HelpText.h"
+#include "framework/editor/PresetBrowser.h"
 #include "framework/editor/ProductTables.h"
 #include "framework/editor/TeskaFinish.h"
 #include "support/InkMeasures.h"
@@ -190,6 +191,30 @@ TEST_F (HeaderBarTest, TheBrandBlockStaysClearOfThePresetGroupAtEveryWidth)
     }
 }
 
+// The instrument skin's frame leaves the header 768 px: the preset group, centred, would put the save button over the
+// undo button. It moves left instead, ending a gap short of the undo button, and the brand block keeps clear of it.
+// A skin chosen while the header shows lays it out again in that skin.
+TEST_F (HeaderBarTest, InTheInstrumentSkinTheSaveButtonStaysClearOfTheUndoButton)
+{
+    vorn::Accent accent;
+    vorn::applySkin (vorn::Skin::instrument, accent);
+    header->sendLookAndFeelChange();
+    header->setBounds (0, 0, 768, 52);
+
+    const auto save = header->getSaveButton().getBounds(), undo = header->getUndoButton().getBounds();
+    EXPECT_EQ (undo, juce::Rectangle<int> (524, 8, 28, 34)) << "the right-hand buttons keep their place";
+    EXPECT_LE (save.getRight() + 8, undo.getX()) << "save " << save.toString() << ", undo " << undo.toString();
+    EXPECT_LE (header->getBrandArea().getRight() + 8, header->getPreviousButton().getX());
+    EXPECT_EQ (header->getPresetField().getX() - header->getPreviousButton().getX(), 32);
+
+    EXPECT_EQ (header->getChipA().getWidth(), 40);
+
+    // Back in the teska skin, at the same size, the chips take the teska width at once.
+    vorn::applySkin (vorn::Skin::teska, accent);
+    header->sendLookAndFeelChange();
+    EXPECT_EQ (header->getChipA().getWidth(), 30);
+}
+
 TEST_F (HeaderBarTest, AVerySmallHeaderGivesNothingANegativeSizeAndPaints)
 {
     for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (20, 10), juce::Point<int> (60, 20) })
@@ -218,7 +243,9 @@ TEST_F (HeaderBarTest, ChildrenCarryTheirHelpTexts)
     EXPECT_EQ (vorn::findHelpText (&header->getChipA()), "A/B: switch between two settings to compare them");
     EXPECT_EQ (header->getChipB().getDescription(), "A/B: switch between two settings to compare them");
     EXPECT_EQ (header->getSettingsButton().getTitle(), "Settings");
-    EXPECT_FALSE (header->getPresetField().getWantsKeyboardFocus());
+    // The field can be reached with the keyboard (Return opens the browser); a click does not focus it.
+    EXPECT_TRUE (header->getPresetField().getWantsKeyboardFocus());
+    EXPECT_FALSE (header->getPresetField().getMouseClickGrabsKeyboardFocus());
 }
 
 TEST_F (HeaderBarTest, TheAChipOnTheActiveSlotChangesNothing)
@@ -565,6 +592,39 @@ protected:
         static_cast<juce::Component&> (prompt).keyPressed (juce::KeyPress (keyCode));
     }
 
+    /** Brings the window to the front with the keyboard, as a click into it would; its peer. */
+    juce::ComponentPeer& takeTheKeyboard()
+    {
+        window.toFront (true);
+        auto* peer = window.getPeer();
+        for (int i = 0; i < 300 && ! peer->isFocused(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        EXPECT_TRUE (peer->isFocused());
+        return *peer;
+    }
+
+    /** A click on the component as a host may deliver it: the window loses the keyboard to the system while the
+        button is down and gets it back after the release has run. */
+    void clickLosingTheKeyboardMeanwhile (juce::ComponentPeer& peer, juce::Component& target)
+    {
+        const auto at = window.getLocalArea (&target, target.getLocalBounds()).getCentre().toFloat();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+        const auto now = juce::Time::currentTimeMillis();
+        peer.handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
+        peer.handleFocusLoss();
+        peer.handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 30);
+        peer.handleFocusGain();
+        settle();
+    }
+
+    /** Types the text as the window's peer receives the keys; what the prompt's name then holds. */
+    juce::String typeIntoThePrompt (juce::ComponentPeer& peer, const juce::String& text)
+    {
+        for (const auto character : text)
+            peer.handleKeyPress ((int) character, character);
+        return header->getPrompt() != nullptr ? header->getPrompt()->getTextEditorContents ("text") : juce::String();
+    }
+
     juce::StringArray userPresetFiles() const
     {
         juce::StringArray names;
@@ -592,6 +652,62 @@ TEST_F (HeaderPromptTest, TheSavePromptOpensInsideTheWindowWithTheNameSelected)
     EXPECT_TRUE (prompt.isCurrentlyModal());
     settle();
     EXPECT_TRUE (text->hasKeyboardFocus (false));
+}
+
+// In a host the window can lose the keyboard to the system around a click and get it back after the click has
+// run: the component that had the focus before then takes it back if it is still showing. "Save..." in the browser
+// opens the prompt, and typing at once must still replace the proposed name, as it does from the header's button.
+TEST_F (HeaderPromptTest, TheSavePromptFromTheBrowserKeepsTheKeyboardWhenTheWindowGetsItBackLate)
+{
+    auto& peer = takeTheKeyboard();
+    pressField();
+    auto* browser = header->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (browser->getSearchBox().hasKeyboardFocus (false));
+
+    clickLosingTheKeyboardMeanwhile (peer, browser->getKey (vorn::PresetBrowser::saveKey));
+
+    auto* prompt = header->getPrompt();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->getName(), "Save preset");
+    EXPECT_TRUE (prompt->getTextEditor ("text")->hasKeyboardFocus (false));
+    EXPECT_EQ (typeIntoThePrompt (peer, "Tape bus"), "Tape bus") << "the name typed at once replaces the proposed one";
+}
+
+// The same from the header's save button while a control has the keyboard focus: the window getting the keyboard
+// back hands it to that control, under the prompt, and the prompt takes it back at once.
+TEST_F (HeaderPromptTest, TheSavePromptKeepsTheKeyboardFromAControlThatHadTheFocus)
+{
+    auto& peer = takeTheKeyboard();
+    auto& previous = header->getPreviousButton();
+    previous.grabKeyboardFocus();
+    ASSERT_TRUE (previous.hasKeyboardFocus (false));
+
+    clickLosingTheKeyboardMeanwhile (peer, header->getSaveButton());
+
+    auto* prompt = header->getPrompt();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_TRUE (prompt->getTextEditor ("text")->hasKeyboardFocus (false));
+    EXPECT_FALSE (previous.hasKeyboardFocus (false));
+    EXPECT_EQ (typeIntoThePrompt (peer, "Tape bus"), "Tape bus");
+}
+
+// The preset field is reached with the keyboard like every control: Return opens the browser with the search box
+// focused, and Escape there closes it and gives the focus back to the field.
+TEST_F (HeaderPromptTest, ReturnOnThePresetFieldOpensTheBrowserAndEscapeComesBackToTheField)
+{
+    auto& peer = takeTheKeyboard();
+    auto& field = header->getPresetField();
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    EXPECT_TRUE (peer.handleKeyPress (juce::KeyPress::returnKey, 0));
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    EXPECT_TRUE (header->getPresetBrowser()->getSearchBox().hasKeyboardFocus (false));
+
+    EXPECT_TRUE (peer.handleKeyPress (juce::KeyPress::escapeKey, 0));
+    settle();
+    EXPECT_EQ (header->getPresetBrowser(), nullptr);
+    EXPECT_TRUE (field.hasKeyboardFocus (false));
 }
 
 struct PromptCase

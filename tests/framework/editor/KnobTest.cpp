@@ -1063,6 +1063,24 @@ TEST (KnobLayout, StudioAndInstrumentPutTheTextsBelowTheDial)
     }
 }
 
+// A skin chosen while the knob shows lays it out again as that skin lays out a knob of its size.
+TEST (KnobLayout, ALiveSkinChangeLaysTheKnobOutInTheNewSkin)
+{
+    ParameterHost host{ vorn::params::percent ("drive", "Drive", 0.0f, 100.0f, 30.0f) };
+    const SkinFor teska (vorn::Skin::teska);
+    vorn::Knob knob (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+    knob.setBounds (0, 0, 96, 128);
+
+    const SkinFor studio (vorn::Skin::studio);
+    knob.sendLookAndFeelChange();
+    vorn::Knob fresh (host.at (0), nullptr, "Drive", vorn::Knob::unipolar);
+    fresh.setBounds (0, 0, 96, 128);
+
+    EXPECT_EQ (knob.getDialArea(), fresh.getDialArea());
+    EXPECT_EQ (knob.getLabelArea(), fresh.getLabelArea());
+    EXPECT_EQ (knob.getValueArea(), fresh.getValueArea());
+}
+
 TEST (KnobPaint, ValueTextSplitsIntoNumberAndUnit)
 {
     const struct

@@ -287,12 +287,14 @@ TEST_F (LookAndFeelDrawing, TheCornerResizerShowsThreeDotsExceptInTheInstrumentS
 
     useSkin (Skin::teska);
     const auto idle = draw (false), over = draw (true);
-    for (const auto& [x, y] : { std::pair (14, 14), std::pair (9, 14), std::pair (14, 9) })
+    // Tucked into the corner: two dots 4 px in from the right edge, one of them beside a third 2 px above the bottom.
+    for (const auto& [x, y] : { std::pair (16, 18), std::pair (16, 13), std::pair (11, 18) })
     {
         EXPECT_GT (over.getPixelAt (x, y).getAlpha(), idle.getPixelAt (x, y).getAlpha());
         EXPECT_GT (idle.getPixelAt (x, y).getAlpha(), 30);
     }
     EXPECT_EQ (idle.getPixelAt (9, 9).getAlpha(), 0);
+    EXPECT_EQ (idle.getPixelAt (11, 13).getAlpha(), 0);
 
     useSkin (Skin::instrument);
     EXPECT_TRUE (inkBounds (draw (true)).isEmpty());

@@ -78,6 +78,32 @@ TEST_F (TwoEditors, BelowTheRenderScaleTheSecondEditorAlsoDrawsTheFirstOnesDevic
     EXPECT_TRUE (second.cache.device.image.isValid());
 }
 
+// The device copies kept beside a plate count in the store's bound, and a plate nobody draws any longer goes when the
+// unused are given back, unless it was drawn at the last look-up: what a closing window showed last stays.
+TEST_F (TwoEditors, TheDeviceCopiesCountInTheBoundAndWhatNobodyDrawsIsGivenBack)
+{
+    auto& store = *PlateImageCache::getInstance();
+    const juce::Rectangle<int> bounds (4, 4, 150, 80);
+    first.paint (bounds, 1.0f, 1, 5);
+    ASSERT_TRUE (first.cache.device.image.isValid());
+    EXPECT_EQ (store.pixels(), pixelsOf (first.cache.image) + pixelsOf (first.cache.device.image));
+
+    // The first editor closes; the second draws another plate, last of all, and closes too.
+    first.cache = {};
+    second.paint (bounds.withWidth (151), 1.0f, 1, 5);
+    second.cache = {};
+    ASSERT_EQ (store.size(), 2u);
+
+    store.releaseUnused();
+    EXPECT_EQ (store.size(), 1u);
+
+    // The one left is the plate drawn last: drawing it renders nothing; the other one has to be rendered anew.
+    second.paint (bounds.withWidth (151), 1.0f, 1, 5);
+    EXPECT_EQ (store.size(), 1u);
+    first.paint (bounds, 1.0f, 1, 5);
+    EXPECT_EQ (store.size(), 2u);
+}
+
 TEST_F (TwoEditors, AChangeOfSizeScaleFinishOrStyleRendersAnew)
 {
     const juce::Rectangle<int> bounds (4, 4, 150, 80);

@@ -527,7 +527,11 @@ TEST_F (PresetBrowserTest, AUserPresetsMenuRenamesAndDeletesToTheTrash)
     EXPECT_EQ (idsOf (items), (std::vector<int>{ 1, 2, 3, 0, 4, 6 }));
     EXPECT_EQ (items[0].text, "Remove \"My Sound\" from favourites");
     EXPECT_EQ (items[1].text, "Rename \"My Sound\"...");
+#if JUCE_WINDOWS
     EXPECT_EQ (items[2].text, "Delete \"My Sound\" (to Recycle Bin)");
+#else
+    EXPECT_EQ (items[2].text, "Delete \"My Sound\" (to Trash)") << "the word of the system the presets go to";
+#endif
 
     std::vector<juce::String> order;
     browser->onClose = [&]

@@ -1,5 +1,7 @@
 #include "framework/editor/SegmentSwitch.h"
 
+#include "framework/editor/Fonts.h"
+#include "framework/editor/TextDrawing.h"
 #include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
 #include "support/ScopedSkinState.h"
@@ -296,17 +298,31 @@ protected:
         vorn::applySkin (vorn::Skin::teska, accent);
     }
 
-    /** The switch painted at the case's scale with every text blank but segment `shown`'s. */
-    static juce::Image paintWithOnly (const LabelFitCase& c, int shown, int selected)
+    /** The switch painted at the case's scale, with its texts or with every text blank. */
+    static juce::Image paint (const LabelFitCase& c, bool withTexts, int selected)
     {
         juce::StringArray texts;
-        for (int i = 0; i < c.segments.size(); ++i)
-            texts.add (i == shown ? c.segments[i] : juce::String());
+        for (const auto& text : c.segments)
+            texts.add (withTexts ? text : juce::String());
 
         vorn::teska::SegmentSwitch s (texts, "Switch");
         s.setSize (c.width, c.height);
         s.setIndexSilently (selected);
         return testsupport::componentImage (s, c.scale);
+    }
+
+    /** Segment i's rectangle in design pixels. */
+    static juce::Rectangle<float> segmentArea (const LabelFitCase& c, int i)
+    {
+        const auto sw = ((float) c.width - 2.0f - 4.8f) / (float) c.segments.size();
+        return { 3.4f + (float) i * sw, 3.4f, sw, (float) c.height - 2.0f - 4.8f };
+    }
+
+    /** The ink of segment i's text, in the switch painted with `selected` lit. */
+    static juce::Rectangle<int> labelInk (const LabelFitCase& c, int i, int selected)
+    {
+        return testsupport::differenceBounds (paint (c, true, selected), paint (c, false, selected), 0,
+                                              (segmentArea (c, i) * c.scale).getSmallestIntegerContainer());
     }
 
     testsupport::ScopedSkinState skinState;
@@ -317,25 +333,62 @@ TEST_P (SegmentLabelFit, EveryTextSitsInsideItsSegmentWithAMargin)
 {
     const auto& c = GetParam();
     const auto n = c.segments.size();
-    const auto sw = ((float) c.width - 2.0f - 4.8f) / (float) n;
-    const auto sh = (float) c.height - 2.0f - 4.8f;
 
     for (int i = 0; i < n; ++i)
         for (const auto selected : { i, n == 1 ? -1 : (i + 1) % n })
         {
             SCOPED_TRACE (testing::Message() << c.segments[i] << (selected == i ? " lit" : " unlit"));
-            const auto ink =
-                testsupport::differenceBounds (paintWithOnly (c, i, selected), paintWithOnly (c, -2, selected));
-            const juce::Rectangle<float> segment (3.4f + (float) i * sw, 3.4f, sw, sh);
+            const auto ink = labelInk (c, i, selected);
+            const auto segment = segmentArea (c, i);
             EXPECT_TRUE (testsupport::inkInsideWithMargin (ink, segment, c.scale, 2.0f))
                 << "ink " << ink.toString() << " in segment " << (segment * c.scale).toString();
         }
+}
+
+// The labels of one switch are drawn in one size. Each label's ink stands as high, against the same word written
+// at the switch's full font size, as every other label's does: a label squeezed alone into its segment would stand
+// lower than its neighbours.
+TEST_P (SegmentLabelFit, TheLabelsOfOneSwitchShareOneSize)
+{
+    const auto& c = GetParam();
+    const auto n = c.segments.size();
+
+    if (n < 2)
+        GTEST_SKIP() << "a lamp has one label";
+
+    const auto fullSizeInkHeight = [&c] (const juce::String& text)
+    {
+        const auto image =
+            testsupport::paintedImage (juce::roundToInt (200 * c.scale), juce::roundToInt (60 * c.scale),
+                                       [&] (juce::Graphics& g)
+                                       {
+                                           g.addTransform (juce::AffineTransform::scale (c.scale));
+                                           g.setColour (juce::Colours::white);
+                                           g.setFont (vorn::condensedFont (10.5f, 3, false));
+                                           vorn::drawTextLine (g, text, 10, 40, juce::Justification::left);
+                                       });
+        return (float) testsupport::inkBounds (image).getHeight();
+    };
+
+    for (const auto selected : { 0, n - 1 })
+    {
+        SCOPED_TRACE (selected);
+        const auto relativeHeight = [&] (int i)
+        {
+            return (float) labelInk (c, i, selected).getHeight() / fullSizeInkHeight (c.segments[i]);
+        };
+
+        const auto first = relativeHeight (0);
+        for (int i = 1; i < n; ++i)
+            EXPECT_NEAR (relativeHeight (i), first, 0.05f) << c.segments[i] << " against " << c.segments[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (
     ProductSwitches, SegmentLabelFit,
     ::testing::Values (LabelFitCase{ "TapeTypeAtScale1", { "Clean", "Warm", "Crushed" }, 132, 26, 1.0f },
                        LabelFitCase{ "TapeTypeAtScale2", { "Clean", "Warm", "Crushed" }, 132, 26, 2.0f },
+                       LabelFitCase{ "TapeTypeAtScale4", { "Clean", "Warm", "Crushed" }, 132, 26, 4.0f },
                        LabelFitCase{ "TapeSpeedAtScale1", { "30", "15", "7.5" }, 104, 26, 1.0f },
                        LabelFitCase{ "TapeSpeedAtScale2", { "30", "15", "7.5" }, 104, 26, 2.0f },
                        LabelFitCase{ "AutoLampAtScale1", { "AUTO" }, 51, 22, 1.0f },

@@ -27,8 +27,9 @@ struct HeldButtons : vorn::MouseButtons
 class FrameEditor : public vorn::VornEditor
 {
 public:
-    explicit FrameEditor (vorn::VornProcessor& p, vorn::Accent accentToUse = {})
-        : vorn::VornEditor (p, testing_support::TestProduct::productWord, accentToUse, 820, 620)
+    explicit FrameEditor (vorn::VornProcessor& p, vorn::Accent accentToUse = {}, int designWidth = 820,
+                          int designHeight = 620)
+        : vorn::VornEditor (p, testing_support::TestProduct::productWord, accentToUse, designWidth, designHeight)
     {
         finishSetup();
         setMouseButtons (buttons);
@@ -95,6 +96,78 @@ juce::Point<int> sizeOf (const juce::Component& c)
 }
 
 //==============================================================================
+/** The ticks and the enabled state of the settings menu's interface sizes, as "75%:on" or "200%:off", with a "*"
+    for the ticked one. */
+juce::String interfaceSizes (vorn::HeaderBar& header)
+{
+    juce::StringArray entries;
+    const auto menu = header.createSettingsMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Interface size" && it.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator size (*it.getItem().subMenu); size.next();)
+                entries.add (size.getItem().text + (size.getItem().isTicked ? "*" : "") + ":"
+                             + (size.getItem().isEnabled ? "on" : "off"));
+    return entries.joinIntoString (" ");
+}
+
+/** A host window whose frame cannot get narrower than its own toolbar: it keeps the editor at least 820 wide. */
+struct NarrowRefusingHost : juce::Component
+{
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (child->getWidth() < 820)
+            child->setSize (820, 620);
+    }
+};
+
+// A size the host keeps the window from taking is no longer offered, and the tick stays on the size the window has.
+TEST_F (VornEditorTest, TheMenuGreysOutASizeTheHostRefused)
+{
+    vorn::VornEditor::refusedInterfaceScales().clear();
+    NarrowRefusingHost host;
+    host.setSize (820, 620);
+    FrameEditor editor (processor);
+    host.addAndMakeVisible (editor);
+    editor.cachedRenderScale = 1.0f; // painted once, as any editor the user can reach the menu of
+
+    EXPECT_EQ (interfaceSizes (editor.header), "75%:on 100%*:on 125%:on 150%:on 175%:on 200%:on");
+    editor.header.onInterfaceScale (0.75f);
+    editor.settleResize();
+    editor.settleResize();
+
+    EXPECT_EQ (sizeOf (editor), juce::Point<int> (820, 620));
+    EXPECT_EQ (interfaceSizes (editor.header), "75%:off 100%*:on 125%:on 150%:on 175%:on 200%:on");
+
+    // A size the host gives stays offered.
+    editor.header.onInterfaceScale (1.25f);
+    editor.settleResize();
+    EXPECT_EQ (interfaceSizes (editor.header), "75%:off 100%:on 125%*:on 150%:on 175%:on 200%:on");
+    vorn::VornEditor::refusedInterfaceScales().clear();
+}
+
+// On screen, the menu offers only the sizes at which the window fits the work area of its display.
+TEST_F (VornEditorTest, OnScreenTheMenuOffersOnlySizesThatFitTheDisplaysWorkArea)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "a window needs an X display";
+
+    vorn::VornEditor::refusedInterfaceScales().clear();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+
+    // A design a little wider than the work area at 1.6 times its size: 150 % fits, 175 % and 200 % do not.
+    const auto work = display->userArea;
+    const auto designWidth = juce::roundToInt ((float) work.getWidth() / 1.6f);
+    const auto designHeight = juce::jmin (designWidth, juce::roundToInt ((float) work.getHeight() / 2.5f));
+    processor.setUiScale (0.75f);
+    FrameEditor editor (processor, {}, designWidth, designHeight);
+    editor.setTopLeftPosition (work.getPosition());
+    editor.addToDesktop (0);
+
+    EXPECT_EQ (interfaceSizes (editor.header), "75%*:on 100%:on 125%:on 150%:on 175%:off 200%:off");
+    editor.removeFromDesktop();
+}
+
 TEST_F (VornEditorTest, OpensAtTheSavedInterfaceScaleWithinItsLimits)
 {
     const struct

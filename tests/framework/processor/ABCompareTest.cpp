@@ -290,3 +290,52 @@ TEST_F (ABCompareTest, AStateRestoreDuringASwitchKeepsItsValues)
     for (const auto* id : { "drive", "tone", "noise", "mix" })
         EXPECT_NEAR (value (id), realValue (source.valueTreeState, id), 1.0e-3f) << id;
 }
+
+// A switch is one step of the undo history: one undo gives back the slot that was left, every parameter of it and
+// the active slot too, and one redo the slot that was entered; the host still sees one gesture per parameter.
+TEST_F (ABCompareTest, OneUndoGivesBackTheSlotLeftWholeAndOneRedoTheSlotEntered)
+{
+    const std::pair<const char*, float> onA[] = { { "input", 4.0f }, { "output", -3.0f }, { "drive", 10.0f },
+                                                  { "tone", 20.0f }, { "noise", 5.0f },   { "mix", 90.0f },
+                                                  { "mode", 0.0f },  { "quality", 1.0f } };
+    const std::pair<const char*, float> onB[] = { { "input", -6.0f }, { "output", 7.0f }, { "drive", 75.0f },
+                                                  { "tone", 65.0f },  { "noise", 40.0f }, { "mix", 35.0f },
+                                                  { "mode", 2.0f },   { "quality", 4.0f } };
+    const auto setAll = [this] (const auto& values)
+    {
+        for (const auto& [id, v] : values)
+            set (id, v);
+    };
+    const auto expectAll = [this] (const auto& values, const char* what)
+    {
+        for (const auto& [id, v] : values)
+            EXPECT_FLOAT_EQ (value (id), v) << what << ": " << id;
+    };
+
+    setAll (onA);
+    ab.setActive (1);
+    setAll (onB);
+    processor.undoManager.clearUndoHistory();
+
+    GestureCounter gestures (processor);
+    ab.setActive (0);
+    expectAll (onA, "after the switch");
+    for (const auto& [id, v] : onA)
+        EXPECT_EQ (gestures.beginsFor (id), 1) << id;
+    EXPECT_EQ (gestures.ends, gestures.begins);
+
+    ChangeCounter changes (ab);
+    ASSERT_TRUE (processor.undoManager.undo());
+    expectAll (onB, "after one undo");
+    EXPECT_EQ (ab.getActive(), 1) << "B, the slot the switch left, is lit again";
+    EXPECT_GE (changes.drain(), 1);
+    EXPECT_FALSE (processor.undoManager.canUndo()) << "the switch was one step";
+
+    ASSERT_TRUE (processor.undoManager.redo());
+    expectAll (onA, "after one redo");
+    EXPECT_EQ (ab.getActive(), 0);
+
+    // The slots followed as well: switching to B now brings B's setting back, as it did before the undo.
+    ab.setActive (1);
+    expectAll (onB, "switched to B again");
+}

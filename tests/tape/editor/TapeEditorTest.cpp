@@ -1,5 +1,6 @@
 #include "tape/editor/TapeEditor.h"
 
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/HelpText.h"
 #include "framework/editor/TextDrawing.h"
 #include "framework/editor/ToggleChip.h"
@@ -13,6 +14,10 @@
 #include "tape/processor/TapeProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -508,8 +513,19 @@ void collectHelpCarriers (juce::Component& c, std::vector<juce::Component*>& fou
         collectHelpCarriers (*child, found);
 }
 
-// The footer shows each of the product's help texts whole: no ink past the help area, and as much ink inside
-// it as the whole text leaves when written out on one line in the same font (a text cut short leaves less).
+/** The content's picture around the footer's help line: the footer, and the help panel when the text rises above
+    it. The help area in the picture's coordinates goes to `area`. */
+juce::Image helpPicture (TapeEditor& editor, const vorn::FooterBar::HelpLine& line, juce::Rectangle<int>& area)
+{
+    auto& footer = editor.getFooter();
+    const auto shown = footer.getBounds().withTop (footer.getY() + juce::jmin (line.area.getY(), 0) - 2);
+    area = line.area.translated (footer.getX() - shown.getX(), footer.getY() - shown.getY());
+    return editor.getContent().createComponentSnapshot (shown, true, 1.0f);
+}
+
+// The footer shows each of the product's help texts whole, at least in the footer's two-line size: no ink past the
+// help area, and as much ink inside it as the whole text leaves when written out on one line in the same font (a
+// text cut short leaves less).
 TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
 {
     auto& footer = editor->getFooter();
@@ -525,14 +541,15 @@ TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
         const auto line = footer.getHelpLine();
         ASSERT_TRUE (line.isDrawn());
         ASSERT_EQ (line.text, help);
-        EXPECT_GE (line.font.getHeight(), 10.0f);
+        EXPECT_GE (line.font.getHeight(), 11.0f);
 
-        const auto image = testsupport::componentImage (footer, 1.0f, juce::Colours::black);
-        const auto background = image.getPixelAt (line.area.getX() - 6, line.area.getCentreY());
+        juce::Rectangle<int> area;
+        const auto image = helpPicture (*editor, line, area);
+        const auto background = image.getPixelAt (area.getX() - 6, area.getBottom() - 6);
         const auto ink = background.overlaidWith (line.colour);
 
         // As painted: no ink past the area, and the whole text's worth of it inside.
-        EXPECT_LT (inkCoverage (image, { line.area.getRight(), 1, 6, footer.getHeight() - 1 }, ink, background), 1.0);
+        EXPECT_LT (inkCoverage (image, { area.getRight(), area.getY(), 5, area.getHeight() }, ink, background), 1.0);
 
         juce::Image whole (juce::Image::ARGB, 2000, 40, true);
         {
@@ -543,8 +560,459 @@ TEST_F (TapeEditorTest, TheFooterShowsEveryHelpTextWhole)
             vorn::drawTextLine (g, help, 4, 26, juce::Justification::left);
         }
         const auto expected = inkCoverage (whole, whole.getBounds(), ink, background);
-        EXPECT_NEAR (inkCoverage (image, line.area, ink, background), expected, 0.04 * expected);
+        EXPECT_NEAR (inkCoverage (image, area, ink, background), expected, 0.04 * expected);
     }
+}
+
+/** The rows of the window's picture that hold the help text's glyphs, where the help is drawn in `textColour`: a
+    row counts when a pixel of it stands at least half-way from the background towards the text's colour. */
+std::vector<int> helpRows (const juce::Image& window, juce::Rectangle<int> columns, juce::Colour background,
+                           juce::Colour text)
+{
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+               + std::abs (a.getBlue() - b.getBlue());
+    };
+    std::vector<int> rows;
+    for (int y = columns.getY(); y < columns.getBottom(); ++y)
+        for (int x = columns.getX(); x < columns.getRight(); ++x)
+            if (distance (window.getPixelAt (x, y), text) * 2 < distance (background, text))
+            {
+                rows.push_back (y);
+                break;
+            }
+    return rows;
+}
+
+/** The tops of the bands of consecutive rows. */
+std::vector<int> bandTops (const std::vector<int>& rows)
+{
+    std::vector<int> tops;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i] > rows[i - 1] + 1)
+            tops.push_back (rows[i]);
+    return tops;
+}
+
+class TapeEditorLongHelp : public TapeEditorTest, public ::testing::WithParamInterface<float>
+{
+};
+
+// The four long help texts (Mode, Tape speed, Tape type, Emphasis) read at the footer's two-line size at every scale:
+// their lines stand a two-line text's line pitch apart, and their last line keeps the clear space above the window's
+// bottom that a two-line text's last line keeps.
+TEST_P (TapeEditorLongHelp, ReadsAtTheTwoLineSizeWithTheTwoLineTextsBottomMargin)
+{
+    const auto scale = GetParam();
+    auto& footer = editor->getFooter();
+    auto& plates = editor->getPlates();
+    editor->setInterfaceScale (scale);
+    const auto s = (float) editor->getWidth() / 820.0f;
+
+    const auto measure = [&] (juce::Component& control)
+    {
+        footer.mouseEnter (testsupport::mouseEventOn (control, { 1.0f, 1.0f }));
+        const auto image = snapshot();
+        const auto line = footer.getHelpLine();
+        // The help area as the window shows it.
+        const auto area =
+            (line.area.translated (footer.getX(), footer.getY()).toFloat() * s).getSmallestIntegerContainer();
+        const auto columns = area.withWidth (juce::roundToInt (150.0f * s)).withBottom (image.getHeight());
+        const auto background = image.getPixelAt (juce::roundToInt (8.0f * s), image.getHeight() - 3);
+        return helpRows (image, columns, background, background.overlaidWith (line.colour));
+    };
+
+    // Drift's text takes two lines: the reference.
+    const auto twoLines = measure (plates.getKnob (7));
+    const auto twoTops = bandTops (twoLines);
+    ASSERT_EQ (twoTops.size(), 2u);
+    const auto pitch = twoTops[1] - twoTops[0];
+    const auto bottomMargin = editor->getHeight() - 1 - twoLines.back();
+    EXPECT_GE ((float) pitch, 10.5f * s) << "two lines of the 11 px font";
+
+    for (auto* control : std::initializer_list<juce::Component*>{ &editor->getModeBox(), &plates.getSpeedSwitch(),
+                                                                  &plates.getTypeSwitch(), &plates.getKnob (4) })
+    {
+        SCOPED_TRACE (control->getTitle());
+        const auto rows = measure (*control);
+        const auto tops = bandTops (rows);
+        ASSERT_GE (tops.size(), 3u);
+
+        for (size_t i = 1; i < tops.size(); ++i)
+            EXPECT_NEAR (tops[i] - tops[i - 1], pitch, 1.0f + s) << "line " << i;
+
+        EXPECT_NEAR (editor->getHeight() - 1 - rows.back(), bottomMargin, 1.0f + s);
+        EXPECT_GE ((float) (editor->getHeight() - 1 - rows.back()), 2.0f * s) << "clear of the window's last rows";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, TapeEditorLongHelp, ::testing::Values (0.75f, 1.0f, 2.0f),
+                          [] (const auto& each) {
+                              return each.param == 0.75f ? "Scale75" : each.param == 1.0f ? "Scale100" : "Scale200";
+                          });
+
+} // namespace
+
+namespace
+{
+
+// Twenty-five editors opened one after another at mixed sizes and pixel densities, each painted and closed: once the
+// last has closed, the shared image stores keep no more than the pictures the last one showed, so a host that once
+// showed the window large does not keep those pictures until it quits.
+TEST (TapeEditorStores, AfterTheLastEditorClosesTheStoresKeepOnlyWhatItShowedLast)
+{
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform presets;
+    tape::TapeProcessor processor;
+    const float scales[] = { 0.75f, 1.0f, 1.25f, 1.5f, 2.0f };
+    const auto showAndClose = [&processor] (float scale, float density)
+    {
+        auto editor = std::make_unique<TapeEditor> (processor);
+        editor->setInterfaceScale (scale);
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, density);
+    };
+
+    // What one editor at the last size and density takes.
+    vorn::teska::editorImageStores::clear();
+    showAndClose (1.25f, 2.0f);
+    const auto oneEditor = vorn::teska::editorImageStores::bytes();
+    ASSERT_GT (oneEditor, 0);
+
+    vorn::teska::editorImageStores::clear();
+    for (int i = 0; i < 24; ++i)
+        showAndClose (scales[(size_t) i % std::size (scales)], i % 2 == 0 ? 1.0f : 2.0f);
+    showAndClose (1.25f, 2.0f);
+
+    EXPECT_LE (vorn::teska::editorImageStores::bytes(), oneEditor + oneEditor / 10)
+        << "one editor's pictures take " << oneEditor / 1024 << " kB";
+
+    vorn::teska::editorImageStores::clear();
+}
+
+} // namespace
+
+namespace
+{
+
+/** The editor in a window of its own that has the keyboard, worked with keys as the window's peer receives them. */
+class TapeEditorKeyboard : public TapeEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "keyboard focus needs an X display";
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);
+        ASSERT_TRUE (waitFor ([this] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }))
+            << "the window never got the keyboard";
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+    }
+
+    static bool waitFor (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 300 && ! done(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return done();
+    }
+
+    bool press (int keyCode, int modifiers = 0)
+    {
+        return editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode, juce::ModifierKeys (modifiers), 0));
+    }
+
+    /** What has the focus, by its accessible title; empty for nothing. */
+    static juce::String focused()
+    {
+        auto* c = juce::Component::getCurrentlyFocusedComponent();
+        return c != nullptr ? c->getTitle() : juce::String();
+    }
+
+    /** A press and release of the left button at a point of the editor, as the window's peer receives it. */
+    void click (juce::Point<float> at)
+    {
+        auto* peer = editor->getPeer();
+        const auto now = juce::Time::currentTimeMillis();
+        const auto mouse = juce::MouseInputSource::InputSourceType::mouse;
+        peer->handleMouseEvent (mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, now);
+        peer->handleMouseEvent (mouse, at, juce::ModifierKeys(), 0.0f, 0.0f, now + 20);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    /** Every control in the order Tab reaches it: the header left to right, the first plate's switches, the
+        knobs of both plates row by row, the strip's knob and lamp, and the footer left to right. */
+    const juce::StringArray readingOrder{ "Previous preset",
+                                          "Presets",
+                                          "Next preset",
+                                          "Save",
+                                          "Undo",
+                                          "Redo",
+                                          "A",
+                                          "B",
+                                          "Copy A to B (or B to A)",
+                                          "Settings",
+                                          "Tape speed",
+                                          "Tape type",
+                                          "Input",
+                                          "Asym",
+                                          "Bump",
+                                          "HF Loss",
+                                          "Emphasis",
+                                          "Wow",
+                                          "Flutter",
+                                          "Drift",
+                                          "Rate",
+                                          "Spread",
+                                          "Hiss",
+                                          "Mix",
+                                          "Output",
+                                          "Auto gain",
+                                          "Quality",
+                                          "Mode",
+                                          "Match",
+                                          "Delta",
+                                          "Bypass" };
+};
+
+TEST_F (TapeEditorKeyboard, OpeningAndClickingFocusNothingTabFromNothingFocusesTheFirstControlShiftTabTheLast)
+{
+    EXPECT_EQ (focused(), "");
+    EXPECT_FALSE (press (juce::KeyPress::upKey)) << "with nothing focused, an arrow does nothing";
+
+    // A click on a knob's dial and on the deck leaves the focus where it was: nowhere.
+    auto& inputKnob = editor->getPlates().getKnob (0);
+    click (editor->getLocalArea (&inputKnob, inputKnob.getLocalBounds()).getCentre().toFloat());
+    click ({ 360.0f, 120.0f });
+    EXPECT_EQ (focused(), "");
+
+    EXPECT_TRUE (press (juce::KeyPress::tabKey));
+    EXPECT_EQ (focused(), readingOrder[0]);
+
+    editor->getContent().unfocusAllComponents();
+    EXPECT_TRUE (press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (focused(), readingOrder[readingOrder.size() - 1]);
+}
+
+TEST_F (TapeEditorKeyboard, TabReachesEveryControlInReadingOrderAndShiftTabGoesBack)
+{
+    juce::StringArray reached;
+    for (int i = 0; i < readingOrder.size(); ++i)
+    {
+        press (juce::KeyPress::tabKey);
+        reached.add (focused());
+    }
+    EXPECT_EQ (reached.joinIntoString (", "), readingOrder.joinIntoString (", "));
+
+    press (juce::KeyPress::tabKey);
+    EXPECT_EQ (focused(), readingOrder[0]) << "Tab wraps round";
+
+    juce::StringArray back;
+    for (int i = 0; i < 3; ++i)
+    {
+        press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+        back.add (focused());
+    }
+    EXPECT_EQ (back, juce::StringArray ({ "Bypass", "Delta", "Match" }));
+}
+
+TEST_F (TapeEditorKeyboard, TheArrowsActOnTheControlTabReached)
+{
+    // Tab to the Input knob: Up raises it one step, as the knob's keys do.
+    while (focused() != "Input")
+        ASSERT_TRUE (press (juce::KeyPress::tabKey));
+    const auto input = parameter ("input").getValue();
+    EXPECT_TRUE (press (juce::KeyPress::upKey));
+    EXPECT_NEAR (parameter ("input").getValue(), input + 0.02f, 1.0e-5f);
+
+    // Back to the tape type switch: Right moves it from Warm to Crushed.
+    press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (focused(), "Tape type");
+    ASSERT_FLOAT_EQ (real ("tapeType"), 1.0f);
+    EXPECT_TRUE (press (juce::KeyPress::rightKey));
+    EXPECT_FLOAT_EQ (real ("tapeType"), 2.0f);
+
+    // The footer's Bypass chip, last of all: Return turns it on.
+    editor->getContent().unfocusAllComponents();
+    press (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    ASSERT_EQ (focused(), "Bypass");
+    EXPECT_TRUE (press (juce::KeyPress::returnKey));
+    EXPECT_GE (parameter ("bypass").getValue(), 0.5f);
+}
+
+// Every control that Tab reaches shows it: its picture with the focus differs from its picture without by a ring's
+// worth of pixels, inside the control's own bounds.
+TEST_F (TapeEditorKeyboard, EveryControlTabReachesShowsItsFocusRing)
+{
+    for (int i = 0; i < readingOrder.size(); ++i)
+    {
+        press (juce::KeyPress::tabKey);
+        auto* control = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (control, nullptr);
+        SCOPED_TRACE (control->getTitle());
+
+        const auto focusedPicture = control->createComponentSnapshot (control->getLocalBounds(), true, 2.0f);
+        control->giveAwayKeyboardFocus();
+        const auto unfocusedPicture = control->createComponentSnapshot (control->getLocalBounds(), true, 2.0f);
+        control->grabKeyboardFocus();
+
+        // A ring round the smallest control, at twice the size, is well over a hundred pixels.
+        EXPECT_GE (testsupport::pixelsApart (focusedPicture, unfocusedPicture, 24), 100);
+    }
+}
+
+// A value typed into a knob's field and left with Return or Escape leaves the focus on that knob, where Tab and the
+// arrows go on; a field closed by a click elsewhere leaves the focus nowhere, as a click always does.
+TEST_F (TapeEditorKeyboard, AValueFieldLeftWithReturnOrEscapeHandsTheFocusBackToItsKnob)
+{
+    auto& mix = editor->getPlates().getKnob (11);
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        SCOPED_TRACE (key);
+        editor->getContent().unfocusAllComponents();
+        mix.showTextEntry(); // as a double-click opens it
+        ASSERT_NE (mix.getTextEntry(), nullptr);
+        ASSERT_TRUE (mix.getTextEntry()->hasKeyboardFocus (false));
+        mix.getTextEntry()->setText ("40", false);
+        press (key);
+        ASSERT_TRUE (waitFor ([&] { return mix.getTextEntry() == nullptr; }));
+        EXPECT_EQ (focused(), "Mix");
+    }
+    EXPECT_NEAR (real ("mix"), 40.0f, 0.5f) << "Return applied the value, Escape left it";
+
+    // Opened from the keyboard, closed by a click on the deck: nothing keeps the focus.
+    press (juce::KeyPress::returnKey);
+    ASSERT_NE (mix.getTextEntry(), nullptr);
+    click ({ 360.0f, 120.0f });
+    ASSERT_TRUE (waitFor ([&] { return mix.getTextEntry() == nullptr; }));
+    EXPECT_EQ (focused(), "");
+}
+
+// The preset browser opened with a click and closed by a click on the deck leaves the focus nowhere, as clicks do.
+TEST_F (TapeEditorKeyboard, ThePresetBrowserOpenedAndClosedByClicksLeavesTheFocusNowhere)
+{
+    auto& field = editor->getHeader().getPresetField();
+    click (editor->getLocalArea (&field, field.getLocalBounds()).getCentre().toFloat());
+    ASSERT_NE (editor->getHeader().getPresetBrowser(), nullptr);
+    EXPECT_EQ (focused(), "Search presets");
+
+    click ({ 360.0f, 540.0f });
+    ASSERT_TRUE (waitFor ([this] { return editor->getHeader().getPresetBrowser() == nullptr; }));
+    EXPECT_EQ (focused(), "");
+}
+
+//==============================================================================
+/** The editor as a host shows it: in a native window of its own inside a host's window, with every paint that
+    reaches the plug-in's window counted. */
+class TapeEditorInAHostWindow : public ::testing::Test
+{
+protected:
+    struct CountingWindow : juce::Component
+    {
+        void paintOverChildren (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "a window needs an X display";
+
+        processor.prepareToPlay (48000.0, 512);
+        host.setBounds (40, 40, 820, 620);
+        host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        host.setVisible (true);
+
+        window.setBounds (0, 0, 820, 620);
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0, host.getWindowHandle());
+        window.setVisible (true);
+        run (500);
+    }
+
+    void TearDown() override
+    {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+        if (host.isOnDesktop())
+            host.removeFromDesktop();
+        processor.releaseResources();
+    }
+
+    static void run (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    /** Runs the loop for a second with `whileRunning` called every 20 ms; the paints the window got meanwhile. */
+    int paintsOverASecond (const std::function<void()>& whileRunning = {})
+    {
+        window.paints = 0;
+        const auto start = juce::Time::getMillisecondCounter();
+        while (juce::Time::getMillisecondCounter() - start < 1000)
+        {
+            if (whileRunning)
+                whileRunning();
+            run (20);
+        }
+        return window.paints;
+    }
+
+    /** A block of a tone at half of full scale, as the host plays it. */
+    void playABlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (0, i, 0.5f * std::sin (0.05f * (float) (phase + i))),
+                buffer.setSample (1, i, buffer.getSample (0, i));
+        phase += 512;
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    testsupport::ScopedSkinState skinState;
+    testsupport::TemporaryPresetPlatform presets;
+    tape::TapeProcessor processor;
+    std::unique_ptr<TapeEditor> editor = std::make_unique<TapeEditor> (processor);
+    juce::Component host;
+    CountingWindow window;
+    int phase = 0;
+};
+
+// Once the meters have fallen and the reels have stopped, a second of silence repaints nothing at all.
+TEST_F (TapeEditorInAHostWindow, ASecondOfSilencePaintsNothingOnceTheMetersHaveFallen)
+{
+    ASSERT_GT (window.paints, 0) << "the window never painted";
+
+    // A moment of sound: the bars jump and fall, the hold lines wait and follow, the reels run and coast to a stop.
+    paintsOverASecond ([this] { playABlock(); });
+    EXPECT_GT (paintsOverASecond(), 0) << "the falling meters and the slowing reels are drawn";
+    run (5000);
+
+    EXPECT_EQ (paintsOverASecond(), 0);
+}
+
+// While the host hides the window (as Ardour hides a closed plug-in window), nothing paints and the widgets take no
+// display frames, even with sound playing; shown again, they pick up.
+TEST_F (TapeEditorInAHostWindow, AHiddenWindowPaintsNothingAndTakesNoFrames)
+{
+    host.setVisible (false);
+    run (500);
+
+    EXPECT_EQ (paintsOverASecond ([this] { playABlock(); }), 0);
+
+    // The strip drains the meter once per frame: with no frames, all of that second's sound is still in it.
+    const auto undrained = processor.outputMeter.drain (0);
+    EXPECT_GT (undrained.sampleCount, 20 * 512) << "the meter was drained: the strip took frames";
+
+    host.setVisible (true);
+    run (500);
+    EXPECT_GT (paintsOverASecond ([this] { playABlock(); }), 0) << "shown again, the meters move";
 }
 
 } // namespace
