@@ -33,8 +33,27 @@ public:
         if (display == nullptr)
             return -1;
 
+        auto* x = juce::X11Symbols::getInstance();
+
+        // The window may be gone (the host's frame took it along). The error that brings must not reach
+        // the process's handler, which in a plug-in is the host's, and a GTK host ends the process on it.
+        questioned = display;
+        failed = false;
+        const auto previous = x->xSetErrorHandler (trapQuestionErrors);
+        forwardTo = previous != trapQuestionErrors ? previous : nullptr;
+
         ::XWindowAttributes attributes{};
-        if (juce::X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) == 0)
+        const auto answered = x->xGetWindowAttributes (display, window, &attributes) != 0;
+        x->xSync (display, False);
+
+        // A handler set meanwhile by someone else stays.
+        const auto current = x->xSetErrorHandler (forwardTo);
+        if (current != trapQuestionErrors)
+            x->xSetErrorHandler (current);
+
+        forwardTo = nullptr;
+
+        if (! answered || failed)
             return -1;
 
         return attributes.map_state;
@@ -48,7 +67,24 @@ private:
         display = juce::X11Symbols::getInstance()->xOpenDisplay (name.isNotEmpty() ? name.toRawUTF8() : ":0.0");
     }
 
+    /** Errors of this connection stop here; every other connection's go on to the handler that was set. */
+    static int trapQuestionErrors (::Display* errorDisplay, ::XErrorEvent* event)
+    {
+        if (errorDisplay == questioned)
+        {
+            failed = true;
+            return 0;
+        }
+
+        return forwardTo != nullptr ? forwardTo (errorDisplay, event) : 0;
+    }
+
     ::Display* display = nullptr;
+
+    // Set for the length of one question; questions are asked on the message thread only.
+    static inline ::Display* questioned = nullptr;
+    static inline bool failed = false;
+    static inline ::XErrorHandler forwardTo = nullptr;
 };
 
 JUCE_IMPLEMENT_SINGLETON (XQuestions)
