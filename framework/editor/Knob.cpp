@@ -1,8 +1,10 @@
 #include "framework/editor/Knob.h"
 
 #include "framework/editor/Fonts.h"
+#include "framework/editor/InstrumentDial.h"
 #include "framework/editor/LabelCase.h"
 #include "framework/editor/PressHandler.h"
+#include "framework/editor/StudioDial.h"
 #include "framework/editor/TeskaKnob.h"
 #include "framework/editor/TeskaPrimitives.h"
 #include "framework/editor/TextDrawing.h"
@@ -626,9 +628,9 @@ void Knob::paint (juce::Graphics& g)
     if (skin == Skin::teska)
         paintTeskaDial (g);
     else if (skin == Skin::studio)
-        paintStudioDial (g, palette);
+        drawStudioDial (g, palette, dialState());
     else
-        paintInstrumentDial (g, palette);
+        drawInstrumentDial (g, palette, dialState());
 
     if (! isEnabled())
         g.endTransparencyLayer();
@@ -713,201 +715,16 @@ void Knob::paintKnobTexts (juce::Graphics& g, const Palette& palette, float labe
     drawFittedTextSnapped (g, getValueText(), valueArea, juce::Justification::centred, 1, 0.8f);
 }
 
-namespace
+DialState Knob::dialState() const
 {
-
-juce::Path arc (juce::Point<float> centre, float radius, float from, float to)
-{
-    juce::Path p;
-    p.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, from, to, true);
-    return p;
-}
-
-juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
-{
-    return centre.getPointOnCircumference (radius, angle);
-}
-
-// The studio dial's cap, as a share of the dial's radius.
-constexpr float studioCapRadius = 0.64f;
-
-} // namespace
-
-void Knob::paintStudioDial (juce::Graphics& g, const Palette& palette)
-{
-    const auto e = dialArea.getWidth() * 0.5f;
-
-    if (e <= 0.0f)
-        return;
-
-    const auto& accent = hasOwnAccent ? ownAccent : palette.accent;
-    const auto angle = valueAnimator.current * 4.712389f - 2.3561945f;
-    const auto trackRadius = 0.86f * e;
-    const auto trackWidth = juce::jmax (0.095f * e, 2.5f);
-
-    paintStudioShadow (g, e);
-    paintStudioArcs (g, accent, trackRadius, trackWidth, angle);
-    paintStudioCap (g, palette, e, angle);
-
-    // The value dot on the track.
-    const auto dot = onCircle (dialArea.getCentre(), trackRadius, angle);
-    g.setColour (accent.primary.withAlpha (0.25f + 0.25f * dragAnimator.current));
-    g.fillEllipse (juce::Rectangle<float> (2.48f * trackWidth, 2.48f * trackWidth).withCentre (dot));
-    g.setColour (juce::Colours::white.withAlpha (0.95f));
-    g.fillEllipse (juce::Rectangle<float> (1.24f * trackWidth, 1.24f * trackWidth).withCentre (dot));
-
-    if (hasKeyboardFocus (false))
-    {
-        const auto d = 2.0f * (studioCapRadius * e) + 8.0f;
-        g.setColour (accent.primary.withAlpha (0.8f));
-        g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (dialArea.getCentre()), 1.5f);
-    }
-}
-
-void Knob::paintStudioShadow (juce::Graphics& g, float e)
-{
-    const auto centre = dialArea.getCentre();
-    const auto shadow = juce::Rectangle<float> (2.2f * e, 2.2f * e).withCentre (centre.translated (0.0f, 0.1f * e));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), shadow.getCentre(),
-                                             juce::Colours::transparentBlack,
-                                             shadow.getCentre().translated (shadow.getWidth() * 0.5f, 0.0f), true));
-    g.fillEllipse (shadow);
-}
-
-void Knob::paintStudioArcs (juce::Graphics& g, const Accent& accent, float trackRadius, float trackWidth, float angle)
-{
-    const auto centre = dialArea.getCentre();
-    const auto hover = hoverAnimator.current;
-    const auto drag = dragAnimator.current;
-    const auto startAngle = -2.3561945f;
-    const juce::PathStrokeType round (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    g.setColour (juce::Colours::white.withAlpha (0.06f + 0.03f * hover));
-    g.strokePath (arc (centre, trackRadius, startAngle, -startAngle), round);
-
-    const auto origin = style == bipolar ? 0.0f : startAngle;
-
-    if (std::abs (angle - origin) <= 0.001f)
-        return;
-
-    const auto valueArc = arc (centre, trackRadius, juce::jmin (origin, angle), juce::jmax (origin, angle));
-    juce::ColourGradient gradient (accent.secondary, dialArea.getBottomLeft(), accent.primary, dialArea.getTopRight(),
-                                   false);
-    const auto glow = drag * 0.15f + hover * 0.1f + 0.1f;
-
-    for (int k = 3; k >= 1; --k)
-    {
-        g.setGradientFill (gradient);
-        g.setOpacity (glow / (float) k);
-        g.strokePath (valueArc, juce::PathStrokeType ((0.9f * (float) k + 1.0f) * trackWidth,
-                                                      juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
-
-    g.setGradientFill (gradient);
-    g.setOpacity (1.0f);
-    g.strokePath (valueArc, round);
-}
-
-void Knob::paintStudioCap (juce::Graphics& g, const Palette& palette, float e, float angle)
-{
-    const auto centre = dialArea.getCentre();
-    const auto hover = hoverAnimator.current;
-    const auto capRadius = studioCapRadius * e;
-    const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
-    g.setGradientFill (juce::ColourGradient (palette[Palette::hover].brighter (hover * 0.1f + 0.05f), 0.0f, cap.getY(),
-                                             palette[Palette::window], 0.0f, cap.getBottom(), false));
-    g.fillEllipse (cap);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.16f), 0.0f, cap.getY(),
-                                             juce::Colours::white.withAlpha (0.0f), 0.0f, cap.getCentreY(), false));
-    g.drawEllipse (cap.reduced (0.5f), 1.0f);
-
-    g.setColour (palette[Palette::text].withAlpha (0.92f));
-    g.drawLine ({ onCircle (centre, 0.38f * capRadius, angle), onCircle (centre, 0.82f * capRadius, angle) },
-                juce::jmax (0.07f * e, 2.0f));
-}
-
-void Knob::paintInstrumentDial (juce::Graphics& g, const Palette& palette)
-{
-    const auto e = dialArea.getWidth() * 0.5f;
-
-    if (e <= 0.0f)
-        return;
-
-    auto accentPalette = palette;
-
-    if (hasOwnAccent)
-        accentPalette.accent = ownAccent;
-
-    const auto accent = accentPalette.highlightAccent();
-    paintInstrumentTicks (g, palette, accent, e);
-    paintInstrumentCap (g, palette, accent, e);
-}
-
-void Knob::paintInstrumentTicks (juce::Graphics& g, const Palette& palette, juce::Colour accent, float e)
-{
-    // Eleven tick dots on the edge, lit between the origin and the value.
-    const auto centre = dialArea.getCentre();
-    const auto lift = juce::jmax (hoverAnimator.current, dragAnimator.current);
-    const auto value = valueAnimator.current;
-    const auto origin = style == bipolar ? 0.5f : 0.0f;
-    const auto lo = juce::jmin (origin, value);
-    const auto hi = juce::jmax (origin, value);
-    const auto unlit = palette[Palette::textMuted].interpolatedWith (palette[Palette::textDim], 0.18f + 0.22f * lift);
-    const auto lit = sizeClass == 0 ? accent.darker (0.2f) : palette[Palette::text];
-
-    for (int i = 0; i <= 10; ++i)
-    {
-        const auto position = (float) i / 10.0f;
-        const auto inside = juce::jmin (position - lo, hi - position);
-        const auto amount = hi - lo > 0.0f ? juce::jlimit (0.0f, 1.0f, inside / 0.05f + 1.0f) : 0.0f;
-        const auto major = i == 0 || i == 5 || i == 10;
-        const auto size = major ? juce::jmax (0.068f * e, 3.4f) : juce::jmax (0.05f * e, 2.6f);
-        const auto at = onCircle (centre, e - size * 0.5f, position * 4.712389f - 2.3561945f);
-        g.setColour (unlit.interpolatedWith (lit, amount));
-        g.fillEllipse (juce::Rectangle<float> (size, size).withCentre (at));
-    }
-}
-
-void Knob::paintInstrumentCap (juce::Graphics& g, const Palette& palette, juce::Colour accent, float e)
-{
-    // The cap, lifted by hover and pressed by a drag.
-    const auto centre = dialArea.getCentre();
-    const auto hover = hoverAnimator.current;
-    const auto drag = dragAnimator.current;
-    const auto angle = valueAnimator.current * 4.712389f - 2.3561945f;
-    const auto capRadius = (sizeClass == 2 ? 0.7f : 0.75f) * e;
-    const auto cap = juce::Rectangle<float> (2.0f * capRadius, 2.0f * capRadius).withCentre (centre);
-    auto face =
-        sizeClass == 0 ? accent : (sizeClass == 1 ? palette[Palette::text].brighter (0.03f) : palette[Palette::popup]);
-    face = face.interpolatedWith (sizeClass == 1 ? palette[Palette::textDim] : juce::Colours::white, hover * 0.08f);
-
-    const auto shadowDrop = 1.0f + 2.0f * hover - 1.0f * drag;
-    g.setColour (juce::Colours::black.withAlpha (0.18f));
-    g.fillEllipse (cap.translated (0.0f, 1.0f + shadowDrop).expanded (1.5f));
-    g.setColour (juce::Colours::black.withAlpha (0.12f));
-    g.fillEllipse (cap.translated (0.0f, 2.0f + 2.0f * shadowDrop).expanded (3.0f));
-
-    g.setGradientFill (juce::ColourGradient (face.brighter (0.06f), 0.0f, cap.getY(), face.darker (0.08f), 0.0f,
-                                             cap.getBottom(), false));
-    g.fillEllipse (cap);
-    const auto edge = capRadius - 0.5f;
-    g.setColour (juce::Colours::white.withAlpha (0.5f));
-    g.strokePath (arc (centre, edge, -1.2f, 1.2f), juce::PathStrokeType (1.0f));
-    g.setColour (juce::Colours::black.withAlpha (0.12f));
-    g.strokePath (arc (centre, edge, juce::MathConstants<float>::pi - 1.2f, juce::MathConstants<float>::pi + 1.2f),
-                  juce::PathStrokeType (1.0f));
-    g.setColour (juce::Colours::black.withAlpha (0.06f));
-    g.drawEllipse (cap.reduced (0.15f * capRadius), 1.0f);
-
-    const auto width = juce::jmax (0.095f * capRadius, 2.5f);
-    g.setColour (sizeClass == 1 ? palette[Palette::popup] : palette[Palette::text]);
-    g.drawLine ({ onCircle (centre, 0.3f * capRadius, angle), onCircle (centre, capRadius - 0.85f * width, angle) },
-                width);
-
-    if (hasKeyboardFocus (false))
-    {
-        g.setColour (palette[Palette::text]);
-        g.drawEllipse (cap.expanded (4.5f), 2.0f);
-    }
+    return { dialArea,
+             valueAnimator.current,
+             hoverAnimator.current,
+             dragAnimator.current,
+             style == bipolar,
+             hasKeyboardFocus (false),
+             sizeClass,
+             hasOwnAccent ? &ownAccent : nullptr };
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()

@@ -3,6 +3,7 @@
 #include "framework/compat/FrameTicker.h"
 #include "framework/editor/Animator.h"
 #include "framework/editor/ControlBase.h"
+#include "framework/editor/DialState.h"
 #include "framework/editor/Palette.h"
 #include "framework/editor/TeskaKnob.h"
 #include "framework/editor/WheelRules.h"
@@ -158,13 +159,8 @@ private:
     void layOut (Skin skin);
     void paintTeskaDial (juce::Graphics& g);
     void paintTeskaTexts (juce::Graphics& g);
-    void paintStudioDial (juce::Graphics& g, const Palette& palette);
-    void paintStudioShadow (juce::Graphics& g, float dialRadius);
-    void paintStudioArcs (juce::Graphics& g, const Accent& accent, float trackRadius, float trackWidth, float angle);
-    void paintStudioCap (juce::Graphics& g, const Palette& palette, float dialRadius, float angle);
-    void paintInstrumentDial (juce::Graphics& g, const Palette& palette);
-    void paintInstrumentTicks (juce::Graphics& g, const Palette& palette, juce::Colour accent, float dialRadius);
-    void paintInstrumentCap (juce::Graphics& g, const Palette& palette, juce::Colour accent, float dialRadius);
+    /** What the studio and instrument dials draw this frame. */
+    DialState dialState() const;
     void paintKnobTexts (juce::Graphics& g, const Palette& palette, float labelSize, float valueSize);
 
     juce::RangedAudioParameter& parameter;
