@@ -3,9 +3,7 @@
 // opened as the first of the process (nothing rendered yet), as a second one beside an open editor, and again after
 // the previous one closed.
 
-#include "framework/editor/KnobImageStore.h"
-#include "framework/editor/PlateImageCache.h"
-#include "framework/editor/RenderedImageStore.h"
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/ShadowCache.h"
 #include "tape/processor/TapeProcessor.h"
 
@@ -61,9 +59,7 @@ void openAndPaint (benchmark::State& state, tape::TapeProcessor& processor, juce
 /** Empties the process-wide stores of rendered images, as they are when the process opens its first editor. */
 void forgetRenderedImages()
 {
-    vorn::teska::KnobImageStore::getInstance()->clear();
-    vorn::teska::PlateImageCache::getInstance()->clear();
-    vorn::teska::RenderedImageStore::getInstance()->clear();
+    vorn::teska::EditorImageStores::getInstance()->clear();
     vorn::teska::ShadowCache::getInstance()->clear();
 }
 

@@ -2,9 +2,9 @@
 // the finish texture from nothing, rendering it over the stored shadows of a plate of its size (the tape editor's
 // second plate), its finish texture alone, and drawing it from its cache as every repaint does.
 
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/FinishTexture.h"
 #include "framework/editor/PlateRenderer.h"
-#include "framework/editor/RenderedImageStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ void benchPlateRender (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        vorn::teska::RenderedImageStore::getInstance()->clear();
+        vorn::teska::EditorImageStores::getInstance()->renderedSets().clear();
         state.ResumeTiming();
 
         auto image = vorn::teska::renderPlateImage (plateWidth, plateHeight, 2.0f, 1, 5,

@@ -1,39 +1,40 @@
 #include "framework/editor/EditorImageStores.h"
 
-#include "framework/editor/KnobImageStore.h"
-#include "framework/editor/PlateImageCache.h"
-#include "framework/editor/RenderedImageStore.h"
-
-namespace vorn::teska::editorImageStores
+namespace vorn::teska
 {
 
-void noteWhatIsHeld()
+JUCE_IMPLEMENT_SINGLETON (EditorImageStores)
+
+EditorImageStores::~EditorImageStores()
 {
-    KnobImageStore::getInstance()->noteWhatIsHeld();
-    PlateImageCache::getInstance()->noteWhatIsHeld();
-    RenderedImageStore::getInstance()->noteWhatIsHeld();
+    clearSingletonInstance();
 }
 
-void releaseUnused()
+void EditorImageStores::noteWhatIsHeld()
 {
-    KnobImageStore::getInstance()->releaseUnused();
-    PlateImageCache::getInstance()->releaseUnused();
-    RenderedImageStore::getInstance()->releaseUnused();
+    knobStore.noteWhatIsHeld();
+    plateStore.noteWhatIsHeld();
+    renderedStore.noteWhatIsHeld();
 }
 
-juce::int64 bytes()
+void EditorImageStores::releaseUnused()
+{
+    knobStore.releaseUnused();
+    plateStore.releaseUnused();
+    renderedStore.releaseUnused();
+}
+
+juce::int64 EditorImageStores::bytes() const noexcept
 {
     // Every stored picture is ARGB.
-    return 4
-           * (KnobImageStore::getInstance()->pixels() + PlateImageCache::getInstance()->pixels()
-              + RenderedImageStore::getInstance()->pixels());
+    return 4 * (knobStore.pixels() + plateStore.pixels() + renderedStore.pixels());
 }
 
-void clear()
+void EditorImageStores::clear()
 {
-    KnobImageStore::getInstance()->clear();
-    PlateImageCache::getInstance()->clear();
-    RenderedImageStore::getInstance()->clear();
+    knobStore.clear();
+    plateStore.clear();
+    renderedStore.clear();
 }
 
-} // namespace vorn::teska::editorImageStores
+} // namespace vorn::teska

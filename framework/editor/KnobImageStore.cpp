@@ -13,11 +13,4 @@ bool KnobImageKey::operator== (const KnobImageKey& other) const noexcept
            && scale == other.scale && showTicks == other.showTicks;
 }
 
-JUCE_IMPLEMENT_SINGLETON (KnobImageStore)
-
-KnobImageStore::~KnobImageStore()
-{
-    clearSingletonInstance();
-}
-
 } // namespace vorn::teska

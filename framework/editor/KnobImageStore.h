@@ -19,27 +19,22 @@ struct KnobImageKey
     bool operator== (const KnobImageKey& other) const noexcept;
 };
 
-/** The process-wide store of rendered knob pictures, shared by every editor of the process: a second editor, or
-    the same one opened again, draws the dials the first one rendered instead of rendering them anew. Any change
-    of the area, the dial's place or size, value, hover, scale or ticks is a new key and renders.
+/** The store of rendered knob pictures that every editor of the process shares (it lives in `EditorImageStores`):
+    a second editor, or the same one opened again, draws the dials the first one rendered instead of rendering them
+    anew. Any change of the area, the dial's place or size, value, hover, scale or ticks is a new key and renders.
 
     It is bounded like the plate store: a miss that finds `maxImages` or more pictures stored, or that would take
     them past `maxPixels`, empties the store before adding its own (a dial being turned renders a picture per
     frame, so it empties now and then; the pictures drawn stay alive with their knobs). Pictures are shared by
     reference and never drawn into once stored. Message thread only. */
-class KnobImageStore final : public BoundedImageStore<KnobImageKey>, private juce::DeletedAtShutdown
+class KnobImageStore final : public BoundedImageStore<KnobImageKey>
 {
 public:
-    ~KnobImageStore() override;
-
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (KnobImageStore)
+    KnobImageStore() : BoundedImageStore (maxImages, maxPixels) {}
 
     // The tape editor's thirteen dials take about half a million pixels at scale 2, two million at 4.
     static constexpr size_t maxImages = 64;
     static constexpr juce::int64 maxPixels = 4 * 1024 * 1024;
-
-private:
-    KnobImageStore() : BoundedImageStore (maxImages, maxPixels) {}
 };
 
 } // namespace vorn::teska

@@ -9,11 +9,4 @@ bool PlateKey::operator== (const PlateKey& other) const noexcept
            && style == other.style && light == other.light && chamfer == other.chamfer;
 }
 
-JUCE_IMPLEMENT_SINGLETON (PlateImageCache)
-
-PlateImageCache::~PlateImageCache()
-{
-    clearSingletonInstance();
-}
-
 } // namespace vorn::teska

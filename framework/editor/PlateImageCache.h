@@ -39,20 +39,18 @@ inline int referencesWithin (const juce::Image& plate, const std::vector<DeviceI
                                 [&plate] (const DeviceImageCache& c) { return c.source == plate; });
 }
 
-/** The process-wide store of rendered plate bitmaps (their finish textures included), shared by every editor of
-    the process: a second editor, or the same one opened again, draws the plates the first one rendered instead of
-    rendering them anew. Any change of a key's size, scale, finish or style is a new key and renders.
+/** The store of rendered plate bitmaps (their finish textures included) that every editor of the process shares
+    (it lives in `EditorImageStores`): a second editor, or the same one opened again, draws the plates the first one
+    rendered instead of rendering them anew. Any change of a key's size, scale, finish or style is a new key and
+    renders.
 
     It is bounded like the shadow cache: a miss that finds `maxImages` or more bitmaps stored, or that would take
     them past `maxPixels` (the device copies kept beside them counted), empties the store before adding its own. A
-   bitmap still drawn by some editor stays alive with it (images are shared by reference). Message thread only. */
-class PlateImageCache final : public BoundedImageStore<PlateKey, juce::Image, std::vector<DeviceImageCache>>,
-                              private juce::DeletedAtShutdown
+    bitmap still drawn by some editor stays alive with it (images are shared by reference). Message thread only. */
+class PlateImageCache final : public BoundedImageStore<PlateKey, juce::Image, std::vector<DeviceImageCache>>
 {
 public:
-    ~PlateImageCache() override;
-
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (PlateImageCache)
+    PlateImageCache() : BoundedImageStore (maxImages, maxPixels) {}
 
     /** The device-pixel copies editors made of a stored bitmap (see `drawImageSnapped`), each smaller than the
         bitmap and at most two, or null when the bitmap is no longer stored. Valid until the next `get` or `clear`. */
@@ -61,9 +59,6 @@ public:
     // Three plates of the tape editor at render scale 2 take about 1.6 million pixels, at 4 about 6.5 million.
     static constexpr size_t maxImages = 16;
     static constexpr juce::int64 maxPixels = 12 * 1024 * 1024;
-
-private:
-    PlateImageCache() : BoundedImageStore (maxImages, maxPixels) {}
 };
 
 } // namespace vorn::teska

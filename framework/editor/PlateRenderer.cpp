@@ -1,10 +1,9 @@
 #include "framework/editor/PlateRenderer.h"
 
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/FinishTexture.h"
 #include "framework/editor/PathShadow.h"
-#include "framework/editor/PlateImageCache.h"
 #include "framework/editor/RenderScale.h"
-#include "framework/editor/RenderedImageStore.h"
 
 #include <cmath>
 #include <cstring>
@@ -207,7 +206,7 @@ juce::Image renderPlateImage (int width, int height, float scale, int finish, in
     // tape editor's two plates, any number of editors): the bitmap starts from a copy of the stored ones.
     const auto shadowKey = "plateShadows:" + juce::String (imageWidth) + "x" + juce::String (imageHeight) + ":"
                            + exactText (w) + "," + exactText (h) + "," + exactText (c) + "," + exactText (s);
-    const auto shadows = RenderedImageStore::getInstance()->get (
+    const auto shadows = EditorImageStores::getInstance()->renderedSets().get (
         shadowKey,
         [&]
         {
@@ -270,13 +269,13 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, juce::Component& component
         {
             return renderPlateImage (key.width, key.height, key.scale, key.finish, key.style, key.light, key.chamfer);
         };
-        cache.image = PlateImageCache::getInstance()->get (key, render);
+        cache.image = EditorImageStores::getInstance()->plates().get (key, render);
         cache.device = {};
     }
 
     // The copy of the plate at the device's pixels is shared as well, where the store still holds the plate.
     const juce::Point<float> topLeft ((float) bounds.getX() - 32.0f, (float) bounds.getY() - 32.0f);
-    if (auto* shared = PlateImageCache::getInstance()->deviceImagesOf (cache.image))
+    if (auto* shared = EditorImageStores::getInstance()->plates().deviceImagesOf (cache.image))
         drawImageSnapped (g, component, cache.image, topLeft, cache.scale, cache.device, *shared);
     else
         drawImageSnapped (g, component, cache.image, topLeft, cache.scale, cache.device);

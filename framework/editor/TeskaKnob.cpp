@@ -1,6 +1,6 @@
 #include "framework/editor/TeskaKnob.h"
 
-#include "framework/editor/KnobImageStore.h"
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/ShadowCache.h"
 
 #include <cmath>
@@ -260,7 +260,7 @@ void drawTeskaKnobCached (juce::Graphics& g, TeskaKnobImage& cache, juce::Rectan
     {
         // Stored pictures are shared with other knobs and editors: a change renders into a new bitmap, never
         // into the one drawn so far.
-        cache.image = KnobImageStore::getInstance()->get (
+        cache.image = EditorImageStores::getInstance()->knobs().get (
             key,
             [&]
             {

@@ -149,7 +149,7 @@ void VornEditor::Content::resized()
 void VornEditor::Content::paint (juce::Graphics& g)
 {
     // Under everything the editor draws: the pictures held now are what the window shows.
-    teska::editorImageStores::noteWhatIsHeld();
+    teska::EditorImageStores::getInstance()->noteWhatIsHeld();
 
     switch (currentPalette().skin)
     {
@@ -335,7 +335,7 @@ VornEditor::~VornEditor()
     juce::Typeface::clearTypefaceCache();
 
     // The product's widgets are gone by now, and with them the pictures they held.
-    teska::editorImageStores::releaseUnused();
+    teska::EditorImageStores::getInstance()->releaseUnused();
 }
 
 void VornEditor::setUpChips()

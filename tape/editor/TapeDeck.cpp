@@ -1,8 +1,8 @@
 #include "tape/editor/TapeDeck.h"
 
 #include "framework/editor/Animator.h"
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/RenderScale.h"
-#include "framework/editor/RenderedImageStore.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <atomic>
@@ -258,7 +258,7 @@ void TapeDeck::paint (juce::Graphics& g)
         // the same ones draws the images the first rendered.
         const auto key =
             "tapeDeck:" + getLocalBounds().toString() + ":" + deckArea.toString() + ":" + juce::String (s, 8);
-        const auto images = vorn::teska::RenderedImageStore::getInstance()->get (
+        const auto images = vorn::teska::EditorImageStores::getInstance()->renderedSets().get (
             key,
             [this, s]
             {

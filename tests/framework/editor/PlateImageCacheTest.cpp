@@ -1,7 +1,6 @@
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/LiveResizeState.h"
-#include "framework/editor/PlateImageCache.h"
 #include "framework/editor/PlateRenderer.h"
-#include "framework/editor/RenderedImageStore.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@ struct TwoEditors : ::testing::Test
 {
     TwoEditors()
     {
-        PlateImageCache::getInstance()->clear();
+        EditorImageStores::getInstance()->plates().clear();
         for (auto* e : { &first, &second })
         {
             e->editor.setBounds (0, 0, 400, 300);
@@ -27,7 +26,7 @@ struct TwoEditors : ::testing::Test
             e->plate.setBounds (10, 20, 300, 200);
         }
     }
-    ~TwoEditors() override { PlateImageCache::getInstance()->clear(); }
+    ~TwoEditors() override { EditorImageStores::getInstance()->plates().clear(); }
 
     struct Editor
     {
@@ -53,12 +52,12 @@ TEST_F (TwoEditors, TheSecondEditorDrawsThePlateTheFirstRendered)
     const juce::Rectangle<int> bounds (4, 4, 150, 80);
     const auto* rendered = first.paint (bounds, 1.0f, 1, 5);
     EXPECT_EQ (second.paint (bounds.translated (6, 2), 1.0f, 1, 5), rendered);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), 1u);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), 1u);
 
     // Closed and opened again, an editor finds it still there.
     second.cache = {};
     EXPECT_EQ (second.paint (bounds, 1.0f, 1, 5), rendered);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), 1u);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), 1u);
 }
 
 TEST_F (TwoEditors, BelowTheRenderScaleTheSecondEditorAlsoDrawsTheFirstOnesDeviceCopy)
@@ -71,7 +70,7 @@ TEST_F (TwoEditors, BelowTheRenderScaleTheSecondEditorAlsoDrawsTheFirstOnesDevic
 
     // Once the store no longer holds the plate, an editor that needs a copy makes its own.
     const juce::Image kept = first.cache.device.image;
-    PlateImageCache::getInstance()->clear();
+    EditorImageStores::getInstance()->plates().clear();
     second.cache = {};
     second.paint (bounds, 1.0f, 1, 5);
     EXPECT_NE (second.cache.device.image.getPixelData(), kept.getPixelData());
@@ -82,7 +81,7 @@ TEST_F (TwoEditors, BelowTheRenderScaleTheSecondEditorAlsoDrawsTheFirstOnesDevic
 // unused are given back, unless it was drawn at the last look-up: what a closing window showed last stays.
 TEST_F (TwoEditors, TheDeviceCopiesCountInTheBoundAndWhatNobodyDrawsIsGivenBack)
 {
-    auto& store = *PlateImageCache::getInstance();
+    auto& store = EditorImageStores::getInstance()->plates();
     const juce::Rectangle<int> bounds (4, 4, 150, 80);
     first.paint (bounds, 1.0f, 1, 5);
     ASSERT_TRUE (first.cache.device.image.isValid());
@@ -126,7 +125,7 @@ TEST_F (TwoEditors, AChangeOfSizeScaleFinishOrStyleRendersAnew)
         second.editor.cachedRenderScale = 0.0f;
         const auto* changed = second.paint (change.bounds, change.scale, change.finish, change.style);
         EXPECT_NE (changed, original) << change.what;
-        EXPECT_EQ (PlateImageCache::getInstance()->size(), ++stored) << change.what;
+        EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), ++stored) << change.what;
 
         // The other editor keeps drawing the plate it had.
         EXPECT_EQ (first.paint (bounds, 1.0f, 1, 5), original) << change.what;
@@ -134,7 +133,7 @@ TEST_F (TwoEditors, AChangeOfSizeScaleFinishOrStyleRendersAnew)
 
     // A finish other than purple paints black: it is the black plate's key.
     second.paint (bounds, 1.0f, 2, 5);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), stored);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), stored);
 }
 
 TEST_F (TwoEditors, TheSharedPlateHasThePixelsOfItsOwnRender)
@@ -151,14 +150,14 @@ TEST_F (TwoEditors, TheSharedPlateHasThePixelsOfItsOwnRender)
 
 TEST (PlateShadows, APlateDrawnOverTheStoredShadowsHasThePixelsOfOneDrawnFromNothing)
 {
-    vorn::teska::RenderedImageStore::getInstance()->clear();
+    vorn::teska::EditorImageStores::getInstance()->renderedSets().clear();
     const auto fresh = renderPlateImage (160, 90, 2.0f, 1, 17, { 48.0f, 6.4f }, 18.0f);
 
-    vorn::teska::RenderedImageStore::getInstance()->clear();
+    vorn::teska::EditorImageStores::getInstance()->renderedSets().clear();
     renderPlateImage (160, 90, 2.0f, 1, 5, { 48.0f, 6.4f }, 18.0f); // another plate of the size stores its shadows
-    ASSERT_EQ (vorn::teska::RenderedImageStore::getInstance()->size(), 1u);
+    ASSERT_EQ (vorn::teska::EditorImageStores::getInstance()->renderedSets().size(), 1u);
     const auto overStored = renderPlateImage (160, 90, 2.0f, 1, 17, { 48.0f, 6.4f }, 18.0f);
-    EXPECT_EQ (vorn::teska::RenderedImageStore::getInstance()->size(), 1u);
+    EXPECT_EQ (vorn::teska::EditorImageStores::getInstance()->renderedSets().size(), 1u);
 
     ASSERT_EQ (fresh.getBounds(), overStored.getBounds());
     int differing = 0;
@@ -174,20 +173,20 @@ TEST (PlateShadows, APlateDrawnOverTheStoredShadowsHasThePixelsOfOneDrawnFromNot
 
 struct StoreBound : ::testing::Test
 {
-    StoreBound() { PlateImageCache::getInstance()->clear(); }
-    ~StoreBound() override { PlateImageCache::getInstance()->clear(); }
+    StoreBound() { EditorImageStores::getInstance()->plates().clear(); }
+    ~StoreBound() override { EditorImageStores::getInstance()->plates().clear(); }
 
     juce::Image get (int width, int pixelWidth, int pixelHeight = 1)
     {
         PlateKey key;
         key.width = width;
-        return PlateImageCache::getInstance()->get (key,
-                                                    [&]
-                                                    {
-                                                        ++renders;
-                                                        return juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight,
-                                                                            true);
-                                                    });
+        return EditorImageStores::getInstance()->plates().get (key,
+                                                               [&]
+                                                               {
+                                                                   ++renders;
+                                                                   return juce::Image (juce::Image::ARGB, pixelWidth,
+                                                                                       pixelHeight, true);
+                                                               });
     }
 
     int renders = 0;
@@ -198,25 +197,25 @@ TEST_F (StoreBound, AtMostMaxImagesAreKeptTheNextMissEmptiesItFirst)
     const int bound = (int) PlateImageCache::maxImages;
     for (int i = 0; i < bound; ++i)
         get (i, 4);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), (size_t) bound);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), (size_t) bound);
 
     get (0, 4); // a hit renders nothing and keeps everything
     EXPECT_EQ (renders, bound);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), (size_t) bound);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), (size_t) bound);
 
     get (bound, 4);
     EXPECT_EQ (renders, bound + 1);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), 1u);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), 1u);
 }
 
 TEST_F (StoreBound, ImagesBeyondThePixelBudgetEmptyItToo)
 {
     const int half = (int) (PlateImageCache::maxPixels / 2048) + 1; // a little over half the budget, 1024 high
     get (1, half, 1024);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), 1u);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), 1u);
     get (2, half, 1024);
-    EXPECT_EQ (PlateImageCache::getInstance()->size(), 1u);
-    EXPECT_LE (PlateImageCache::getInstance()->pixels(), PlateImageCache::maxPixels);
+    EXPECT_EQ (EditorImageStores::getInstance()->plates().size(), 1u);
+    EXPECT_LE (EditorImageStores::getInstance()->plates().pixels(), PlateImageCache::maxPixels);
 
     // An image that still holds the evicted plate keeps it drawable.
     const auto kept = get (3, 8);

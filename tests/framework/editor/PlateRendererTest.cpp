@@ -1,5 +1,5 @@
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/LiveResizeState.h"
-#include "framework/editor/PlateImageCache.h"
 #include "framework/editor/PlateRenderer.h"
 #include "framework/editor/RenderScale.h"
 #include "support/InkMeasures.h"
@@ -20,7 +20,7 @@ struct PlateFixture : ::testing::Test
 {
     PlateFixture()
     {
-        PlateImageCache::getInstance()->clear(); // each test renders its plates itself
+        EditorImageStores::getInstance()->plates().clear(); // each test renders its plates itself
         editor.setBounds (0, 0, 400, 300);
         editor.addAndMakeVisible (plate);
         plate.setBounds (10, 20, 300, 200);

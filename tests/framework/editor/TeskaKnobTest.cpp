@@ -1,4 +1,4 @@
-#include "framework/editor/KnobImageStore.h"
+#include "framework/editor/EditorImageStores.h"
 #include "framework/editor/ShadowCache.h"
 #include "framework/editor/TeskaKnob.h"
 #include "support/InkMeasures.h"
@@ -177,8 +177,8 @@ TEST (TeskaKnob, AtAFractionalScaleTheKnobIsDrawnWithoutAPicture)
 /** Two editors' knobs, each keeping its own picture, drawing through the process-wide store. */
 struct TwoKnobs : ::testing::Test
 {
-    TwoKnobs() { vorn::teska::KnobImageStore::getInstance()->clear(); }
-    ~TwoKnobs() override { vorn::teska::KnobImageStore::getInstance()->clear(); }
+    TwoKnobs() { vorn::teska::EditorImageStores::getInstance()->knobs().clear(); }
+    ~TwoKnobs() override { vorn::teska::EditorImageStores::getInstance()->knobs().clear(); }
 
     struct Change
     {
@@ -204,7 +204,7 @@ TEST_F (TwoKnobs, TheSecondKnobDrawsThePictureTheFirstRendered)
     ASSERT_TRUE (first.image.isValid());
     drawCached (dial, second, canvas);
     EXPECT_EQ (second.image.getPixelData(), first.image.getPixelData());
-    EXPECT_EQ (vorn::teska::KnobImageStore::getInstance()->size(), 1u);
+    EXPECT_EQ (vorn::teska::EditorImageStores::getInstance()->knobs().size(), 1u);
 
     // A knob closed and opened again finds it still there.
     second = {};
@@ -236,7 +236,7 @@ TEST_F (TwoKnobs, AChangeOfWhatThePictureShowsRendersAnewAndLeavesTheOtherKnobsP
     {
         drawCached (change.dial, second, canvas);
         EXPECT_NE (second.image.getPixelData(), first.image.getPixelData()) << change.what;
-        EXPECT_EQ (vorn::teska::KnobImageStore::getInstance()->size(), ++stored) << change.what;
+        EXPECT_EQ (vorn::teska::EditorImageStores::getInstance()->knobs().size(), ++stored) << change.what;
         EXPECT_EQ (testsupport::pixelsApart (draw (change.dial), canvas, 3), 0) << change.what;
 
         // The first knob's picture is untouched.
@@ -251,12 +251,12 @@ TEST_F (TwoKnobs, AChangeOfHoverRendersAnew)
     juce::Graphics g (image);
     vorn::teska::drawTeskaKnobCached (g, second, { 0, 0, 120, 120 }, { 60.0f, 60.0f }, 30.0f, 0.5f, true, 1.0f);
     EXPECT_NE (second.image.getPixelData(), first.image.getPixelData());
-    EXPECT_EQ (vorn::teska::KnobImageStore::getInstance()->size(), 2u);
+    EXPECT_EQ (vorn::teska::EditorImageStores::getInstance()->knobs().size(), 2u);
 }
 
 TEST_F (TwoKnobs, TheStoreStaysWithinItsBound)
 {
-    auto& store = *vorn::teska::KnobImageStore::getInstance();
+    auto& store = vorn::teska::EditorImageStores::getInstance()->knobs();
     const auto turns = (int) vorn::teska::KnobImageStore::maxImages * 2 + 5;
     for (int i = 0; i < turns; ++i)
     {

@@ -1,6 +1,6 @@
 #include "tape/editor/TapeDeck.h"
 
-#include "framework/editor/RenderedImageStore.h"
+#include "framework/editor/EditorImageStores.h"
 
 #include "support/InkMeasures.h"
 #include "support/ManualClock.h"
@@ -356,7 +356,7 @@ TEST_F (TapeDeckTest, PaintsTheTransportAndRendersAtTheClampedScale)
 
 TEST_F (TapeDeckTest, ASecondDeckOfTheSameLayoutAndScaleDrawsTheImagesTheFirstRendered)
 {
-    vorn::teska::RenderedImageStore::getInstance()->clear();
+    vorn::teska::EditorImageStores::getInstance()->renderedSets().clear();
     testsupport::componentImage (deck, 1.0f);
     const auto* rendered = deck.getReel (0).image.getPixelData();
     ASSERT_NE (rendered, nullptr);

@@ -674,20 +674,20 @@ TEST (TapeEditorStores, AfterTheLastEditorClosesTheStoresKeepOnlyWhatItShowedLas
     };
 
     // What one editor at the last size and density takes.
-    vorn::teska::editorImageStores::clear();
+    vorn::teska::EditorImageStores::getInstance()->clear();
     showAndClose (1.25f, 2.0f);
-    const auto oneEditor = vorn::teska::editorImageStores::bytes();
+    const auto oneEditor = vorn::teska::EditorImageStores::getInstance()->bytes();
     ASSERT_GT (oneEditor, 0);
 
-    vorn::teska::editorImageStores::clear();
+    vorn::teska::EditorImageStores::getInstance()->clear();
     for (int i = 0; i < 24; ++i)
         showAndClose (scales[(size_t) i % std::size (scales)], i % 2 == 0 ? 1.0f : 2.0f);
     showAndClose (1.25f, 2.0f);
 
-    EXPECT_LE (vorn::teska::editorImageStores::bytes(), oneEditor + oneEditor / 10)
+    EXPECT_LE (vorn::teska::EditorImageStores::getInstance()->bytes(), oneEditor + oneEditor / 10)
         << "one editor's pictures take " << oneEditor / 1024 << " kB";
 
-    vorn::teska::editorImageStores::clear();
+    vorn::teska::EditorImageStores::getInstance()->clear();
 }
 
 } // namespace
