@@ -95,13 +95,9 @@ void FooterBar::resized()
     updateHelpPanel();
 }
 
-FooterBar::HelpLine FooterBar::getHelpLine() const
+juce::Range<int> FooterBar::helpLineSpan() const
 {
     using namespace footerLayout;
-
-    const auto& palette = currentPalette();
-    const auto skin = (Skin) palette.skin;
-    HelpLine line;
 
     // The line ends 12 px left of the leftmost visible chip, i.e. the last one added that is visible.
     auto left = helpLeft;
@@ -118,10 +114,24 @@ FooterBar::HelpLine FooterBar::getHelpLine() const
         }
     }
 
+    return juce::Range<int>::withStartAndLength (left, width);
+}
+
+FooterBar::HelpLine FooterBar::getHelpLine() const
+{
+    using namespace footerLayout;
+
+    const auto& palette = currentPalette();
+    const auto skin = (Skin) palette.skin;
+    HelpLine line;
+
+    const auto span = helpLineSpan();
+    const auto width = span.getLength();
+
     if (width < minHelpWidth)
         return line;
 
-    line.area = { left, topRule, width, juce::jmax (getHeight() - topRule, 0) };
+    line.area = { span.getStart(), topRule, width, juce::jmax (getHeight() - topRule, 0) };
 
     const auto isDefault = helpText.isEmpty();
     line.text = isDefault ? defaultHint : helpText;
@@ -137,26 +147,31 @@ FooterBar::HelpLine FooterBar::getHelpLine() const
         line.text = shortDefaultHint;
 
     if (! fitsOneLine())
-    {
-        line.twoLines = true;
-        line.maxLines = 2;
-        line.font = skin == Skin::teska ? teskaBodyFont (teskaSmallHelpFontSize, 0).withHeight (teskaSmallHelpFontSize)
-                                        : uiFont (smallHelpFontSize, 0, false);
-
-        // A control's long help text beside a full row of chips does not fit two lines and would end in an
-        // ellipsis. It keeps the two-line font and takes the lines it needs, the area rising above the footer by a
-        // line's height for each: centred as ever, its last line stays where a two-line text's last line stands.
-        // The hint, which nothing asked for, keeps to the footer.
-        const auto lineHeight = (int) std::ceil (line.font.getHeight());
-
-        while (! isDefault && line.maxLines < maxHelpLines && ! holdsWholeText (arrangeWrapped (line), line.text))
-        {
-            ++line.maxLines;
-            line.area.setTop (line.area.getY() - lineHeight);
-        }
-    }
+        wrapHelpLine (line, skin, isDefault);
 
     return line;
+}
+
+void FooterBar::wrapHelpLine (HelpLine& line, Skin skin, bool isDefault)
+{
+    using namespace footerLayout;
+
+    line.twoLines = true;
+    line.maxLines = 2;
+    line.font = skin == Skin::teska ? teskaBodyFont (teskaSmallHelpFontSize, 0).withHeight (teskaSmallHelpFontSize)
+                                    : uiFont (smallHelpFontSize, 0, false);
+
+    // A control's long help text beside a full row of chips does not fit two lines and would end in an
+    // ellipsis. It keeps the two-line font and takes the lines it needs, the area rising above the footer by a
+    // line's height for each: centred as ever, its last line stays where a two-line text's last line stands.
+    // The hint, which nothing asked for, keeps to the footer.
+    const auto lineHeight = (int) std::ceil (line.font.getHeight());
+
+    while (! isDefault && line.maxLines < maxHelpLines && ! holdsWholeText (arrangeWrapped (line), line.text))
+    {
+        ++line.maxLines;
+        line.area.setTop (line.area.getY() - lineHeight);
+    }
 }
 
 juce::GlyphArrangement FooterBar::arrangeWrapped (const HelpLine& line)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/editor/Palette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <utility>
@@ -76,6 +78,10 @@ public:
     void resized() override;
 
 private:
+    /** Where the help line may stand across the footer: from its left margin to just before the chips. */
+    juce::Range<int> helpLineSpan() const;
+    /** Sets the line in the two-line font, taking more lines (rising above the footer) for a long help text. */
+    static void wrapHelpLine (HelpLine& line, Skin skin, bool isDefault);
     static bool holdsWholeText (juce::GlyphArrangement glyphs, const juce::String& text);
     /** The background of the footer (or of its help panel) over the bounds. */
     static void paintBackground (juce::Graphics& g, juce::Rectangle<int> bounds);

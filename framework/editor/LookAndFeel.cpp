@@ -51,6 +51,31 @@ void drawSubMenuArrow (juce::Graphics& g, const Palette& p, juce::Point<float> t
     g.setColour (p[Palette::textDim]);
     g.strokePath (arrow, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
+
+/** The line between groups of menu items, across the item's area short of 8 px at each end. */
+void drawMenuSeparator (juce::Graphics& g, const Palette& p, juce::Rectangle<int> area)
+{
+    g.setColour (p[Palette::line]);
+    g.fillRect (area.getX() + 8, area.getY() + area.getHeight() / 2, juce::jmax (area.getWidth() - 16, 0), 1);
+}
+
+/** What ends a menu item at the right of its text area: the chevron of a sub-menu, else the shortcut text. */
+void drawMenuItemEnd (juce::Graphics& g, const Palette& p, juce::Rectangle<float> textArea, bool hasSubMenu,
+                      const juce::String& shortcutKeyText)
+{
+    if (hasSubMenu)
+    {
+        const float arrowSlot = juce::jmin (textArea.getWidth(), 10.0f);
+        drawSubMenuArrow (g, p,
+                          { textArea.getRight() - arrowSlot + (arrowSlot - 6.0f) / 2.0f,
+                            textArea.getY() + (textArea.getHeight() - 8.0f) / 2.0f });
+    }
+    else if (shortcutKeyText.isNotEmpty())
+    {
+        g.setColour (p[Palette::textFaint]);
+        drawTextInArea (g, shortcutKeyText, textArea, juce::Justification::centredRight, true);
+    }
+}
 } // namespace
 
 juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -151,8 +176,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
 
     if (isSeparator)
     {
-        g.setColour (p[Palette::line]);
-        g.fillRect (area.getX() + 8, area.getY() + area.getHeight() / 2, juce::jmax (area.getWidth() - 16, 0), 1);
+        drawMenuSeparator (g, p, area);
         return;
     }
 
@@ -183,19 +207,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
                            { juce::roundToInt (textStart), juce::roundToInt (r.getY()), juce::roundToInt (textWidth),
                              juce::roundToInt (r.getHeight()) },
                            juce::Justification::centredLeft, 1, 0.0f);
-
-    if (hasSubMenu)
-    {
-        const float arrowSlot = juce::jmin (textWidth, 10.0f);
-        drawSubMenuArrow (g, p,
-                          { textStart + textWidth - arrowSlot + (arrowSlot - 6.0f) / 2.0f,
-                            r.getY() + (r.getHeight() - 8.0f) / 2.0f });
-    }
-    else if (shortcutKeyText.isNotEmpty())
-    {
-        g.setColour (p[Palette::textFaint]);
-        drawTextInArea (g, shortcutKeyText, textArea, juce::Justification::centredRight, true);
-    }
+    drawMenuItemEnd (g, p, textArea, hasSubMenu, shortcutKeyText);
 }
 
 void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,

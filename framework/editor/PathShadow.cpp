@@ -33,70 +33,93 @@ void blurRow (juce::uint8* row, juce::uint8* scratch, int n, int passes) noexcep
         std::copy (from, from + n, row);
 }
 
+/** Where row y of a mask starts. */
+inline juce::uint8* rowOf (juce::uint8* data, int stride, int y) noexcept
+{
+    return data + (size_t) y * (size_t) stride;
+}
+
+/** For every y, whether rows y and y + 1 differ. */
+std::vector<char> rowChanges (juce::uint8* data, int width, int height, int stride)
+{
+    std::vector<char> changes ((size_t) height - 1);
+    for (int y = 0; y < height - 1; ++y)
+        changes[(size_t) y] =
+            std::memcmp (rowOf (data, stride, y), rowOf (data, stride, y + 1), (size_t) width) != 0 ? 1 : 0;
+    return changes;
+}
+
+/** One pass down every column, a whole row at a time, working out only the rows that `changes` says may change.
+    `copies` are two rows of scratch that take turns (`nextCopy` says whose turn it is): the row above as it was
+    before the pass while it is being overwritten, and the one being worked out. An unchanged row above is read
+    where it stands. */
+void columnPass (juce::uint8* data, int width, int height, int stride, const std::vector<char>& changes,
+                 std::vector<juce::uint8> (&copies)[2], int& nextCopy)
+{
+    auto* first = rowOf (data, stride, 0);
+    const auto* second = rowOf (data, stride, 1);
+    auto* aboveCopy = copies[nextCopy].data();
+    nextCopy ^= 1;
+    std::copy (first, first + width, aboveCopy);
+    for (int x = 0; x < width; ++x)
+        first[x] = mean3 (aboveCopy[x], second[x], 0u);
+    const juce::uint8* above = aboveCopy;
+
+    for (int y = 1; y < height - 1; ++y)
+    {
+        auto* row = rowOf (data, stride, y);
+        if (! changes[(size_t) y - 1] && ! changes[(size_t) y])
+        {
+            above = row; // equal to both neighbours: it stays as it is
+            continue;
+        }
+
+        const juce::uint8* below = row + stride;
+        auto* current = copies[nextCopy].data();
+        nextCopy ^= 1;
+        std::copy (row, row + width, current);
+        for (int x = 0; x < width; ++x)
+            row[x] = mean3 (above[x], current[x], below[x]);
+        above = current;
+    }
+
+    auto* last = rowOf (data, stride, height - 1);
+    for (int x = 0; x < width; ++x)
+        last[x] = mean3 (above[x], last[x], 0u);
+}
+
+/** After a pass, which carries a change one row either way: every pair next to a changed one may change now. The
+    first and last rows change against the empty outside, so their pairs are always counted as changed. */
+void growChanges (std::vector<char>& changes, std::vector<char>& grown, int height)
+{
+    for (int y = 0; y < height - 1; ++y)
+        grown[(size_t) y] =
+            (y == 0 || y == height - 2 || changes[(size_t) y - 1] || changes[(size_t) y] || changes[(size_t) y + 1])
+                ? 1
+                : 0;
+    std::swap (changes, grown);
+}
+
 /** `passes` passes down every column at once, a whole row at a time, keeping the row above as it was before the
     pass.
 
     A row between two rows equal to it keeps its values in a pass (the mean of three equal values is that value),
     and a mask's rows are mostly copies of their neighbours (the empty margin, the straight sides of a shape), so
     only the rows near a change are worked out. `changes[y]` tells whether rows y and y + 1 may differ: it starts
-    exact and, since a pass carries a change one row either way, grows by a row each way after every pass. */
+    exact and grows by a row each way after every pass. */
 void blurColumns (juce::uint8* data, int width, int height, int stride, int passes)
 {
-    const auto line = [data, stride] (int y)
-    {
-        return data + (size_t) y * (size_t) stride;
-    };
+    auto changes = rowChanges (data, width, height, stride);
+    std::vector<char> grown ((size_t) height - 1);
 
-    std::vector<char> changes ((size_t) height - 1), grown ((size_t) height - 1);
-    for (int y = 0; y < height - 1; ++y)
-        changes[(size_t) y] = std::memcmp (line (y), line (y + 1), (size_t) width) != 0 ? 1 : 0;
-
-    // Two copies of rows as they were before the pass: the row above while it is being overwritten, and the one
-    // being worked out. An unchanged row above is read where it stands.
     std::vector<juce::uint8> copies[2] = { std::vector<juce::uint8> ((size_t) width),
                                            std::vector<juce::uint8> ((size_t) width) };
     int nextCopy = 0;
 
     for (int pass = 0; pass < passes; ++pass)
     {
-        auto* first = line (0);
-        const auto* second = line (1);
-        auto* aboveCopy = copies[nextCopy].data();
-        nextCopy ^= 1;
-        std::copy (first, first + width, aboveCopy);
-        for (int x = 0; x < width; ++x)
-            first[x] = mean3 (aboveCopy[x], second[x], 0u);
-        const juce::uint8* above = aboveCopy;
-
-        for (int y = 1; y < height - 1; ++y)
-        {
-            auto* row = line (y);
-            if (! changes[(size_t) y - 1] && ! changes[(size_t) y])
-            {
-                above = row; // equal to both neighbours: it stays as it is
-                continue;
-            }
-
-            const juce::uint8* below = row + stride;
-            auto* current = copies[nextCopy].data();
-            nextCopy ^= 1;
-            std::copy (row, row + width, current);
-            for (int x = 0; x < width; ++x)
-                row[x] = mean3 (above[x], current[x], below[x]);
-            above = current;
-        }
-
-        auto* last = line (height - 1);
-        for (int x = 0; x < width; ++x)
-            last[x] = mean3 (above[x], last[x], 0u);
-
-        // The first and last rows change against the empty outside, so their pairs are always counted as changed.
-        for (int y = 0; y < height - 1; ++y)
-            grown[(size_t) y] =
-                (y == 0 || y == height - 2 || changes[(size_t) y - 1] || changes[(size_t) y] || changes[(size_t) y + 1])
-                    ? 1
-                    : 0;
-        std::swap (changes, grown);
+        columnPass (data, width, height, stride, changes, copies, nextCopy);
+        growChanges (changes, grown, height);
     }
 }
 } // namespace

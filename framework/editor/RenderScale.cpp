@@ -57,6 +57,58 @@ void drawImageSnapped (juce::Graphics& g, juce::Component& component, const juce
 
 namespace
 {
+/** The bitmap drawn at the device's pixels (`physical` per logical pixel), its origin `fraction` of a device pixel
+    past a whole one. */
+DeviceImageCache renderDeviceCopy (const juce::Image& image, float scale, float physical, juce::Point<float> fraction)
+{
+    DeviceImageCache copy;
+    const int width = (int) std::ceil ((float) image.getWidth() * physical / scale + fraction.x) + 1;
+    const int height = (int) std::ceil ((float) image.getHeight() * physical / scale + fraction.y) + 1;
+    copy.image = juce::Image (juce::Image::ARGB, width, height, true);
+    copy.source = image;
+    copy.scale = scale;
+    copy.physical = physical;
+    copy.fraction = fraction;
+
+    juce::Graphics dg (copy.image);
+    dg.drawImageTransformed (image,
+                             juce::AffineTransform::scale (physical / scale).translated (fraction.x, fraction.y));
+    return copy;
+}
+
+/** Sets `device` to the device copy of the bitmap: the one it holds when that still matches, else one of the
+    `shared` copies, else a new one (which joins the shared ones when it is smaller than the bitmap). */
+void takeDeviceCopy (DeviceImageCache& device, std::vector<DeviceImageCache>* shared, const juce::Image& image,
+                     float scale, float physical, juce::Point<float> fraction)
+{
+    const auto matches = [&] (const DeviceImageCache& d)
+    {
+        return d.image.isValid() && d.source == image && d.scale == scale && d.physical == physical
+               && d.fraction == fraction;
+    };
+
+    if (matches (device))
+        return;
+
+    const auto found = shared != nullptr ? std::find_if (shared->begin(), shared->end(), matches)
+                                         : std::vector<DeviceImageCache>::iterator();
+    if (shared != nullptr && found != shared->end())
+    {
+        device = *found;
+        return;
+    }
+
+    device = renderDeviceCopy (image, scale, physical, fraction);
+
+    // Only copies smaller than the bitmap are shared, so the shared ones never outweigh it.
+    if (shared != nullptr && physical < scale)
+    {
+        if (shared->size() >= maxSharedDeviceImages)
+            shared->erase (shared->begin());
+        shared->push_back (device);
+    }
+}
+
 void drawSnappedFromDevice (juce::Graphics& g, juce::Component& component, const juce::Image& image,
                             juce::Point<float> topLeft, float scale, DeviceImageCache& device,
                             std::vector<DeviceImageCache>* shared)
@@ -80,43 +132,7 @@ void drawSnappedFromDevice (juce::Graphics& g, juce::Component& component, const
     const float ix = std::floor (dx), iy = std::floor (dy);
     const juce::Point<float> fraction (dx - ix, dy - iy);
 
-    const auto matches = [&] (const DeviceImageCache& d)
-    {
-        return d.image.isValid() && d.source == image && d.scale == scale && d.physical == p && d.fraction == fraction;
-    };
-
-    if (! matches (device))
-    {
-        const auto found = shared != nullptr ? std::find_if (shared->begin(), shared->end(), matches)
-                                             : std::vector<DeviceImageCache>::iterator();
-        if (shared != nullptr && found != shared->end())
-        {
-            device = *found;
-        }
-        else
-        {
-            const int width = (int) std::ceil ((float) image.getWidth() * p / scale + fraction.x) + 1;
-            const int height = (int) std::ceil ((float) image.getHeight() * p / scale + fraction.y) + 1;
-            device.image = juce::Image (juce::Image::ARGB, width, height, true);
-            device.source = image;
-            device.scale = scale;
-            device.physical = p;
-            device.fraction = fraction;
-
-            juce::Graphics dg (device.image);
-            dg.drawImageTransformed (image,
-                                     juce::AffineTransform::scale (p / scale).translated (fraction.x, fraction.y));
-
-            // Only copies smaller than the bitmap are shared, so the shared ones never outweigh it.
-            if (shared != nullptr && p < scale)
-            {
-                if (shared->size() >= maxSharedDeviceImages)
-                    shared->erase (shared->begin());
-                shared->push_back (device);
-            }
-        }
-    }
-
+    takeDeviceCopy (device, shared, image, scale, p, fraction);
     g.drawImageTransformed (device.image,
                             juce::AffineTransform::scale (1.0f / p).translated (ix / p - offset.x, iy / p - offset.y));
 }

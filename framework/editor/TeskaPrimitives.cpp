@@ -26,6 +26,50 @@ int ceilWidth (const juce::Font& font, const juce::String& text)
 {
     return (int) std::ceil (font.getStringWidthFloat (text));
 }
+
+/** The fonts of a value text and the widths they take (the unit's with its gap before it). */
+struct ValueTextFonts
+{
+    juce::Font number;
+    juce::Font unit;
+    int numberWidth = 0;
+    int unitWidth = 0;
+
+    void measure (const juce::String& numberText, const juce::String& unitText)
+    {
+        numberWidth = ceilWidth (number, numberText);
+        unitWidth = unitText.isEmpty() ? 0 : ceilWidth (unit, unitText) + 3;
+    }
+
+    int width() const noexcept { return numberWidth + unitWidth; }
+};
+
+/** The value text's fonts at `size`, fitted into `available`: a text too wide loses its extra kerning first, then
+    shrinks as a whole, down to 0.78 of its size. */
+ValueTextFonts fitValueText (const juce::String& number, const juce::String& unit, float size, float available)
+{
+    const float unitSize = 0.72f * size;
+    ValueTextFonts fonts{ valueFont (size, 3),
+                          teskaSkin() ? condensedFont (unitSize, 2, false) : uiFont (unitSize * 1.12f, 2, false) };
+    fonts.measure (number, unit);
+
+    if ((float) fonts.width() > available && fonts.width() > 0)
+    {
+        fonts.number.setExtraKerningFactor (0.0f);
+        fonts.unit.setExtraKerningFactor (0.0f);
+        fonts.measure (number, unit);
+
+        if ((float) fonts.width() > available)
+        {
+            const float factor = juce::jmax (available / (float) fonts.width(), 0.78f);
+            fonts.number.setHeight (fonts.number.getHeight() * factor);
+            fonts.unit.setHeight (fonts.unit.getHeight() * factor);
+            fonts.measure (number, unit);
+        }
+    }
+
+    return fonts;
+}
 } // namespace
 
 namespace teska
@@ -74,38 +118,11 @@ void drawValueText (juce::Graphics& g, juce::Rectangle<float> area, const juce::
     if (isEmpty (area))
         return;
 
-    const bool teska = teskaSkin();
-    auto numberFont = valueFont (size, 3);
-    const float unitSize = 0.72f * size;
-    auto unitFont = teska ? condensedFont (unitSize, 2, false) : uiFont (unitSize * 1.12f, 2, false);
-
-    int numberWidth = 0, unitWidth = 0;
-    const auto measure = [&]
-    {
-        numberWidth = ceilWidth (numberFont, number);
-        unitWidth = unit.isEmpty() ? 0 : ceilWidth (unitFont, unit) + 3;
-    };
-    measure();
-
-    const float available = area.getWidth();
-    if ((float) (numberWidth + unitWidth) > available && numberWidth + unitWidth > 0)
-    {
-        numberFont.setExtraKerningFactor (0.0f);
-        unitFont.setExtraKerningFactor (0.0f);
-        measure();
-
-        if ((float) (numberWidth + unitWidth) > available)
-        {
-            const float factor = juce::jmax (available / (float) (numberWidth + unitWidth), 0.78f);
-            numberFont.setHeight (numberFont.getHeight() * factor);
-            unitFont.setHeight (unitFont.getHeight() * factor);
-            measure();
-        }
-    }
-
+    const auto fonts = fitValueText (number, unit, size, area.getWidth());
+    const auto& numberFont = fonts.number;
     const float x = justification.testFlags (juce::Justification::left)
                         ? area.getX()
-                        : area.getCentreX() - (float) (numberWidth + unitWidth) / 2.0f;
+                        : area.getCentreX() - (float) fonts.width() / 2.0f;
     const float baseline = area.getCentreY() + (numberFont.getAscent() - numberFont.getDescent()) / 2.0f;
 
     g.setFont (numberFont);
@@ -114,9 +131,9 @@ void drawValueText (juce::Graphics& g, juce::Rectangle<float> area, const juce::
 
     if (unit.isNotEmpty())
     {
-        g.setFont (unitFont);
+        g.setFont (fonts.unit);
         g.setColour (juce::Colour (0xffc4c4cc).withAlpha (alpha));
-        drawTextLine (g, unit, juce::roundToInt (x + (float) numberWidth + 3.0f), juce::roundToInt (baseline),
+        drawTextLine (g, unit, juce::roundToInt (x + (float) fonts.numberWidth + 3.0f), juce::roundToInt (baseline),
                       juce::Justification::left);
     }
 }

@@ -197,7 +197,18 @@ void ToggleChip::paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Co
     const auto keyFace = key.translated (0.0f, 2.1f * f);
     drawInsetRim (g, keyFace, 4.0f, (1.0f - f) * h);
 
+    paintKeyLamp (g, key, face, f > 0.5f);
+
+    if (hasKeyboardFocus (false))
+        drawFocusRingOnOutline (g, key, 4.0f);
+
+    paintKeyLabel (g, key, keyFace, f > 0.5f);
+}
+
+void ToggleChip::paintKeyLamp (juce::Graphics& g, juce::Rectangle<float> key, juce::Colour face, bool lit)
+{
     // The lamp: a warm light on a dark face, the accent on a light one.
+    const auto& palette = currentPalette();
     const juce::Point<float> lamp (key.getRight() - 8.5f, key.getY() + 8.5f);
     const auto lampColour =
         face.getPerceivedBrightness() < 0.75f ? juce::Colour (0xfffff8e6) : palette.highlightAccent();
@@ -206,7 +217,7 @@ void ToggleChip::paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Co
         return juce::Rectangle<float> (diameter, diameter).withCentre (lamp);
     };
 
-    if (f > 0.5f)
+    if (lit)
     {
         g.setColour (lampColour.withAlpha (0.35f));
         g.fillEllipse (dot (9.0f));
@@ -220,12 +231,12 @@ void ToggleChip::paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Co
         g.setColour (juce::Colours::black.withAlpha (0.18f));
         g.drawEllipse (dot (4.5f), 0.75f);
     }
+}
 
-    if (hasKeyboardFocus (false))
-        drawFocusRingOnOutline (g, key, 4.0f);
-
+void ToggleChip::paintKeyLabel (juce::Graphics& g, juce::Rectangle<float> key, juce::Rectangle<float> keyFace, bool lit)
+{
     auto content = keyFace.withTrimmedLeft (11.0f).withWidth (juce::jmax (key.getWidth() - 30.0f, 0.0f));
-    const auto text = palette[Palette::text];
+    const auto text = currentPalette()[Palette::text];
 
     if (hasIcon)
     {
@@ -236,7 +247,7 @@ void ToggleChip::paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Co
     }
 
     g.setColour (text);
-    g.setFont (uiFont (14.56f, f > 0.5f ? 2 : 1, false));
+    g.setFont (uiFont (14.56f, lit ? 2 : 1, false));
     drawFittedTextSnapped (g, toLabelCase (label), content.toNearestInt(),
                            hasIcon ? juce::Justification::centredLeft : juce::Justification::centred, 1, 0.85f);
 }

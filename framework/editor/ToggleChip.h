@@ -62,6 +62,10 @@ private:
     /** The studio and teska pill, and the instrument skin's raised key, in the chip's bounds r. */
     void paintPill (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent);
     void paintKey (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour accent);
+    /** The key's lamp in its top right corner, lit while the chip is on. */
+    void paintKeyLamp (juce::Graphics& g, juce::Rectangle<float> key, juce::Colour face, bool lit);
+    /** The key's icon and label on its face, bolder while the chip is on. */
+    void paintKeyLabel (juce::Graphics& g, juce::Rectangle<float> key, juce::Rectangle<float> keyFace, bool lit);
 
     juce::String label;
     std::unique_ptr<juce::ParameterAttachment> attachment;

@@ -285,13 +285,7 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     accent = accentToUse;
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
-    auto skinAccent = accent;
-    applySkin (skinToApply (uiSettings().getValue ("skin")), skinAccent);
-    applyPaletteToLookAndFeel (*lookAndFeel);
-    setLookAndFeel (lookAndFeel.get());
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
-    // Typefaces already looked up went through the previous look-and-feel's font choice.
-    juce::Typeface::clearTypefaceCache();
+    applyLook();
     ++openEditorCount;
 
     addAndMakeVisible (content);
@@ -300,7 +294,32 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
 
     setUpChips();
     matchLabelTimer.startTimerHz (4);
+    connectHeader();
+    content.layout = [this] (juce::Rectangle<int> area)
+    {
+        layoutFrame (area);
+    };
 
+    // Tab goes through the header first; the product orders its own parts after it, and the footer, at the
+    // bottom, comes last.
+    header.setExplicitFocusOrder (1);
+    keyboardEntry.attachTo (this);
+    visibilityTimer.startTimer (windowCheckMs);
+}
+
+void VornEditor::applyLook()
+{
+    auto skinAccent = accent;
+    applySkin (skinToApply (uiSettings().getValue ("skin")), skinAccent);
+    applyPaletteToLookAndFeel (*lookAndFeel);
+    setLookAndFeel (lookAndFeel.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    // Typefaces already looked up went through the previous look-and-feel's font choice.
+    juce::Typeface::clearTypefaceCache();
+}
+
+void VornEditor::connectHeader()
+{
     header.onInterfaceScale = [this] (float scale)
     {
         setInterfaceScale (scale);
@@ -313,16 +332,6 @@ VornEditor::VornEditor (VornProcessor& processorToUse, const juce::String& produ
     {
         chooseSkin (skin);
     };
-    content.layout = [this] (juce::Rectangle<int> area)
-    {
-        layoutFrame (area);
-    };
-
-    // Tab goes through the header first; the product orders its own parts after it, and the footer, at the
-    // bottom, comes last.
-    header.setExplicitFocusOrder (1);
-    keyboardEntry.attachTo (this);
-    visibilityTimer.startTimer (windowCheckMs);
 }
 
 VornEditor::~VornEditor()
@@ -474,31 +483,11 @@ void VornEditor::settleResize()
                 setBounds (parent->getLocalBounds());
     }
 
-    const auto w = getWidth(), h = getHeight();
+    if (snapToDesignAspect())
+        return;
 
-    if (h > 0 && juce::Point<int> (w, h) != lastSnapped)
-    {
-        const auto aspect = (double) w / (double) h;
-        const auto designAspect = (double) defaultWidth / (double) defaultHeight;
-
-        if (std::abs (aspect / designAspect - 1.0) >= 0.004)
-        {
-            lastSnapped = { w, h };
-
-            // Follow the dimension the resize changed more.
-            const auto dW = settledWidth > 0 ? std::abs ((double) w / settledWidth - 1.0) : 1.0;
-            const auto dH = settledHeight > 0 ? std::abs ((double) h / settledHeight - 1.0) : 0.0;
-            const auto m = juce::jlimit ((double) minimumScale, (double) maximumScale,
-                                         dW >= dH ? (double) w / defaultWidth : (double) h / defaultHeight);
-
-            setSize (juce::roundToInt (defaultWidth * m), juce::roundToInt (defaultHeight * m));
-            syncParentAfterSnap = true;
-            return;
-        }
-    }
-
-    settledWidth = w;
-    settledHeight = h;
+    settledWidth = getWidth();
+    settledHeight = getHeight();
     resizing = false;
     noteRefusedScale();
 
@@ -507,6 +496,32 @@ void VornEditor::settleResize()
     previousRenderingEngine = -1;
 
     content.repaint();
+}
+
+bool VornEditor::snapToDesignAspect()
+{
+    const auto w = getWidth(), h = getHeight();
+
+    if (h <= 0 || juce::Point<int> (w, h) == lastSnapped)
+        return false;
+
+    const auto aspect = (double) w / (double) h;
+    const auto designAspect = (double) defaultWidth / (double) defaultHeight;
+
+    if (std::abs (aspect / designAspect - 1.0) < 0.004)
+        return false;
+
+    lastSnapped = { w, h };
+
+    // Follow the dimension the resize changed more.
+    const auto dW = settledWidth > 0 ? std::abs ((double) w / settledWidth - 1.0) : 1.0;
+    const auto dH = settledHeight > 0 ? std::abs ((double) h / settledHeight - 1.0) : 0.0;
+    const auto m = juce::jlimit ((double) minimumScale, (double) maximumScale,
+                                 dW >= dH ? (double) w / defaultWidth : (double) h / defaultHeight);
+
+    setSize (juce::roundToInt (defaultWidth * m), juce::roundToInt (defaultHeight * m));
+    syncParentAfterSnap = true;
+    return true;
 }
 
 void VornEditor::parentSizeChanged()

@@ -217,12 +217,19 @@ private:
         JUCE_DECLARE_NON_COPYABLE (KeyboardEntry)
     };
 
+    /** Applies the skin that applies now and hands the shared look-and-feel to the window and to JUCE. */
+    void applyLook();
+    /** Lets the header's settings menu reach the interface scale and the skin. */
+    void connectHeader();
     void layoutFrame (juce::Rectangle<int> area);
     /** The window's size at an interface scale. */
     juce::Point<int> sizeAt (float scale) const;
     /** Once a resize asked for from the menu settles: remembers its scale as refused when the host kept the
         window at another size. */
     void noteRefusedScale();
+    /** Part of the settle step: once per size, sets a window off the design aspect ratio to the design aspect
+        at the scale of the dimension the resize changed more. True when it asked for a new size. */
+    bool snapToDesignAspect();
     void switchToSoftwareRenderer();
     void setUpChips();
 

@@ -320,6 +320,23 @@ void TapeDeck::renderDeckImage (float scale)
 
     using namespace deckLayout;
 
+    drawTape (g, tapePath());
+
+    for (const auto& reel : reels)
+    {
+        drawReelShadow (g, reel.centre);
+        drawTapePack (g, reel.centre, reelRadius, reel.packRadius);
+    }
+
+    drawGuide (g, supplyGuide, guideRadius);
+    drawGuide (g, takeupGuide, guideRadius);
+    drawHead (g, headPosition.x - headWidth / 2.0f, headPosition.y - headRise, headWidth, headHeight);
+}
+
+juce::Path TapeDeck::tapePath() const
+{
+    using namespace deckLayout;
+
     const auto& supply = reels[0];
     const auto& takeup = reels[1];
 
@@ -334,7 +351,11 @@ void TapeDeck::renderDeckImage (float scale)
     tape.lineTo (takeupGuide.x + guideLead.x, takeupGuide.y + guideLead.y);
     tape.lineTo (tangentPoint (takeup.centre, takeup.packRadius,
                                { takeupGuide.x + packApproach.x, takeupGuide.y + packApproach.y }, 1));
+    return tape;
+}
 
+void TapeDeck::drawTape (juce::Graphics& g, const juce::Path& tape)
+{
     const auto stroke = [&] (float width)
     {
         return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -345,25 +366,21 @@ void TapeDeck::renderDeckImage (float scale)
     g.strokePath (tape, stroke (5.0f));
     g.setColour (grey (220, 220, 228, 0.45f));
     g.strokePath (tape, stroke (0.8f), juce::AffineTransform::translation (0.0f, -2.0f));
+}
+
+void TapeDeck::drawReelShadow (juce::Graphics& g, juce::Point<float> reelCentre) const
+{
+    using namespace deckLayout;
 
     const float r = reelRadius;
-    for (const auto& reel : reels)
-    {
-        const juce::Point<float> centre (reel.centre.x + shadowDrop.x * r, reel.centre.y + shadowDrop.y * r);
-        const float outer = shadowReach * r + shadowBlur;
-        const float w = 2.0f * outer;
-        juce::ColourGradient shadow (juce::Colours::black.withAlpha (0.75f), centre, juce::Colours::transparentBlack,
-                                     { centre.x + outer, centre.y }, true);
-        shadow.addColour ((shadowReach * r - shadowBlur) / outer, juce::Colours::black.withAlpha (0.75f));
-        g.setGradientFill (shadow);
-        g.fillEllipse (centre.x - w / 2.0f, centre.y - shadowAspect / 2.0f * w, w, shadowAspect * w);
-
-        drawTapePack (g, reel.centre, r, reel.packRadius);
-    }
-
-    drawGuide (g, supplyGuide, guideRadius);
-    drawGuide (g, takeupGuide, guideRadius);
-    drawHead (g, headPosition.x - headWidth / 2.0f, headPosition.y - headRise, headWidth, headHeight);
+    const juce::Point<float> centre (reelCentre.x + shadowDrop.x * r, reelCentre.y + shadowDrop.y * r);
+    const float outer = shadowReach * r + shadowBlur;
+    const float w = 2.0f * outer;
+    juce::ColourGradient shadow (juce::Colours::black.withAlpha (0.75f), centre, juce::Colours::transparentBlack,
+                                 { centre.x + outer, centre.y }, true);
+    shadow.addColour ((shadowReach * r - shadowBlur) / outer, juce::Colours::black.withAlpha (0.75f));
+    g.setGradientFill (shadow);
+    g.fillEllipse (centre.x - w / 2.0f, centre.y - shadowAspect / 2.0f * w, w, shadowAspect * w);
 }
 
 void TapeDeck::renderReelImage (Reel& reel, float scale)

@@ -77,6 +77,11 @@ public:
 
 private:
     void renderDeckImage (float scale);
+    /** The tape's way from the supply pack round the guides and past the head to the take-up pack. */
+    juce::Path tapePath() const;
+    static void drawTape (juce::Graphics& g, const juce::Path& tape);
+    /** The soft shadow a reel of the deck's size casts on the deck, for the reel centred on `reelCentre`. */
+    void drawReelShadow (juce::Graphics& g, juce::Point<float> reelCentre) const;
     void renderReelImage (Reel& reel, float scale);
     /** The flange with its windows, centred on c; the hub over it. */
     void paintReelFlange (juce::Graphics& g, juce::Point<float> c, float r) const;

@@ -61,25 +61,14 @@ TapeEditor::TapeEditor (TapeProcessor& p)
     outputStrip.setExplicitFocusOrder (3);
 
     outputStrip.attachSwitch (&autoSwitch, 0);
-
-    const auto finish = [this]
-    {
-        return readFinish();
-    };
-    plates.finishProvider = finish;
-    outputStrip.finishProvider = finish;
-    autoSwitch.finishProvider = finish;
+    shareFinish();
 
     outputKnob.onUserEdit = [this]
     {
         switchAutoGainOff();
     };
 
-    vorn::setControlHelp (outputKnob, "Output: level after the tape. Turning it switches AUTO off");
-    vorn::setControlHelp (qualityBox, "Quality: oversampling, higher = less aliasing, more CPU. 4x is a good default");
-    vorn::setControlHelp (modeBox, "Mode: Modern = the classic curve; Vintage = magnetic hysteresis (Jiles-Atherton), "
-                                   "rounder transients, more CPU (runs at 16x at 44.1/48 kHz)");
-    vorn::setControlHelp (autoSwitch, "Auto gain: keeps loudness steady as you change Input, for fair comparison");
+    describeControls();
 
     footer.addChip (modeBox, modeBox.getIdealWidth());
     footer.addChip (qualityBox, qualityBox.getIdealWidth());
@@ -93,6 +82,26 @@ TapeEditor::TapeEditor (TapeProcessor& p)
 }
 
 TapeEditor::~TapeEditor() = default;
+
+void TapeEditor::shareFinish()
+{
+    const auto finish = [this]
+    {
+        return readFinish();
+    };
+    plates.finishProvider = finish;
+    outputStrip.finishProvider = finish;
+    autoSwitch.finishProvider = finish;
+}
+
+void TapeEditor::describeControls()
+{
+    vorn::setControlHelp (outputKnob, "Output: level after the tape. Turning it switches AUTO off");
+    vorn::setControlHelp (qualityBox, "Quality: oversampling, higher = less aliasing, more CPU. 4x is a good default");
+    vorn::setControlHelp (modeBox, "Mode: Modern = the classic curve; Vintage = magnetic hysteresis (Jiles-Atherton), "
+                                   "rounder transients, more CPU (runs at 16x at 44.1/48 kHz)");
+    vorn::setControlHelp (autoSwitch, "Auto gain: keeps loudness steady as you change Input, for fair comparison");
+}
 
 TapeProcessor& TapeEditor::tapeProcessor() noexcept
 {

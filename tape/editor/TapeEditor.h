@@ -56,6 +56,10 @@ public:
 private:
     TapeProcessor& tapeProcessor() noexcept;
     void switchAutoGainOff();
+    /** Lets the plates, the strip and the AUTO switch paint in the finish the state holds. */
+    void shareFinish();
+    /** The help texts of the controls the editor owns itself (the plates describe theirs). */
+    void describeControls();
 
     TapeDeck deck;
     TapePlates plates;
