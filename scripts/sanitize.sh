@@ -1,10 +1,51 @@
 #!/usr/bin/env bash
 # Builds the plug-in and the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 # in build/asan, then runs it. Any sanitizer report fails its test. Arguments go on to ctest (-R, -E, ...).
+#
+# "sanitize.sh thread [ctest arguments]" builds the in-process test programs with ThreadSanitizer in
+# build/tsan instead and runs the tests of the code that several threads share: the
+# GoogleTest suites whose names start with SavedState, StateOwner, StateThread, HostThread, Preset or
+# ABCompare. Further arguments go on to ctest after that choice (-E to leave some out; a -R of your own
+# replaces it). Any report fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 ./scripts/setup.sh clang-14 libclang-rt-14-dev
+
+if [ "${1:-}" = thread ]; then
+    shift
+    # The runtime can only be linked statically into each program (its shared build does not start on
+    # this system), and the plug-in module, linked with no undefined symbols, cannot take it from the
+    # host that loads it: so only the in-process test programs (VornTests, QuarnTests) are built.
+    flags="-fsanitize=thread -fno-omit-frame-pointer"
+
+    stage "Configuring the thread sanitizer build in build/tsan (clang 14)"
+    cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_BUILD_TESTS=ON \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+    stage "Building the test programs with the thread sanitizer in build/tsan"
+    cmake --build build/tsan -j"$jobs" --target VornTests QuarnTests
+    cd build/tsan
+
+    . ../../scripts/display.sh
+
+    # Every report is kept (not only the first) and makes the program exit with 66, which fails its test.
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1:suppressions=$PWD/../../scripts/tsan.supp}"
+
+    # A test's full name is Suite.Test, or Instance/Suite.Test/Case for a table of cases.
+    threaded='(^|/)(SavedState|StateOwner|StateThread|HostThread|Preset|ABCompare)[A-Za-z0-9_]*\.'
+    if [ "$(ctest -N -R "$threaded" "$@" | sed -n 's/^Total Tests: //p')" = 0 ]; then
+        stage "No test matches: $*"
+        exit 2
+    fi
+
+    stage "Running the state, preset, A/B and host-thread tests under the thread sanitizer"
+    run_suite --output-on-failure -j"$jobs" -R "$threaded" "$@"
+
+    stage "No thread sanitizer reports and no failed tests"
+    exit 0
+fi
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # The plug-in module is linked with no undefined symbols, so every binary shares the runtime library.

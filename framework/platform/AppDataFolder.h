@@ -16,10 +16,11 @@ class AppDataFolder
 public:
     virtual ~AppDataFolder() = default;
 
-    /** The maker's folder; it need not exist yet. */
+    /** The maker's folder; it need not exist yet. An empty File when the user has none (no home folder
+        can be found): nothing is to be written then. */
     virtual juce::File getFolder() const = 0;
 
-    /** The properties file "settings" inside the maker's folder. */
+    /** The properties file "settings" inside the maker's folder; an empty File when there is no folder. */
     juce::File getSettingsFile() const;
 
     /** The options every user of the settings file opens it with: named "settings.xml" in the maker's
@@ -32,9 +33,9 @@ public:
 
 /** The current user's application-data folder for the maker.
 
-    On Linux that is $XDG_CONFIG_HOME (or ~/.config when it is unset or not an absolute path) followed by
-    the maker's folder name; on macOS ~/Library/Application Support, and on Windows the roaming
-    application-data folder.
+    On Linux that is $XDG_CONFIG_HOME (or ~/.config when it is unset or not an absolute path, with the
+    home folder of userHomeFolder; none when there is no home) followed by the maker's folder name; on macOS
+   ~/Library/Application Support, and on Windows the roaming application-data folder.
 */
 class UserAppDataFolder final : public AppDataFolder
 {

@@ -1,5 +1,6 @@
 #include "framework/platform/DocumentsFolder.h"
 
+#include "framework/platform/HomeFolder.h"
 #include "framework/platform/RegularFileReader.h"
 
 namespace vorn
@@ -50,14 +51,11 @@ juce::String unquoteShellWord (const juce::String& text, bool& ok)
 } // namespace
 
 //==============================================================================
-XdgDocumentsFolder::XdgDocumentsFolder() : home (absoluteFromEnvironment ("HOME"))
+XdgDocumentsFolder::XdgDocumentsFolder()
+    : home (userHomeFolder())
+    , configHome (absoluteFromEnvironment ("XDG_CONFIG_HOME"))
 {
-    if (home == juce::File())
-        home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-
-    configHome = absoluteFromEnvironment ("XDG_CONFIG_HOME");
-
-    if (configHome == juce::File())
+    if (configHome == juce::File() && home != juce::File())
         configHome = home.getChildFile (".config");
 }
 
@@ -69,9 +67,16 @@ XdgDocumentsFolder::XdgDocumentsFolder (juce::File homeFolder, juce::File config
 
 juce::File XdgDocumentsFolder::getFolder() const
 {
-    const auto text = readRegularFileAsText (configHome.getChildFile ("user-dirs.dirs"), 64 * 1024);
+    // Without a folder, a child of it would lie at the root of the file system.
+    const auto text = configHome != juce::File()
+                          ? readRegularFileAsText (configHome.getChildFile ("user-dirs.dirs"), 64 * 1024)
+                          : std::nullopt;
     const auto configured = findUserDir (text.value_or (juce::String()), "XDG_DOCUMENTS_DIR", home);
-    return configured != juce::File() ? configured : home.getChildFile ("Documents");
+
+    if (configured != juce::File() || home == juce::File())
+        return configured;
+
+    return home.getChildFile ("Documents");
 }
 
 juce::File XdgDocumentsFolder::findUserDir (const juce::String& userDirsText, const juce::String& key,
@@ -99,10 +104,11 @@ juce::File XdgDocumentsFolder::findUserDir (const juce::String& userDirsText, co
         if (! ok)
             continue;
 
-        if (path == "$HOME")
-            found = homeFolder;
-        else if (path.startsWith ("$HOME/"))
-            found = homeFolder.getChildFile (path.substring (6));
+        if (path == "$HOME" || path.startsWith ("$HOME/"))
+        {
+            if (homeFolder != juce::File())
+                found = path == "$HOME" ? homeFolder : homeFolder.getChildFile (path.substring (6));
+        }
         else if (path.startsWithChar ('/'))
             found = juce::File (path);
     }

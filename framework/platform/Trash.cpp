@@ -1,5 +1,7 @@
 #include "framework/platform/Trash.h"
 
+#include "framework/platform/HomeFolder.h"
+
 #include <cstdlib>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -23,7 +25,9 @@ juce::File defaultTrashFolder()
             return juce::File (path).getChildFile ("Trash");
     }
 
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+    // No home folder: no trash (one under an empty File would lie at the root of the file system).
+    const auto home = userHomeFolder();
+    return home != juce::File() ? home.getChildFile (".local/share/Trash") : juce::File();
 }
 
 /** Makes a trash folder readable by its owner only, as the desktop makes it. */
@@ -102,7 +106,7 @@ bool FreedesktopTrash::moveToTrash (const juce::File& file)
     if (! file.exists() && ! file.isSymbolicLink())
         return true;
 
-    if (! makePrivateFolder (trashFolder) || ! makePrivateFolder (getFilesFolder())
+    if (trashFolder == juce::File() || ! makePrivateFolder (trashFolder) || ! makePrivateFolder (getFilesFolder())
         || ! makePrivateFolder (getInfoFolder()))
         return false;
 

@@ -23,7 +23,8 @@ public:
 class FreedesktopTrash : public Trash
 {
 public:
-    /** The user's home trash: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash. */
+    /** The user's home trash: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash under userHomeFolder; none
+        (every move fails) when there is no home folder. */
     FreedesktopTrash();
     explicit FreedesktopTrash (juce::File trashFolder);
 

@@ -1,39 +1,8 @@
 #include "framework/platform/AppDataFolder.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
-#include <string>
-
-namespace
-{
-// Sets or clears XDG_CONFIG_HOME for one test and puts the previous value back.
-class ScopedConfigHome
-{
-public:
-    explicit ScopedConfigHome (const char* value)
-    {
-        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
-            previous = old;
-
-        apply (value);
-    }
-
-    ~ScopedConfigHome() { apply (previous ? previous->c_str() : nullptr); }
-
-private:
-    static void apply (const char* value)
-    {
-        if (value != nullptr)
-            ::setenv ("XDG_CONFIG_HOME", value, 1);
-        else
-            ::unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    std::optional<std::string> previous;
-};
-} // namespace
 
 #if JUCE_LINUX || JUCE_BSD
 TEST (AppDataFolder, FollowsTheConfigHomeOnLinux)
@@ -54,7 +23,7 @@ TEST (AppDataFolder, FollowsTheConfigHomeOnLinux)
 
     for (const auto& c : cases)
     {
-        const ScopedConfigHome scoped (c.configHome);
+        const testsupport::ScopedEnvironment scoped ("XDG_CONFIG_HOME", c.configHome);
         EXPECT_EQ (vorn::UserAppDataFolder().getFolder(), c.expected) << (c.configHome ? c.configHome : "(unset)");
     }
 }
