@@ -121,12 +121,20 @@ private:
     void showSettingsMenu();
     void showSaveDialog();
     void promptRename (int index);
+    /** Called with the confirmed name; returns why it was not done, or nothing when it was. */
+    using PromptAction = std::function<juce::String (const juce::String&)>;
+
     void showTextPrompt (const juce::String& title, const juce::String& initialText, const juce::String& okText,
-                         std::function<void (const juce::String&)> onConfirm);
-    /** Holds the prompt modal until it is answered; a name that is refused keeps it open. */
-    void awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<void (const juce::String&)> onConfirm);
-    /** Tells in the prompt why the name cannot be saved. */
-    void refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name);
+                         PromptAction onConfirm);
+    /** Holds the prompt modal until it is answered; a name that is refused, or an action that failed, keeps it
+        open with the text. */
+    void awaitPromptAnswer (juce::AlertWindow& thisPrompt, PromptAction onConfirm);
+    /** Tells in the prompt why the name was not taken. */
+    void showRefusal (juce::AlertWindow& thisPrompt, const juce::String& reason);
+    /** Tells the user of something that did not happen, in a prompt with only an OK button. */
+    void showNotice (const juce::String& title, const juce::String& message);
+    /** Puts a new prompt into the top-level component, centred, in place of one still held. */
+    juce::AlertWindow& openPrompt (const juce::String& title, const juce::String& message);
 
     /** While a prompt holds the window, the keyboard stays in it: a window that gets the keyboard back from the
         system hands it to the component that last had it, which may be a control under the prompt. */

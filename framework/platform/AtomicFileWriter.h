@@ -1,19 +1,22 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "framework/platform/FileWriter.h"
 
 namespace vorn
 {
 
 /** Replaces a file's contents so that a reader, or a crash, only ever meets the old file or the new one.
 
-    The data goes to a temporary file beside the target first; once it is complete it takes the target's
-    place in a single rename. When anything fails the target stays as it was and the temporary file is
-    removed. Returns whether the target now holds the data.
-*/
-bool replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes);
+    The data goes to a temporary file beside the target first, through the writer; once the writer reports
+    it complete, the temporary file is read back, and only when it holds exactly the data does it take the
+    target's place in a single rename. A write that failed, or came out short while reporting success,
+    replaces nothing: the target stays as it was and the temporary file is removed. */
+WriteOutcome replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes, FileWriter& writer);
 
 /** The same for text, written as UTF-8 without a byte-order mark. */
-bool replaceFileAtomically (const juce::File& target, const juce::String& text);
+WriteOutcome replaceFileAtomically (const juce::File& target, const juce::String& text, FileWriter& writer);
+
+/** Makes the folder and its parents when missing; written when the folder is there now. */
+WriteOutcome createFolder (const juce::File& folder);
 
 } // namespace vorn

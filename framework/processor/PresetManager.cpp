@@ -403,12 +403,11 @@ bool PresetManager::saveFavourites()
 
 bool PresetManager::writeFavouritesFile (const juce::StringArray& keys) const
 {
-    const auto root = getRootFolder();
-
-    if (! root.createDirectory().wasOk())
+    if (createFolder (getRootFolder()) != WriteOutcome::written)
         return false;
 
-    return replaceFileAtomically (getFavouritesFile(), keys.joinIntoString ("\r\n") + "\r\n");
+    return replaceFileAtomically (getFavouritesFile(), keys.joinIntoString ("\r\n") + "\r\n", *platform.writer)
+           == WriteOutcome::written;
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)
@@ -633,20 +632,27 @@ void PresetManager::step (int delta)
 //==============================================================================
 bool PresetManager::saveUserPreset (const juce::String& name, const juce::String& description)
 {
+    lastProblem = Problem::none;
     const auto fileName = makeLegalPresetName (name);
 
-    if (fileName.isEmpty() || isTooLongForAFileName (name))
-        return false;
+    if (fileName.isEmpty())
+        return fail (Problem::unusableName);
+
+    if (isTooLongForAFileName (name))
+        return fail (Problem::nameTooLong);
 
     const auto folder = getPresetsFolder();
 
-    if (! folder.createDirectory().wasOk())
-        return false;
+    if (const auto made = createFolder (folder); made != WriteOutcome::written)
+        return fail (made);
 
     const auto target = folder.getChildFile (fileName + presetExtension);
 
-    if (wouldReplaceAnotherPreset (name, fileName, target) || ! writeSnapshotFile (target, description))
-        return false;
+    if (wouldReplaceAnotherPreset (name, fileName, target))
+        return fail (Problem::nameTaken);
+
+    if (const auto written = writeSnapshotFile (target, description); written != WriteOutcome::written)
+        return fail (written);
 
     // The new file is what the name stands for now, whatever else carries it.
     currentIndex = -1;
@@ -658,11 +664,13 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
 
 bool PresetManager::saveDefaultPreset()
 {
-    if (! getRootFolder().createDirectory().wasOk())
-        return false;
+    lastProblem = Problem::none;
 
-    if (! writeSnapshotFile (getDefaultPresetFile(), {}))
-        return false;
+    if (const auto made = createFolder (getRootFolder()); made != WriteOutcome::written)
+        return fail (made);
+
+    if (const auto written = writeSnapshotFile (getDefaultPresetFile(), {}); written != WriteOutcome::written)
+        return fail (written);
 
     referenceValid = false;
     return true;
@@ -676,19 +684,31 @@ bool PresetManager::deleteDefaultPreset()
 
 bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 {
+    lastProblem = Problem::none;
+
     if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) || entries[(size_t) index].isFactory)
-        return false;
+        return fail (Problem::notAUserPreset);
 
     const auto entry = entries[(size_t) index];
     const auto fileName = makeLegalPresetName (newName);
 
-    if (fileName.isEmpty() || isTooLongForAFileName (newName))
-        return false;
+    if (fileName.isEmpty())
+        return fail (Problem::unusableName);
+
+    if (isTooLongForAFileName (newName))
+        return fail (Problem::nameTooLong);
 
     const auto target = entry.file.getSiblingFile (fileName + presetExtension);
 
-    if (target.exists() || target.isSymbolicLink() || ! entry.file.moveFileTo (target))
-        return false;
+    if (target.exists() || target.isSymbolicLink())
+        return fail (Problem::nameTaken);
+
+    if (! entry.file.exists() && ! entry.file.isSymbolicLink())
+        return fail (Problem::presetGone);
+
+    // A rename in one folder takes no room on the disk: what stops it is a folder that may not be written.
+    if (! entry.file.moveFileTo (target))
+        return fail (Problem::folderNotWritable);
 
     const auto oldKey = "U:" + entry.name;
 
@@ -933,7 +953,7 @@ bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::St
     return true;
 }
 
-bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::String& description) const
+WriteOutcome PresetManager::writeSnapshotFile (const juce::File& file, const juce::String& description) const
 {
     auto snapshot = captureSnapshot (valueTreeState, product.rules);
     for (auto child : snapshot) // each value as the shortest text that reads back as the same float
@@ -947,7 +967,35 @@ bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::Strin
     snapshot.setProperty (StateIDs::savedBy, product.version, nullptr);
 
     auto document = snapshot.createXml();
-    return document != nullptr && replaceFileAtomically (file, document->toString());
+
+    if (document == nullptr)
+        return WriteOutcome::failed;
+
+    return replaceFileAtomically (file, document->toString(), *platform.writer);
+}
+
+bool PresetManager::fail (Problem problem)
+{
+    lastProblem = problem;
+    return false;
+}
+
+bool PresetManager::fail (WriteOutcome outcome)
+{
+    switch (outcome)
+    {
+    case WriteOutcome::written:
+        jassertfalse;
+        break;
+    case WriteOutcome::diskFull:
+        return fail (Problem::diskFull);
+    case WriteOutcome::notWritable:
+        return fail (Problem::folderNotWritable);
+    case WriteOutcome::failed:
+        break;
+    }
+
+    return fail (Problem::writeFailed);
 }
 
 int PresetManager::findFirstEntry (const juce::String& name) const

@@ -56,6 +56,20 @@ public:
 
     using KeptValues = ParameterRules::KeptValues;
 
+    /** Why the last save, rename or default save did not happen; none after one that did. */
+    enum class Problem
+    {
+        none,
+        unusableName,      // nothing of the name is left for a file name
+        nameTooLong,       // the file name would have to cut it
+        nameTaken,         // another preset's file already has that name
+        notAUserPreset,    // a factory preset, or no preset at all
+        presetGone,        // the preset's file is no longer there
+        diskFull,          // the disk (or the user's quota) has no room left
+        folderNotWritable, // the folder cannot be made or written
+        writeFailed        // the file could not be written whole for another reason
+    };
+
     /** Lists the presets, reads the favourites and, when the user has a default preset, applies it and
         clears the undo history. Loads are transactions of that history; the owner keeps the state's root
         properties. The product's version is written into saved presets, its rules kept by every load. */
@@ -116,11 +130,14 @@ public:
     /** Loads the previous (-1) or next (+1) entry, wrapping round. */
     void step (int delta);
 
+    /** Saving, renaming and saving the default return whether they did it, and leave the reason when they
+        did not. Nothing on disk changes when they fail. */
     bool saveUserPreset (const juce::String& name, const juce::String& description);
     bool saveDefaultPreset();
     bool deleteDefaultPreset();
     bool renameUserPreset (int index, const juce::String& newName);
     bool deleteUserPreset (int index);
+    Problem getLastProblem() const noexcept { return lastProblem; }
 
     /** Finds the values the edited mark compares with for the preset of that name. */
     bool buildReference (const juce::String& name);
@@ -178,7 +195,10 @@ private:
     void applyFactoryPreset (const FactoryPreset& preset);
     void writePresetName (const juce::String& name);
     bool readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const;
-    bool writeSnapshotFile (const juce::File& file, const juce::String& description) const;
+    WriteOutcome writeSnapshotFile (const juce::File& file, const juce::String& description) const;
+    /** Remembers why an operation failed; false. */
+    bool fail (Problem problem);
+    bool fail (WriteOutcome outcome);
     int findFirstEntry (const juce::String& name) const;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -197,6 +217,7 @@ private:
     PresetPlatform platform;
     int referenceSource = byName;
     bool specialNameCurrent = true; // "presetName" (or its absence) stands for "Init" / "Default" themselves
+    Problem lastProblem = Problem::none;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -866,6 +866,112 @@ INSTANTIATE_TEST_SUITE_P (Names, TooLongInAPrompt,
                                              TooLongCase{ "Cjk100", cjkCharacters (100), 81 }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
+struct FailedWriteCase
+{
+    const char* name;
+    vorn::WriteOutcome reported;
+    const char* reason;
+};
+
+class FailedWriteInAPrompt : public HeaderPromptTest, public ::testing::WithParamInterface<FailedWriteCase>
+{
+protected:
+    void expectStillAsking (juce::AlertWindow& prompt, const juce::String& typed, const juce::String& message)
+    {
+        ASSERT_EQ (header->getPrompt(), &prompt);
+        EXPECT_TRUE (prompt.isVisible());
+        EXPECT_TRUE (prompt.isCurrentlyModal());
+        EXPECT_EQ (prompt.getTextEditorContents ("text"), typed);
+        // The description is the title, then the message.
+        EXPECT_TRUE (prompt.getDescription().endsWith (". " + message)) << prompt.getDescription();
+        EXPECT_EQ (prompt.getBounds().getCentre(), juce::Point<int> (410, 310));
+    }
+};
+
+TEST_P (FailedWriteInAPrompt, TheSavePromptStaysOpenWithTheTextAndTheReason)
+{
+    const auto& c = GetParam();
+    const auto nameBefore = processor->presetManager.getCurrentPresetName();
+    platform.writer->breakDown (c.reported);
+
+    auto& prompt = openSavePrompt();
+    answer (prompt, "Warm pad", juce::KeyPress::returnKey);
+    settle();
+
+    expectStillAsking (prompt, "Warm pad", "The preset could not be saved: " + juce::String (c.reason));
+    EXPECT_TRUE (userPresetFiles().isEmpty());
+    EXPECT_EQ (processor->presetManager.getCurrentPresetName(), nameBefore);
+
+    // Once the disk takes it again, the same prompt saves.
+    platform.writer->repair();
+    answer (prompt, "Warm pad", juce::KeyPress::returnKey);
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "Warm pad");
+}
+
+TEST_P (FailedWriteInAPrompt, UseCurrentSettingsAsDefaultTellsWhyAndKeepsTheOldDefault)
+{
+    const auto& c = GetParam();
+    auto& presets = processor->presetManager;
+    ASSERT_TRUE (presets.saveDefaultPreset());
+    const auto before = presets.getDefaultPresetFile().loadFileAsString();
+    parameter ("noise").setValueNotifyingHost (0.9f);
+
+    platform.writer->breakDown (c.reported);
+    header->showPresetBrowser ({});
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    header->getPresetBrowser()->performAction (vorn::PresetBrowser::useAsDefaultAction, presets.getCurrentIndex());
+
+    auto* notice = header->getPrompt();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isCurrentlyModal());
+    EXPECT_TRUE (
+        notice->getDescription().endsWith (". The Default preset could not be saved: " + juce::String (c.reason)))
+        << notice->getDescription();
+    EXPECT_EQ (presets.getDefaultPresetFile().loadFileAsString(), before);
+
+    static_cast<juce::Component&> (*notice).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    settle();
+    EXPECT_EQ (header->getPrompt(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Reasons, FailedWriteInAPrompt,
+                          ::testing::Values (FailedWriteCase{ "DiskFull", vorn::WriteOutcome::diskFull,
+                                                              "the disk is full." },
+                                             FailedWriteCase{ "FolderNotWritable", vorn::WriteOutcome::notWritable,
+                                                              "the folder cannot be written." },
+                                             FailedWriteCase{ "ShortWriteReportedAsDone", vorn::WriteOutcome::written,
+                                                              "the file could not be written." }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (HeaderPromptTest, ARenameThatFailsKeepsThePromptWithTheTextAndTheReason)
+{
+    answer (openSavePrompt(), "Other", juce::KeyPress::returnKey);
+    settle();
+    answer (openSavePrompt(), "Old name", juce::KeyPress::returnKey);
+    settle();
+    ASSERT_EQ (processor->presetManager.getCurrentPresetName(), "Old name");
+
+    header->showPresetBrowser ({});
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    header->getPresetBrowser()->onRename (processor->presetManager.getCurrentIndex());
+    ASSERT_NE (header->getPrompt(), nullptr);
+    auto& prompt = *header->getPrompt();
+
+    answer (prompt, "Other", juce::KeyPress::returnKey);
+    settle();
+
+    ASSERT_EQ (header->getPrompt(), &prompt);
+    EXPECT_TRUE (prompt.isCurrentlyModal());
+    EXPECT_EQ (prompt.getTextEditorContents ("text"), "Other");
+    EXPECT_TRUE (
+        prompt.getDescription().endsWith (". The preset could not be renamed: a preset of that name already exists."))
+        << prompt.getDescription();
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "Old name,Other");
+}
+
 TEST_F (HeaderPromptTest, AResultAfterTheHeaderWentDoesNothing)
 {
     auto& prompt = openSavePrompt();

@@ -2,6 +2,7 @@
 
 #include "framework/processor/FloatText.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "support/TestProduct.h"
@@ -418,6 +419,200 @@ INSTANTIATE_TEST_SUITE_P (Reasons, FavouritesThatCannotBeWritten,
                               }
                               return "Unknown";
                           });
+
+//==============================================================================
+/** Everything the library writes, each over a file already there that must survive a write that fails. */
+enum class LibraryWrite
+{
+    userPresetOverAnOlderOne,
+    defaultOverAnOlderOne,
+    favouriteAdded
+};
+
+std::string nameOf (LibraryWrite write)
+{
+    switch (write)
+    {
+    case LibraryWrite::userPresetOverAnOlderOne:
+        return "UserPresetOverAnOlderOne";
+    case LibraryWrite::defaultOverAnOlderOne:
+        return "DefaultOverAnOlderOne";
+    case LibraryWrite::favouriteAdded:
+        return "FavouriteAdded";
+    }
+    return "Unknown";
+}
+
+class LibraryWriteCutShort : public PresetManagerTest, public ::testing::WithParamInterface<LibraryWrite>
+{
+protected:
+    /** The file the write replaces, written beforehand, and the write itself: whether it reports success. */
+    juce::File prepare()
+    {
+        switch (GetParam())
+        {
+        case LibraryWrite::userPresetOverAnOlderOne:
+            return writeUserPreset ("Older", presetText ({ { "noise", 12.0 } }, "kept"));
+        case LibraryWrite::defaultOverAnOlderOne:
+        {
+            const auto file = presets().getDefaultPresetFile();
+            EXPECT_TRUE (temporary.productFolder().createDirectory().wasOk());
+            EXPECT_TRUE (file.replaceWithText (presetText ({ { "noise", 12.0 } })));
+            return file;
+        }
+        case LibraryWrite::favouriteAdded:
+        {
+            const auto file = presets().getFavouritesFile();
+            EXPECT_TRUE (temporary.productFolder().createDirectory().wasOk());
+            juce::String keys;
+            for (int i = 0; i < 80; ++i)
+                keys << "U:Some preset of mine " << i << "\r\n";
+            EXPECT_TRUE (file.replaceWithText (keys));
+            presets().loadFavourites();
+            return file;
+        }
+        }
+        return {};
+    }
+
+    bool write()
+    {
+        switch (GetParam())
+        {
+        case LibraryWrite::userPresetOverAnOlderOne:
+            return presets().saveUserPreset ("Older", juce::String::repeatedString ("a long description ", 300));
+        case LibraryWrite::defaultOverAnOlderOne:
+            return presets().saveDefaultPreset();
+        case LibraryWrite::favouriteAdded:
+            presets().setFavourite (indexOf ("Bright Bus", true), true);
+            return presets().isFavourite (indexOf ("Bright Bus", true));
+        }
+        return true;
+    }
+
+    juce::StringArray filesBesideIt (const juce::File& file) const
+    {
+        juce::StringArray names;
+        for (const auto& each : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+            names.add (each.getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+
+// A nearly full disk lets a write take only some of its bytes: nothing may then take the old file's place.
+TEST_P (LibraryWriteCutShort, ByTheDiskReportsFailureAndLeavesTheOldFileWhole)
+{
+    const auto file = prepare();
+    presets().rescan();
+    setReal ("noise", 30.0f);
+    const auto before = file.loadFileAsString();
+    const auto filesBefore = filesBesideIt (file);
+    const auto name = presets().getCurrentPresetName();
+
+    bool written = true;
+    {
+        const testsupport::FileSizeLimit limit (64);
+        written = write();
+    }
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (filesBesideIt (file), filesBefore);
+    EXPECT_EQ (presets().getCurrentPresetName(), name);
+}
+
+// The same from a writer that fails outright, or that stores a page and calls it done.
+TEST_P (LibraryWriteCutShort, ByTheWriterReportsFailureAndLeavesTheOldFileWhole)
+{
+    for (const auto& [reported, kept] :
+         { std::pair (vorn::WriteOutcome::diskFull, (size_t) 0), std::pair (vorn::WriteOutcome::written, (size_t) 16) })
+    {
+        const auto file = prepare();
+        presets().rescan();
+        setReal ("noise", 30.0f);
+        const auto before = file.loadFileAsString();
+        const auto filesBefore = filesBesideIt (file);
+
+        temporary.writer->breakDown (reported, kept);
+        EXPECT_FALSE (write());
+        temporary.writer->repair();
+
+        EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_EQ (filesBesideIt (file), filesBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Writes, LibraryWriteCutShort,
+                          ::testing::Values (LibraryWrite::userPresetOverAnOlderOne,
+                                             LibraryWrite::defaultOverAnOlderOne, LibraryWrite::favouriteAdded),
+                          [] (const auto& testInfo) { return nameOf (testInfo.param); });
+
+struct WriteProblemCase
+{
+    const char* name;
+    vorn::WriteOutcome reported;
+    size_t bytesKept;
+    vorn::PresetManager::Problem expected;
+};
+
+class FailedPresetWrite : public PresetManagerTest, public ::testing::WithParamInterface<WriteProblemCase>
+{
+};
+
+TEST_P (FailedPresetWrite, SavingAndTheDefaultTellWhyAndChangeNothing)
+{
+    const auto& c = GetParam();
+    writeUserPreset ("Mine", presetText ({ { "noise", 12.0 } }));
+    presets().rescan();
+    presets().loadPreset (indexOf ("Mine", false));
+    setReal ("noise", 30.0f);
+
+    temporary.writer->breakDown (c.reported, c.bytesKept);
+
+    EXPECT_FALSE (presets().saveUserPreset ("New one", {}));
+    EXPECT_EQ (presets().getLastProblem(), c.expected);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Mine");
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Mine" }));
+
+    EXPECT_FALSE (presets().saveDefaultPreset());
+    EXPECT_EQ (presets().getLastProblem(), c.expected);
+    EXPECT_FALSE (presets().hasDefaultPreset());
+
+    temporary.writer->repair();
+    EXPECT_TRUE (presets().saveUserPreset ("New one", {}));
+    EXPECT_EQ (presets().getLastProblem(), vorn::PresetManager::Problem::none);
+}
+
+INSTANTIATE_TEST_SUITE_P (Reasons, FailedPresetWrite,
+                          ::testing::Values (WriteProblemCase{ "DiskFull", vorn::WriteOutcome::diskFull, 0,
+                                                               vorn::PresetManager::Problem::diskFull },
+                                             WriteProblemCase{ "FolderNotWritable", vorn::WriteOutcome::notWritable, 0,
+                                                               vorn::PresetManager::Problem::folderNotWritable },
+                                             WriteProblemCase{ "ShortWriteReportedAsDone", vorn::WriteOutcome::written,
+                                                               16, vorn::PresetManager::Problem::writeFailed }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (PresetManagerTest, RefusedNamesAndRenamesTellWhy)
+{
+    using Problem = vorn::PresetManager::Problem;
+    writeUserPreset ("Mine", presetText ({}));
+    writeUserPreset ("Other", presetText ({}));
+    presets().rescan();
+
+    EXPECT_FALSE (presets().saveUserPreset ("???", {}));
+    EXPECT_EQ (presets().getLastProblem(), Problem::unusableName);
+    EXPECT_FALSE (presets().saveUserPreset (juce::String::repeatedString ("a", 200), {}));
+    EXPECT_EQ (presets().getLastProblem(), Problem::nameTooLong);
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Mine", false), "Other"));
+    EXPECT_EQ (presets().getLastProblem(), Problem::nameTaken);
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Bright Bus", true), "Mine 2"));
+    EXPECT_EQ (presets().getLastProblem(), Problem::notAUserPreset);
+
+    ASSERT_TRUE (presets().getEntries()[(size_t) indexOf ("Mine", false)].file.deleteFile());
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Mine", false), "Mine 2"));
+    EXPECT_EQ (presets().getLastProblem(), Problem::presetGone);
+}
 
 TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
 {
