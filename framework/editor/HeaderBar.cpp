@@ -135,6 +135,7 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
     connectControls();
 
     processor.presetManager.addChangeListener (this);
+    processor.presetManager.addListener (this);
     startTimer (250);
     processor.undoManager.addChangeListener (this);
     processor.abCompare.addChangeListener (this);
@@ -148,6 +149,7 @@ HeaderBar::~HeaderBar()
     presetBrowser.reset();
     processor.abCompare.removeChangeListener (this);
     processor.undoManager.removeChangeListener (this);
+    processor.presetManager.removeListener (this);
     processor.presetManager.removeChangeListener (this);
     logo = {};
     prompt.reset();
@@ -629,6 +631,11 @@ void HeaderBar::globalFocusChanged (juce::Component* focused)
 
     if (auto* text = prompt->getTextEditor ("text"))
         text->grabKeyboardFocus();
+}
+
+void HeaderBar::presetCouldNotBeRead (const PresetEntry& entry)
+{
+    showNotice ("Load preset", presetReadFailedMessage (entry.name));
 }
 
 void HeaderBar::showRefusal (juce::AlertWindow& thisPrompt, const juce::String& reason)

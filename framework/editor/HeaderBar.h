@@ -29,7 +29,8 @@ namespace vorn
 class HeaderBar : public juce::Component,
                   public juce::ChangeListener,
                   public juce::Timer,
-                  private juce::FocusChangeListener
+                  private juce::FocusChangeListener,
+                  private PresetManager::Listener
 {
 public:
     /** The preset name with its edited mark and a chevron; a press of any button, and the Return key, call
@@ -139,6 +140,9 @@ private:
     /** While a prompt holds the window, the keyboard stays in it: a window that gets the keyboard back from the
         system hands it to the component that last had it, which may be a control under the prompt. */
     void globalFocusChanged (juce::Component* focused) override;
+
+    /** A preset that could not be read changed nothing: say so, or the user would not know. */
+    void presetCouldNotBeRead (const PresetEntry& entry) override;
 
     void paintBrandBlock (juce::Graphics& g);
     void paintBrandLogo (juce::Graphics& g, juce::Rectangle<float> brand, float slotWidth);

@@ -46,4 +46,9 @@ juce::String defaultSaveFailedMessage (PresetManager::Problem problem)
     return "The Default preset could not be saved: " + presetProblemReason (problem);
 }
 
+juce::String presetReadFailedMessage (const juce::String& presetName)
+{
+    return "The preset \"" + presetName + "\" could not be read: its file cannot be opened as a preset.";
+}
+
 } // namespace vorn

@@ -11,6 +11,9 @@ juce::String presetSaveFailedMessage (PresetManager::Problem problem);
 juce::String presetRenameFailedMessage (PresetManager::Problem problem);
 juce::String defaultSaveFailedMessage (PresetManager::Problem problem);
 
+/** A preset chosen in the browser or by previous / next whose file could not be read. */
+juce::String presetReadFailedMessage (const juce::String& presetName);
+
 /** The reason alone, as it follows the colon. */
 juce::String presetProblemReason (PresetManager::Problem problem);
 

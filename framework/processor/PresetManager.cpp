@@ -516,12 +516,28 @@ void PresetManager::setCurrent (int index, const PresetEntry& entry)
 }
 
 //==============================================================================
-void PresetManager::loadPreset (int index)
+bool PresetManager::loadPreset (int index)
 {
     if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
-        return;
+        return false;
 
     const auto entry = entries[(size_t) index];
+    std::unique_ptr<juce::XmlElement> document;
+
+    if (! entry.isFactory)
+    {
+        const auto text = readRegularFileAsText (entry.file, maxPresetFileBytes);
+
+        // Nothing at that path can be read as a file: it is not this preset, so its name is not shown over
+        // settings it never held, and nothing is left to undo.
+        if (! text.has_value())
+        {
+            listeners.call ([&entry] (Listener& l) { l.presetCouldNotBeRead (entry); });
+            return false;
+        }
+
+        document = parseUntrustedXml (*text);
+    }
 
     beginTransaction ("Load preset");
     const GroupedChanges group (owner);
@@ -532,7 +548,7 @@ void PresetManager::loadPreset (int index)
         if (juce::isPositiveAndBelow (entry.factoryIndex, static_cast<int> (factoryPresets.size())))
             applyFactoryPreset (factoryPresets[(size_t) entry.factoryIndex]);
     }
-    else if (auto document = readPresetFile (entry.file))
+    else if (document != nullptr)
     {
         resetToDefaults (valueTreeState);
         applySnapshot (valueTreeState, snapshotOf (*document), product.rules);
@@ -541,6 +557,7 @@ void PresetManager::loadPreset (int index)
     applyAutoReleaseRule();
     putBackKeptValues (kept);
     setCurrent (index, entry);
+    return true;
 }
 
 void PresetManager::loadDefault()

@@ -56,6 +56,15 @@ public:
 
     using KeptValues = ParameterRules::KeptValues;
 
+    /** Hears what the state cannot show: a preset that was asked for and could not be read, so that nothing
+        changed. Message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void presetCouldNotBeRead (const PresetEntry& entry) = 0;
+    };
+
     /** Why the last save, rename or default save did not happen; none after one that did. */
     enum class Problem
     {
@@ -120,8 +129,14 @@ public:
     juce::String getCurrentPresetName() const;
     void setCurrent (int index, const PresetEntry& entry);
 
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
     //==============================================================================
-    void loadPreset (int index);
+    /** Loads the entry; false when it did not. A user preset whose file cannot be read at all (gone, not a
+        regular file, too large) is not loaded: the values, the name and the undo history stay as they were,
+        and the listeners are told. A file that is read but holds no preset still becomes current. */
+    bool loadPreset (int index);
     void loadDefault();
     void loadInit();
     void applyDefaultPresetFile();
@@ -218,6 +233,7 @@ private:
     int referenceSource = byName;
     bool specialNameCurrent = true; // "presetName" (or its absence) stands for "Init" / "Default" themselves
     Problem lastProblem = Problem::none;
+    juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace
 {
 using Header = vorn::HeaderBar;
@@ -970,6 +972,37 @@ TEST_F (HeaderPromptTest, ARenameThatFailsKeepsThePromptWithTheTextAndTheReason)
         prompt.getDescription().endsWith (". The preset could not be renamed: a preset of that name already exists."))
         << prompt.getDescription();
     EXPECT_EQ (userPresetFiles().joinIntoString (","), "Old name,Other");
+}
+
+TEST_F (HeaderPromptTest, APresetThatCannotBeReadIsToldAndTheNameStays)
+{
+    auto& presets = processor->presetManager;
+    ASSERT_TRUE (platform.presetsFolder().createDirectory().wasOk());
+    ASSERT_EQ (::mkfifo (platform.presetsFolder().getChildFile ("Pipe.vornpreset").getFullPathName().toRawUTF8(), 0600),
+               0);
+    presets.rescan();
+    deliver();
+    const auto nameBefore = header->getPresetField().displayedName;
+
+    int pipe = -1;
+    for (size_t i = 0; i < presets.getEntries().size(); ++i)
+        if (presets.getEntries()[i].name == "Pipe")
+            pipe = (int) i;
+    ASSERT_GE (pipe, 0);
+
+    presets.loadPreset (pipe);
+    deliver();
+
+    auto* notice = header->getPrompt();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isCurrentlyModal());
+    EXPECT_TRUE (notice->getDescription().contains (". The preset \"Pipe\" could not be read"))
+        << notice->getDescription();
+    EXPECT_EQ (header->getPresetField().displayedName, nameBefore);
+
+    static_cast<juce::Component&> (*notice).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    settle();
+    EXPECT_EQ (header->getPrompt(), nullptr);
 }
 
 TEST_F (HeaderPromptTest, AResultAfterTheHeaderWentDoesNothing)

@@ -1248,6 +1248,96 @@ TEST_F (PresetManagerTest, APipeOrAHugeFileInThePresetsFolderIsListedAndLoadsNot
     EXPECT_EQ (presets().getEntries()[(size_t) indexOf ("Huge", false)].description, "");
 }
 
+/** A preset file that was listed and then became something that cannot be read as a file. */
+struct UnreadablePresetCase
+{
+    const char* name;
+    void (*make) (const juce::File& file);
+};
+
+class UnreadablePreset : public PresetManagerTest,
+                         public ::testing::WithParamInterface<UnreadablePresetCase>,
+                         private vorn::PresetManager::Listener
+{
+protected:
+    void SetUp() override { presets().addListener (this); }
+    void TearDown() override { presets().removeListener (this); }
+
+    void presetCouldNotBeRead (const vorn::PresetEntry& entry) override { told.add (entry.name); }
+
+    juce::StringArray told;
+};
+
+TEST_P (UnreadablePreset, IsNotLoadedByNameLeavesValuesAndUndoAloneAndIsTold)
+{
+    writeUserPreset ("Start", presetText ({ { "noise", 20.0 } }));
+    const auto broken = writeUserPreset ("Broken", presetText ({ { "noise", 77.0 } }));
+    presets().rescan();
+    ASSERT_TRUE (presets().loadPreset (indexOf ("Start", false)));
+
+    // One edit after the load: the last step to undo.
+    auto& noise = parameter ("noise");
+    noise.beginChangeGesture();
+    setReal ("noise", 33.0f);
+    noise.endChangeGesture();
+    const auto undoBefore = processor->undoManager.getUndoDescription();
+
+    ASSERT_TRUE (broken.deleteFile());
+    GetParam().make (broken);
+    const auto index = indexOf ("Broken", false);
+    ASSERT_GE (index, 0);
+
+    EXPECT_FALSE (presets().loadPreset (index));
+
+    EXPECT_EQ (presets().getCurrentPresetName(), "Start");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Start", false));
+    EXPECT_FLOAT_EQ (real ("noise"), 33.0f);
+    EXPECT_TRUE (presets().isEdited());
+    EXPECT_EQ (told, juce::StringArray ("Broken"));
+
+    // Undo takes back the edit, not a load that never happened.
+    EXPECT_EQ (processor->undoManager.getUndoDescription(), undoBefore);
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_FLOAT_EQ (real ("noise"), 20.0f);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Start");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, UnreadablePreset,
+    ::testing::Values (
+        UnreadablePresetCase{ "Pipe",
+                              [] (const juce::File& file)
+                              {
+                                  ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+                              } },
+        UnreadablePresetCase{ "Folder",
+                              [] (const juce::File& file)
+                              {
+                                  ASSERT_TRUE (file.createDirectory().wasOk());
+                              } },
+        UnreadablePresetCase{ "LinkToDevZero",
+                              [] (const juce::File& file)
+                              {
+                                  ASSERT_EQ (::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()), 0);
+                              } },
+        UnreadablePresetCase{
+            "LinkLoop",
+            [] (const juce::File& file)
+            {
+                ASSERT_EQ (::symlink (file.getFileName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+            } },
+        UnreadablePresetCase{ "OverTheSizeLimit",
+                              [] (const juce::File& file)
+                              {
+                                  juce::String text ("<SNAPSHOT><PARAM id=\"noise\" value=\"77\"/></SNAPSHOT>");
+                                  text = text.paddedRight (' ', (int) vorn::PresetManager::maxPresetFileBytes + 1);
+                                  ASSERT_TRUE (file.replaceWithText (text));
+                              } },
+        UnreadablePresetCase{ "Gone",
+                              [] (const juce::File&) {
+                              } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 TEST_F (PresetManagerTest, AUserFileLoadsOnlyTheParametersItNamesOverDefaults)
 {
     writeUserPreset ("Partial", presetText ({ { "noise", 25.0 }, { "bypass", 1.0 }, { "unknown", 3.0 } }, "mine"));
