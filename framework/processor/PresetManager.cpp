@@ -27,6 +27,7 @@ const juce::Identifier descriptionAttribute{ "description" };
 
 constexpr float editedTolerance = 5.0e-4f;
 constexpr juce::int64 maxFavouritesFileBytes = 1024 * 1024;
+constexpr juce::juce_wchar byteOrderMark = 0xfeff;
 
 bool isSpecialName (const juce::String& name)
 {
@@ -406,8 +407,16 @@ bool PresetManager::writeFavouritesFile (const juce::StringArray& keys) const
     if (createFolder (getRootFolder()) != WriteOutcome::written)
         return false;
 
-    return replaceFileAtomically (getFavouritesFile(), keys.joinIntoString ("\r\n") + "\r\n", *platform.writer)
-           == WriteOutcome::written;
+    auto text = keys.joinIntoString ("\r\n") + "\r\n";
+
+    // The reader takes a byte-order mark at the very start for the mark an editor may have put there, and
+    // drops it. A first key that itself begins with that character (junk: no preset's key does) would lose
+    // it on the way back and might become a real key: it gets a mark of its own in front, which the reader
+    // drops instead. Every other file is written without one.
+    if (keys.size() > 0 && keys[0][0] == byteOrderMark)
+        text = juce::String::charToString (byteOrderMark) + text;
+
+    return replaceFileAtomically (getFavouritesFile(), text, *platform.writer) == WriteOutcome::written;
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)

@@ -312,6 +312,49 @@ INSTANTIATE_TEST_SUITE_P (
                             { juce::String::fromUTF8 ("U:\xf0\x9f\x8e\xb8") } }),
     [] (const ::testing::TestParamInfo<FavouritesFileCase>& each) { return std::string (each.param.name); });
 
+struct ByteOrderMarkCase
+{
+    const char* name;
+    const char* file;
+    bool thinRadioIsFavourite;
+};
+
+class FavouritesWithAByteOrderMark : public PresetManagerTest, public ::testing::WithParamInterface<ByteOrderMarkCase>
+{
+};
+
+// Whatever the file held, a rewrite keeps its keys as they were read: a junk line never turns into a key,
+// and no line is lost.
+TEST_P (FavouritesWithAByteOrderMark, KeepTheirKeysAcrossARewrite)
+{
+    ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
+    const auto* text = GetParam().file;
+    ASSERT_TRUE (presets().getFavouritesFile().replaceWithData (text, std::strlen (text)));
+    presets().loadFavourites();
+    const auto before = presets().getFavourites();
+
+    presets().setFavourite (indexOf ("Gentle Lift", true), true);
+    presets().setFavourite (indexOf ("Gentle Lift", true), false);
+    EXPECT_EQ (presets().getFavourites(), before);
+
+    presets().loadFavourites();
+    EXPECT_EQ (presets().getFavourites(), before);
+    EXPECT_EQ (presets().isFavourite (indexOf ("Thin Radio", true)), GetParam().thinRadioIsFavourite);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, FavouritesWithAByteOrderMark,
+                          ::testing::Values (ByteOrderMarkCase{ "MarkThenAJunkKey",
+                                                                "\xef\xbb\xbf\xef\xbb\xbf"
+                                                                "F:Thin Radio\r\n",
+                                                                false },
+                                             ByteOrderMarkCase{ "MarkThenALineOfAMark", "\xef\xbb\xbf\n\xef\xbb\xbf",
+                                                                false },
+                                             ByteOrderMarkCase{ "MarkThenAKey",
+                                                                "\xef\xbb\xbf"
+                                                                "F:Thin Radio\r\n",
+                                                                true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 TEST_F (PresetManagerTest, AFavouritesFileWithAZeroByteKeepsTheKeysAfterItWhenRewritten)
 {
     writeUserPreset ("a", presetText ({}));
