@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #if JUCE_WINDOWS
 #include <windows.h>
@@ -41,6 +42,24 @@ WriteOutcome reasonForShortFile (const juce::File& folder, size_t numBytes)
                                                                          : WriteOutcome::failed;
 }
 
+/** Where a write to the path really goes: through each symbolic link in turn, so that a link stays a link
+    and the file it names gets the content. Nothing for a loop, or a chain longer than the system follows. */
+std::optional<juce::File> fileBehindLinks (const juce::File& path)
+{
+    auto file = path;
+
+    for (int links = 0; links < 40; ++links)
+    {
+        if (! file.isSymbolicLink())
+            return file;
+
+        // A relative link names a file beside the link.
+        file = file.getLinkedTarget();
+    }
+
+    return std::nullopt;
+}
+
 bool holdsExactly (const juce::File& file, const void* data, size_t numBytes)
 {
     const auto written = readRegularFile (file, (juce::int64) numBytes);
@@ -49,8 +68,15 @@ bool holdsExactly (const juce::File& file, const void* data, size_t numBytes)
 }
 } // namespace
 
-WriteOutcome replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes, FileWriter& writer)
+WriteOutcome replaceFileAtomically (const juce::File& path, const void* data, size_t numBytes, FileWriter& writer)
 {
+    const auto behindLinks = fileBehindLinks (path);
+
+    if (! behindLinks.has_value())
+        return WriteOutcome::failed;
+
+    const auto& target = *behindLinks;
+
     // A short name of its own, so that a target whose name is as long as the file system allows still has
     // room for its temporary file.
     const auto temporary =

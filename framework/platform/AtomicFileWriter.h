@@ -10,7 +10,10 @@ namespace vorn
     The data goes to a temporary file beside the target first, through the writer; once the writer reports
     it complete, the temporary file is read back, and only when it holds exactly the data does it take the
     target's place in a single rename. A write that failed, or came out short while reporting success,
-    replaces nothing: the target stays as it was and the temporary file is removed. */
+    replaces nothing: the target stays as it was and the temporary file is removed.
+
+    A target that is a symbolic link is written through: the link stays, and the file it leads to gets the
+    data (its temporary file beside that file, so that the rename stays on one disk). */
 WriteOutcome replaceFileAtomically (const juce::File& target, const void* data, size_t numBytes, FileWriter& writer);
 
 /** The same for text, written as UTF-8 without a byte-order mark. */

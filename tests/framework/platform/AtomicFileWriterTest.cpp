@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 using vorn::WriteOutcome;
@@ -29,6 +31,7 @@ protected:
         juce::StringArray names;
         for (const auto& file : folder().findChildFiles (juce::File::findFiles, false, "*"))
             names.add (file.getFileName());
+        names.sort (false);
         return names;
     }
 
@@ -90,6 +93,53 @@ TEST_F (AtomicFileWriterTest, ASystemWriteCutShortByTheDiskReplacesNothing)
     EXPECT_NE (outcome, WriteOutcome::written);
     EXPECT_EQ (target().loadFileAsString(), "the good old content");
     EXPECT_EQ (filesInFolder(), juce::StringArray ("target.txt"));
+}
+
+struct LinkCase
+{
+    const char* name;
+    const char* linkText; // what the link says, from the link's folder
+};
+
+class AtomicFileWriterThroughALink : public AtomicFileWriterTest, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+// The link stays a link and the file it leads to gets the content, through a chain of links too.
+TEST_P (AtomicFileWriterThroughALink, WritesTheFileTheLinkLeadsTo)
+{
+    const auto elsewhere = temporary.root.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    const auto real = elsewhere.getChildFile ("real.txt");
+    ASSERT_TRUE (real.replaceWithText ("the linked old content"));
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(),
+                          folder().getChildFile ("absolute.txt").getFullPathName().toRawUTF8()),
+               0);
+
+    const auto link = folder().getChildFile ("link.txt");
+    ASSERT_EQ (::symlink (GetParam().linkText, link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (vorn::replaceFileAtomically (link, newContent(), writer), WriteOutcome::written);
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (real.loadFileAsString(), newContent());
+    EXPECT_FALSE (real.isSymbolicLink());
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, AtomicFileWriterThroughALink,
+                          ::testing::Values (LinkCase{ "Relative", "../elsewhere/real.txt" },
+                                             LinkCase{ "ThroughAnotherLink", "absolute.txt" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (AtomicFileWriterTest, ALinkLoopIsNotReplaced)
+{
+    const auto link = folder().getChildFile ("loop.txt");
+    ASSERT_EQ (::symlink ("loop.txt", link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (vorn::replaceFileAtomically (link, newContent(), writer), WriteOutcome::failed);
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (filesInFolder().joinIntoString (","), "loop.txt,target.txt");
 }
 
 TEST_F (AtomicFileWriterTest, CreatingAFolderUnderAFileSaysTheFolderCannotBeWritten)

@@ -657,6 +657,40 @@ TEST_F (PresetManagerTest, RefusedNamesAndRenamesTellWhy)
     EXPECT_EQ (presets().getLastProblem(), Problem::presetGone);
 }
 
+// A favourites file or a preset kept elsewhere (a synced folder, say) and linked in stays linked, and the file
+// the link leads to gets what is saved.
+TEST_F (PresetManagerTest, FavouritesAndAUserPresetThatAreLinksAreWrittenThroughThem)
+{
+    const auto elsewhere = temporary.root.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    const auto realFavourites = elsewhere.getChildFile ("favourites.txt");
+    const auto realPreset = elsewhere.getChildFile ("Linked.vornpreset");
+    ASSERT_TRUE (realFavourites.replaceWithText ("F:Bright Bus\r\n"));
+    ASSERT_TRUE (realPreset.replaceWithText (presetText ({ { "noise", 12.0 } })));
+
+    ASSERT_TRUE (temporary.presetsFolder().createDirectory().wasOk());
+    const auto favouritesLink = presets().getFavouritesFile();
+    const auto presetLink = temporary.presetsFolder().getChildFile ("Linked.vornpreset");
+    ASSERT_EQ (::symlink (realFavourites.getFullPathName().toRawUTF8(), favouritesLink.getFullPathName().toRawUTF8()),
+               0);
+    ASSERT_EQ (::symlink ("../../../../elsewhere/Linked.vornpreset", presetLink.getFullPathName().toRawUTF8()), 0);
+    presets().rescan();
+    presets().loadFavourites();
+
+    presets().setFavourite (indexOf ("Thin Radio", true), true);
+    EXPECT_TRUE (favouritesLink.isSymbolicLink());
+    EXPECT_EQ (realFavourites.loadFileAsString(), "F:Bright Bus\r\nF:Thin Radio\r\n");
+
+    setReal ("noise", 44.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Linked", {}));
+    EXPECT_TRUE (presetLink.isSymbolicLink());
+    const auto saved = juce::parseXML (realPreset);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (saved->toString().contains ("\"noise\" value=\"44\"")) << saved->toString();
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Linked" }));
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 2);
+}
+
 TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
 {
     ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
