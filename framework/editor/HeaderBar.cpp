@@ -5,6 +5,7 @@
 #include "framework/editor/PresetMessages.h"
 #include "framework/editor/PressHandler.h"
 #include "framework/editor/ProductTables.h"
+#include "framework/processor/Graphemes.h"
 
 #include <BinaryData.h>
 
@@ -582,7 +583,8 @@ void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, PromptAction o
 
         if (result == 1 && PresetManager::isTooLongForAFileName (name))
         {
-            const auto fitting = PresetManager::makeLegalPresetName (name).length();
+            // Counted as the user counts: a letter with its accent, or an emoji sequence, is one character.
+            const auto fitting = countGraphemes (PresetManager::makeLegalPresetName (name));
             refusal = "This name is too long for a preset file. Shorten it to " + juce::String (fitting)
                       + " characters or fewer.";
         }

@@ -3,6 +3,7 @@
 #include "framework/platform/AtomicFileWriter.h"
 #include "framework/platform/RegularFileReader.h"
 #include "framework/processor/FloatText.h"
+#include "framework/processor/Graphemes.h"
 #include "framework/processor/PresetNames.h"
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
@@ -887,7 +888,8 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::Fil
 
 juce::String PresetManager::makeLegalPresetName (const juce::String& name)
 {
-    auto legal = juce::File::createLegalFileName (legalCharactersOf (name));
+    const auto whole = legalCharactersOf (name);
+    auto legal = juce::File::createLegalFileName (whole);
 
     // File systems limit a name's bytes, not its characters: shorten at a character boundary until the
     // file name with its extension fits.
@@ -895,6 +897,10 @@ juce::String PresetManager::makeLegalPresetName (const juce::String& name)
 
     while (legal.getNumBytesAsUTF8() > maxBytes)
         legal = legal.dropLastCharacters (1);
+
+    // A name cut short ends with a whole grapheme: no letter loses its accent, no emoji half its sequence.
+    if (legal.length() < whole.length() && whole.startsWith (legal))
+        legal = graphemePrefix (whole, legal.length());
 
     return legal.trim();
 }

@@ -168,8 +168,9 @@ public:
     static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
     /** The file name a preset name is saved under: control characters and characters no file name may
-        hold are removed, blanks trimmed, and a long name shortened to 128 characters and to what leaves the
-        file name with its extension within maxPresetFileNameBytes of UTF-8. Empty when nothing is left. */
+        hold are removed, blanks trimmed, and a long name shortened to 128 code points and to what leaves the
+        file name with its extension within maxPresetFileNameBytes of UTF-8, at the end of a grapheme. Empty
+        when nothing is left. */
     static juce::String makeLegalPresetName (const juce::String& name);
     /** True when makeLegalPresetName has to shorten the name. Such a name is refused by a save or a
         rename, which never store a preset under a name other than the one asked for. */

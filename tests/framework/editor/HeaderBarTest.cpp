@@ -785,7 +785,8 @@ struct TooLongCase
 {
     const char* label;
     juce::String typed;
-    int fitting; // characters of it a file name holds
+    int fitting;          // characters of it a file name holds, as the user counts them
+    juce::String shorter; // its first `fitting` characters
 };
 
 juce::String cjkCharacters (int count)
@@ -796,6 +797,21 @@ juce::String cjkCharacters (int count)
         text << juce::String::charToString ((juce::juce_wchar) (0x4e00 + i));
 
     return text;
+}
+
+/** Letters each with a combining acute accent: two code points, one character to the reader. */
+juce::String accentedLetters (int count)
+{
+    return juce::String::repeatedString ("e" + juce::String::charToString (0x301), count);
+}
+
+/** The family emoji: seven code points joined into one picture. */
+juce::String familyEmoji (int count)
+{
+    juce::String family;
+    for (const auto c : { 0x1f468, 0x200d, 0x1f469, 0x200d, 0x1f467, 0x200d, 0x1f466 })
+        family << juce::String::charToString ((juce::juce_wchar) c);
+    return juce::String::repeatedString (family, count);
 }
 
 class TooLongInAPrompt : public HeaderPromptTest, public ::testing::WithParamInterface<TooLongCase>
@@ -830,7 +846,7 @@ TEST_P (TooLongInAPrompt, TheSavePromptRefusesItWithTheReasonAndSavesTheShortene
 
     EXPECT_TRUE (userPresetFiles().isEmpty());
 
-    const auto shortened = c.typed.substring (0, c.fitting);
+    const auto& shortened = c.shorter;
     answer (prompt, shortened, juce::KeyPress::returnKey);
     settle();
 
@@ -864,8 +880,14 @@ TEST_P (TooLongInAPrompt, TheRenamePromptRefusesItWithTheReasonAndRenamesNothing
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, TooLongInAPrompt,
-                          ::testing::Values (TooLongCase{ "Ascii200", juce::String::repeatedString ("a", 200), 128 },
-                                             TooLongCase{ "Cjk100", cjkCharacters (100), 81 }),
+                          ::testing::Values (TooLongCase{ "Ascii200", juce::String::repeatedString ("a", 200), 128,
+                                                          juce::String::repeatedString ("a", 128) },
+                                             TooLongCase{ "Cjk100", cjkCharacters (100), 81, cjkCharacters (81) },
+                                             // 130 code points: the first 64 letters, with their accents, fit.
+                                             TooLongCase{ "AccentedLetters65", accentedLetters (65), 64,
+                                                          accentedLetters (64) },
+                                             // 25 bytes each: nine of them fit the file name's 255 bytes.
+                                             TooLongCase{ "FamilyEmoji10", familyEmoji (10), 9, familyEmoji (9) }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 
 struct FailedWriteCase
