@@ -468,35 +468,35 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
     searchBox.grabKeyboardFocus();
 }
 
-void HeaderBar::showSaveDialog()
+HeaderBar::PromptAction HeaderBar::presetAction (std::function<bool (PresetManager&, const juce::String&)> action,
+                                                 const juce::String& whatFailed)
 {
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
-    showTextPrompt ("Save preset", processor.presetManager.getCurrentPresetName(), "Save",
-                    [safeThis] (const juce::String& name)
-                    {
-                        if (safeThis == nullptr)
-                            return juce::String();
 
-                        auto& presets = safeThis->processor.presetManager;
-                        return presets.saveUserPreset (name, {}) ? juce::String()
-                                                                 : presetSaveFailedMessage (presets.getLastProblem());
-                    });
+    return [safeThis, action = std::move (action), whatFailed] (const juce::String& name)
+    {
+        if (safeThis == nullptr)
+            return juce::String();
+
+        auto& presets = safeThis->processor.presetManager;
+        return action (presets, name) ? juce::String() : presetFailureMessage (whatFailed, presets.getLastProblem());
+    };
+}
+
+void HeaderBar::showSaveDialog()
+{
+    showTextPrompt ("Save preset", processor.presetManager.getCurrentPresetName(), "Save",
+                    presetAction ([] (PresetManager& presets, const juce::String& name)
+                                  { return presets.saveUserPreset (name, {}); },
+                                  "The preset could not be saved"));
 }
 
 void HeaderBar::promptRename (int index)
 {
-    const juce::Component::SafePointer<HeaderBar> safeThis (this);
     showTextPrompt ("Rename preset", processor.presetManager.getCurrentPresetName(), "Rename",
-                    [safeThis, index] (const juce::String& name)
-                    {
-                        if (safeThis == nullptr)
-                            return juce::String();
-
-                        auto& presets = safeThis->processor.presetManager;
-                        return presets.renameUserPreset (index, name)
-                                   ? juce::String()
-                                   : presetRenameFailedMessage (presets.getLastProblem());
-                    });
+                    presetAction ([index] (PresetManager& presets, const juce::String& name)
+                                  { return presets.renameUserPreset (index, name); },
+                                  "The preset could not be renamed"));
 }
 
 juce::AlertWindow& HeaderBar::openPrompt (const juce::String& title, const juce::String& message)

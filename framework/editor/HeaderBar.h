@@ -125,6 +125,9 @@ private:
     /** Called with the confirmed name; returns why it was not done, or nothing when it was. */
     using PromptAction = std::function<juce::String (const juce::String&)>;
 
+    /** The prompt's action for a preset operation: its failure told as what failed and why. */
+    PromptAction presetAction (std::function<bool (PresetManager&, const juce::String&)> action,
+                               const juce::String& whatFailed);
     void showTextPrompt (const juce::String& title, const juce::String& initialText, const juce::String& okText,
                          PromptAction onConfirm);
     /** Holds the prompt modal until it is answered; a name that is refused, or an action that failed, keeps it

@@ -475,7 +475,8 @@ void PresetBrowser::performAction (int id, int index)
         if (presets().saveDefaultPreset())
             presets().loadDefault();
         else if (onProblem)
-            onProblem ("Use current settings as Default", defaultSaveFailedMessage (presets().getLastProblem()));
+            onProblem ("Use current settings as Default",
+                       presetFailureMessage ("The Default preset could not be saved", presets().getLastProblem()));
         break;
 
     case resetDefaultAction:

@@ -3,47 +3,39 @@
 namespace vorn
 {
 
-juce::String presetProblemReason (PresetManager::Problem problem)
+namespace
 {
-    using Problem = PresetManager::Problem;
+using Problem = PresetManager::Problem;
 
-    switch (problem)
-    {
-    case Problem::unusableName:
-        return "the name has no character a file name can hold.";
-    case Problem::nameTooLong:
-        return "the name is too long for a preset file.";
-    case Problem::nameTaken:
-        return "a preset of that name already exists.";
-    case Problem::notAUserPreset:
-        return "only your own presets can be changed.";
-    case Problem::presetGone:
-        return "its file is no longer there.";
-    case Problem::diskFull:
-        return "the disk is full.";
-    case Problem::folderNotWritable:
-        return "the folder cannot be written.";
-    case Problem::none:
-    case Problem::writeFailed:
-        break;
-    }
+struct Reason
+{
+    Problem problem;
+    const char* text;
+};
+
+constexpr Reason reasons[] = {
+    { Problem::unusableName, "the name has no character a file name can hold." },
+    { Problem::nameTooLong, "the name is too long for a preset file." },
+    { Problem::nameTaken, "a preset of that name already exists." },
+    { Problem::notAUserPreset, "only your own presets can be changed." },
+    { Problem::presetGone, "its file is no longer there." },
+    { Problem::diskFull, "the disk is full." },
+    { Problem::folderNotWritable, "the folder cannot be written." },
+};
+} // namespace
+
+juce::String presetProblemReason (Problem problem)
+{
+    for (const auto& reason : reasons)
+        if (reason.problem == problem)
+            return reason.text;
 
     return "the file could not be written.";
 }
 
-juce::String presetSaveFailedMessage (PresetManager::Problem problem)
+juce::String presetFailureMessage (const juce::String& whatFailed, Problem problem)
 {
-    return "The preset could not be saved: " + presetProblemReason (problem);
-}
-
-juce::String presetRenameFailedMessage (PresetManager::Problem problem)
-{
-    return "The preset could not be renamed: " + presetProblemReason (problem);
-}
-
-juce::String defaultSaveFailedMessage (PresetManager::Problem problem)
-{
-    return "The Default preset could not be saved: " + presetProblemReason (problem);
+    return whatFailed + ": " + presetProblemReason (problem);
 }
 
 juce::String presetReadFailedMessage (const juce::String& presetName)

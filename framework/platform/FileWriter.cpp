@@ -12,25 +12,44 @@
 namespace vorn
 {
 
-#if JUCE_WINDOWS
 namespace
 {
-WriteOutcome outcomeOf (DWORD error)
+/** The system's error codes that a user can act on; every other one is a plain failure. */
+#if JUCE_WINDOWS
+using ErrorCode = DWORD;
+#else
+using ErrorCode = int;
+#endif
+
+struct KnownError
 {
-    switch (error)
-    {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return WriteOutcome::diskFull;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return WriteOutcome::notWritable;
-    default:
-        return WriteOutcome::failed;
-    }
+    ErrorCode code;
+    WriteOutcome outcome;
+};
+
+constexpr KnownError knownErrors[] = {
+#if JUCE_WINDOWS
+    { ERROR_DISK_FULL, WriteOutcome::diskFull },
+    { ERROR_HANDLE_DISK_FULL, WriteOutcome::diskFull },
+    { ERROR_ACCESS_DENIED, WriteOutcome::notWritable },
+    { ERROR_WRITE_PROTECT, WriteOutcome::notWritable },
+#else
+    { ENOSPC, WriteOutcome::diskFull },   { EDQUOT, WriteOutcome::diskFull },   { EACCES, WriteOutcome::notWritable },
+    { EPERM, WriteOutcome::notWritable }, { EROFS, WriteOutcome::notWritable },
+#endif
+};
+
+WriteOutcome outcomeOf (ErrorCode code)
+{
+    for (const auto& error : knownErrors)
+        if (error.code == code)
+            return error.outcome;
+
+    return WriteOutcome::failed;
 }
 } // namespace
 
+#if JUCE_WINDOWS
 WriteOutcome SystemFileWriter::writeNewFile (const juce::File& file, const void* data, size_t numBytes)
 {
     const auto handle = CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -64,25 +83,6 @@ WriteOutcome SystemFileWriter::writeNewFile (const juce::File& file, const void*
     return outcome;
 }
 #else
-namespace
-{
-WriteOutcome outcomeOf (int error)
-{
-    switch (error)
-    {
-    case ENOSPC:
-    case EDQUOT:
-        return WriteOutcome::diskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return WriteOutcome::notWritable;
-    default:
-        return WriteOutcome::failed;
-    }
-}
-} // namespace
-
 WriteOutcome SystemFileWriter::writeNewFile (const juce::File& file, const void* data, size_t numBytes)
 {
     const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -627,6 +627,17 @@ protected:
         return header->getPrompt() != nullptr ? header->getPrompt()->getTextEditorContents ("text") : juce::String();
     }
 
+    /** The browser's Rename for the current preset; the prompt it opens. */
+    juce::AlertWindow* openRenamePromptFromTheBrowser()
+    {
+        header->showPresetBrowser ({});
+
+        if (auto* browser = header->getPresetBrowser())
+            browser->onRename (processor->presetManager.getCurrentIndex());
+
+        return header->getPrompt();
+    }
+
     juce::StringArray userPresetFiles() const
     {
         juce::StringArray names;
@@ -972,17 +983,15 @@ INSTANTIATE_TEST_SUITE_P (Reasons, FailedWriteInAPrompt,
 
 TEST_F (HeaderPromptTest, ARenameThatFailsKeepsThePromptWithTheTextAndTheReason)
 {
-    answer (openSavePrompt(), "Other", juce::KeyPress::returnKey);
-    settle();
-    answer (openSavePrompt(), "Old name", juce::KeyPress::returnKey);
-    settle();
-    ASSERT_EQ (processor->presetManager.getCurrentPresetName(), "Old name");
+    for (const auto* name : { "Other", "Old name" })
+    {
+        answer (openSavePrompt(), name, juce::KeyPress::returnKey);
+        settle();
+    }
 
-    header->showPresetBrowser ({});
-    ASSERT_NE (header->getPresetBrowser(), nullptr);
-    header->getPresetBrowser()->onRename (processor->presetManager.getCurrentIndex());
-    ASSERT_NE (header->getPrompt(), nullptr);
-    auto& prompt = *header->getPrompt();
+    auto* renamePrompt = openRenamePromptFromTheBrowser();
+    ASSERT_NE (renamePrompt, nullptr);
+    auto& prompt = *renamePrompt;
 
     answer (prompt, "Other", juce::KeyPress::returnKey);
     settle();

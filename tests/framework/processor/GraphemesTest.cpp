@@ -1,16 +1,12 @@
 #include "framework/processor/Graphemes.h"
 
+#include "support/UnicodeText.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> codePoints)
-{
-    juce::String text;
-    for (const auto c : codePoints)
-        text << juce::String::charToString (c);
-    return text;
-}
+using testsupport::fromCodePoints;
 
 const auto family = fromCodePoints ({ 0x1f468, 0x200d, 0x1f469, 0x200d, 0x1f467, 0x200d, 0x1f466 });
 const auto accentedE = fromCodePoints ({ 'e', 0x301 });

@@ -472,27 +472,19 @@ enum class LibraryWrite
     favouriteAdded
 };
 
-std::string nameOf (LibraryWrite write)
+struct LibraryWriteCase
 {
-    switch (write)
-    {
-    case LibraryWrite::userPresetOverAnOlderOne:
-        return "UserPresetOverAnOlderOne";
-    case LibraryWrite::defaultOverAnOlderOne:
-        return "DefaultOverAnOlderOne";
-    case LibraryWrite::favouriteAdded:
-        return "FavouriteAdded";
-    }
-    return "Unknown";
-}
+    const char* name;
+    LibraryWrite write;
+};
 
-class LibraryWriteCutShort : public PresetManagerTest, public ::testing::WithParamInterface<LibraryWrite>
+class LibraryWriteCutShort : public PresetManagerTest, public ::testing::WithParamInterface<LibraryWriteCase>
 {
 protected:
     /** The file the write replaces, written beforehand, and the write itself: whether it reports success. */
     juce::File prepare()
     {
-        switch (GetParam())
+        switch (GetParam().write)
         {
         case LibraryWrite::userPresetOverAnOlderOne:
             return writeUserPreset ("Older", presetText ({ { "noise", 12.0 } }, "kept"));
@@ -520,7 +512,7 @@ protected:
 
     bool write()
     {
-        switch (GetParam())
+        switch (GetParam().write)
         {
         case LibraryWrite::userPresetOverAnOlderOne:
             return presets().saveUserPreset ("Older", juce::String::repeatedString ("a long description ", 300));
@@ -586,10 +578,12 @@ TEST_P (LibraryWriteCutShort, ByTheWriterReportsFailureAndLeavesTheOldFileWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Writes, LibraryWriteCutShort,
-                          ::testing::Values (LibraryWrite::userPresetOverAnOlderOne,
-                                             LibraryWrite::defaultOverAnOlderOne, LibraryWrite::favouriteAdded),
-                          [] (const auto& testInfo) { return nameOf (testInfo.param); });
+INSTANTIATE_TEST_SUITE_P (
+    Writes, LibraryWriteCutShort,
+    ::testing::Values (LibraryWriteCase{ "UserPresetOverAnOlderOne", LibraryWrite::userPresetOverAnOlderOne },
+                       LibraryWriteCase{ "DefaultOverAnOlderOne", LibraryWrite::defaultOverAnOlderOne },
+                       LibraryWriteCase{ "FavouriteAdded", LibraryWrite::favouriteAdded }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 struct WriteProblemCase
 {

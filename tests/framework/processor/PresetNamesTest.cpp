@@ -1,16 +1,12 @@
 #include "framework/processor/PresetNames.h"
 
+#include "support/UnicodeText.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String fromCodePoints (std::initializer_list<juce::juce_wchar> codePoints)
-{
-    juce::String text;
-    for (const auto c : codePoints)
-        text << juce::String::charToString (c);
-    return text;
-}
+using testsupport::fromCodePoints;
 
 struct CutCase
 {
