@@ -115,4 +115,23 @@ WriteOutcome createFolder (const juce::File& folder)
     return folder.getBytesFreeOnVolume() == 0 ? WriteOutcome::diskFull : WriteOutcome::notWritable;
 }
 
+FolderForWriting::FolderForWriting (const juce::File& folderToMake) : folder (folderToMake)
+{
+    for (auto missing = folder; ! missing.exists() && missing.getParentDirectory() != missing;
+         missing = missing.getParentDirectory())
+        outermostMade = missing;
+
+    outcome = createFolder (folder);
+}
+
+FolderForWriting::~FolderForWriting()
+{
+    if (kept || outermostMade == juce::File())
+        return;
+
+    // Only empty folders go (a folder's deleteFile removes nothing else), innermost first.
+    for (auto each = folder; each.deleteFile() && each != outermostMade;)
+        each = each.getParentDirectory();
+}
+
 } // namespace vorn

@@ -22,4 +22,24 @@ WriteOutcome replaceFileAtomically (const juce::File& target, const juce::String
 /** Makes the folder and its parents when missing; written when the folder is there now. */
 WriteOutcome createFolder (const juce::File& folder);
 
+/** Makes a folder, with its missing parents, for files about to be written into it. Unless kept, the folders
+    it made go again when it goes (those still empty), so that a write that failed leaves the disk as it was. */
+class FolderForWriting
+{
+public:
+    explicit FolderForWriting (const juce::File& folder);
+    ~FolderForWriting();
+
+    WriteOutcome getOutcome() const noexcept { return outcome; }
+    void keep() noexcept { kept = true; }
+
+private:
+    juce::File folder;
+    juce::File outermostMade; // none when the folder was there
+    WriteOutcome outcome = WriteOutcome::failed;
+    bool kept = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FolderForWriting)
+};
+
 } // namespace vorn

@@ -405,7 +405,9 @@ bool PresetManager::saveFavourites()
 
 bool PresetManager::writeFavouritesFile (const juce::StringArray& keys) const
 {
-    if (createFolder (getRootFolder()) != WriteOutcome::written)
+    FolderForWriting root (getRootFolder());
+
+    if (root.getOutcome() != WriteOutcome::written)
         return false;
 
     auto text = keys.joinIntoString ("\r\n") + "\r\n";
@@ -417,7 +419,11 @@ bool PresetManager::writeFavouritesFile (const juce::StringArray& keys) const
     if (keys.size() > 0 && keys[0][0] == byteOrderMark)
         text = juce::String::charToString (byteOrderMark) + text;
 
-    return replaceFileAtomically (getFavouritesFile(), text, *platform.writer) == WriteOutcome::written;
+    if (replaceFileAtomically (getFavouritesFile(), text, *platform.writer) != WriteOutcome::written)
+        return false;
+
+    root.keep();
+    return true;
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)
@@ -669,9 +675,10 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
         return fail (Problem::nameTooLong);
 
     const auto folder = getPresetsFolder();
+    FolderForWriting presetsFolder (folder);
 
-    if (const auto made = createFolder (folder); made != WriteOutcome::written)
-        return fail (made);
+    if (presetsFolder.getOutcome() != WriteOutcome::written)
+        return fail (presetsFolder.getOutcome());
 
     const auto target = folder.getChildFile (fileName + presetExtension);
 
@@ -680,6 +687,8 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
 
     if (const auto written = writeSnapshotFile (target, description); written != WriteOutcome::written)
         return fail (written);
+
+    presetsFolder.keep();
 
     // The new file is what the name stands for now, whatever else carries it.
     currentIndex = -1;
@@ -693,12 +702,15 @@ bool PresetManager::saveDefaultPreset()
 {
     lastProblem = Problem::none;
 
-    if (const auto made = createFolder (getRootFolder()); made != WriteOutcome::written)
-        return fail (made);
+    FolderForWriting root (getRootFolder());
+
+    if (root.getOutcome() != WriteOutcome::written)
+        return fail (root.getOutcome());
 
     if (const auto written = writeSnapshotFile (getDefaultPresetFile(), {}); written != WriteOutcome::written)
         return fail (written);
 
+    root.keep();
     referenceValid = false;
     return true;
 }

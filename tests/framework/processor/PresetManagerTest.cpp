@@ -630,6 +630,24 @@ INSTANTIATE_TEST_SUITE_P (Reasons, FailedPresetWrite,
                                                                16, vorn::PresetManager::Problem::writeFailed }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// On a fresh account the first save makes the product's folders: a save that fails takes them away again.
+TEST_F (PresetManagerTest, FailedFirstWritesLeaveNoFolderBehind)
+{
+    ASSERT_FALSE (temporary.documents.exists());
+    temporary.writer->breakDown (vorn::WriteOutcome::diskFull);
+
+    EXPECT_FALSE (presets().saveUserPreset ("Mine", {}));
+    EXPECT_FALSE (presets().saveDefaultPreset());
+    presets().setFavourite (indexOf ("Bright Bus", true), true);
+
+    EXPECT_FALSE (temporary.documents.exists());
+    EXPECT_TRUE (temporary.root.isDirectory());
+
+    temporary.writer->repair();
+    EXPECT_TRUE (presets().saveUserPreset ("Mine", {}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Mine" }));
+}
+
 TEST_F (PresetManagerTest, RefusedNamesAndRenamesTellWhy)
 {
     using Problem = vorn::PresetManager::Problem;
