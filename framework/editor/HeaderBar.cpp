@@ -2,8 +2,10 @@
 
 #include "framework/editor/HeaderIcons.h"
 #include "framework/editor/HelpText.h"
+#include "framework/editor/PresetMessages.h"
 #include "framework/editor/PressHandler.h"
 #include "framework/editor/ProductTables.h"
+#include "framework/processor/Graphemes.h"
 
 #include <BinaryData.h>
 
@@ -134,6 +136,7 @@ HeaderBar::HeaderBar (VornProcessor& processorToUse, const juce::String& product
     connectControls();
 
     processor.presetManager.addChangeListener (this);
+    processor.presetManager.addListener (this);
     startTimer (250);
     processor.undoManager.addChangeListener (this);
     processor.abCompare.addChangeListener (this);
@@ -147,6 +150,7 @@ HeaderBar::~HeaderBar()
     presetBrowser.reset();
     processor.abCompare.removeChangeListener (this);
     processor.undoManager.removeChangeListener (this);
+    processor.presetManager.removeListener (this);
     processor.presetManager.removeChangeListener (this);
     logo = {};
     prompt.reset();
@@ -437,6 +441,11 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
         if (safeThis != nullptr)
             safeThis->promptRename (index);
     };
+    presetBrowser->onProblem = [safeThis] (const juce::String& title, const juce::String& message)
+    {
+        if (safeThis != nullptr)
+            safeThis->showNotice (title, message);
+    };
 
     // The browser drops from under the preset group, overlapping the header's lowest 4 px, and is kept
     // inside the parent with an 8 px margin.
@@ -459,39 +468,52 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
     searchBox.grabKeyboardFocus();
 }
 
-void HeaderBar::showSaveDialog()
+HeaderBar::PromptAction HeaderBar::presetAction (std::function<bool (PresetManager&, const juce::String&)> action,
+                                                 const juce::String& whatFailed)
 {
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
+
+    return [safeThis, action = std::move (action), whatFailed] (const juce::String& name)
+    {
+        if (safeThis == nullptr)
+            return juce::String();
+
+        auto& presets = safeThis->processor.presetManager;
+        return action (presets, name) ? juce::String() : presetFailureMessage (whatFailed, presets.getLastProblem());
+    };
+}
+
+void HeaderBar::showSaveDialog()
+{
     showTextPrompt ("Save preset", processor.presetManager.getCurrentPresetName(), "Save",
-                    [safeThis] (const juce::String& name)
-                    {
-                        if (safeThis != nullptr)
-                            safeThis->processor.presetManager.saveUserPreset (name, {});
-                    });
+                    presetAction ([] (PresetManager& presets, const juce::String& name)
+                                  { return presets.saveUserPreset (name, {}); },
+                                  "The preset could not be saved"));
 }
 
 void HeaderBar::promptRename (int index)
 {
-    const juce::Component::SafePointer<HeaderBar> safeThis (this);
     showTextPrompt ("Rename preset", processor.presetManager.getCurrentPresetName(), "Rename",
-                    [safeThis, index] (const juce::String& name)
-                    {
-                        if (safeThis != nullptr)
-                            safeThis->processor.presetManager.renameUserPreset (index, name);
-                    });
+                    presetAction ([index] (PresetManager& presets, const juce::String& name)
+                                  { return presets.renameUserPreset (index, name); },
+                                  "The preset could not be renamed"));
+}
+
+juce::AlertWindow& HeaderBar::openPrompt (const juce::String& title, const juce::String& message)
+{
+    prompt.reset();
+    prompt = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon, nullptr);
+    return *prompt;
 }
 
 void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& initialText, const juce::String& okText,
-                                std::function<void (const juce::String&)> onConfirm)
+                                PromptAction onConfirm)
 {
     if (! hasDisplay())
         return;
 
     auto* host = getTopLevelComponent();
-
-    prompt.reset();
-    prompt = std::make_unique<juce::AlertWindow> (title, juce::String(), juce::MessageBoxIconType::NoIcon, nullptr);
-    auto* const thisPrompt = prompt.get();
+    auto* const thisPrompt = &openPrompt (title, {});
 
     thisPrompt->addTextEditor ("text", initialText, {}, false);
     thisPrompt->addButton (okText, 1, juce::KeyPress (13));
@@ -511,7 +533,36 @@ void HeaderBar::showTextPrompt (const juce::String& title, const juce::String& i
     awaitPromptAnswer (*thisPrompt, std::move (onConfirm));
 }
 
-void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<void (const juce::String&)> onConfirm)
+void HeaderBar::showNotice (const juce::String& title, const juce::String& message)
+{
+    if (! hasDisplay())
+        return;
+
+    auto* host = getTopLevelComponent();
+    auto& notice = openPrompt (title, message);
+    notice.addButton ("OK", 0, juce::KeyPress (13), juce::KeyPress (27));
+    host->addAndMakeVisible (notice);
+    notice.setCentrePosition (host->getWidth() / 2, host->getHeight() / 2);
+
+    const juce::Component::SafePointer<HeaderBar> safeThis (this);
+    const juce::Component::SafePointer<juce::AlertWindow> ownNotice (&notice);
+
+    notice.enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [safeThis, ownNotice] (int)
+                                {
+                                    juce::MessageManager::callAsync (
+                                        [safeThis, ownNotice]
+                                        {
+                                            if (safeThis != nullptr && ownNotice != nullptr
+                                                && safeThis->prompt.get() == ownNotice.getComponent())
+                                                safeThis->prompt.reset();
+                                        });
+                                }),
+                            false);
+}
+
+void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, PromptAction onConfirm)
 {
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
     const juce::Component::SafePointer<juce::AlertWindow> ownPrompt (&thisPrompt);
@@ -526,10 +577,29 @@ void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<
         const auto name = ownPrompt->getTextEditorContents ("text").trim();
 
         // A name that would have to be cut to become a file name is refused where it was typed, with the
-        // reason, and the prompt stays open with the text: the preset is never saved under another name.
+        // reason, and the prompt stays open with the text: the preset is never saved under another name. So is
+        // one whose action failed (a full disk, a folder that cannot be written), so the user can try again.
+        auto refusal = juce::String();
+
         if (result == 1 && PresetManager::isTooLongForAFileName (name))
         {
-            safeThis->refuseTooLongName (*ownPrompt, name);
+            // Counted as the user counts: a letter with its accent, or an emoji sequence, is one character.
+            const auto fitting = countGraphemes (PresetManager::makeLegalPresetName (name));
+            refusal = "This name is too long for a preset file. Shorten it to " + juce::String (fitting)
+                      + " characters or fewer.";
+        }
+        else if (result == 1 && name.isNotEmpty())
+        {
+            refusal = onConfirm (name);
+        }
+
+        if (refusal.isNotEmpty())
+        {
+            // The action may have closed the header or replaced the prompt on its way.
+            if (safeThis == nullptr || ownPrompt == nullptr || safeThis->prompt.get() != ownPrompt.getComponent())
+                return;
+
+            safeThis->showRefusal (*ownPrompt, refusal);
             safeThis->awaitPromptAnswer (*ownPrompt, onConfirm);
 
             if (auto* text = ownPrompt->getTextEditor ("text"))
@@ -544,9 +614,6 @@ void HeaderBar::awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<
                 if (safeThis != nullptr && ownPrompt != nullptr && safeThis->prompt.get() == ownPrompt.getComponent())
                     safeThis->prompt.reset();
             });
-
-        if (result == 1 && name.isNotEmpty())
-            onConfirm (name);
     };
 
     thisPrompt.enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), false);
@@ -568,11 +635,14 @@ void HeaderBar::globalFocusChanged (juce::Component* focused)
         text->grabKeyboardFocus();
 }
 
-void HeaderBar::refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name)
+void HeaderBar::presetCouldNotBeRead (const PresetEntry& entry)
 {
-    const auto fitting = PresetManager::makeLegalPresetName (name).length();
-    thisPrompt.setMessage ("This name is too long for a preset file. Shorten it to " + juce::String (fitting)
-                           + " characters or fewer.");
+    showNotice ("Load preset", presetReadFailedMessage (entry.name));
+}
+
+void HeaderBar::showRefusal (juce::AlertWindow& thisPrompt, const juce::String& reason)
+{
+    thisPrompt.setMessage (reason);
 
     // The message makes the prompt taller: keep it centred where it opened.
     if (auto* host = thisPrompt.getParentComponent())

@@ -29,7 +29,8 @@ namespace vorn
 class HeaderBar : public juce::Component,
                   public juce::ChangeListener,
                   public juce::Timer,
-                  private juce::FocusChangeListener
+                  private juce::FocusChangeListener,
+                  private PresetManager::Listener
 {
 public:
     /** The preset name with its edited mark and a chevron; a press of any button, and the Return key, call
@@ -121,16 +122,30 @@ private:
     void showSettingsMenu();
     void showSaveDialog();
     void promptRename (int index);
+    /** Called with the confirmed name; returns why it was not done, or nothing when it was. */
+    using PromptAction = std::function<juce::String (const juce::String&)>;
+
+    /** The prompt's action for a preset operation: its failure told as what failed and why. */
+    PromptAction presetAction (std::function<bool (PresetManager&, const juce::String&)> action,
+                               const juce::String& whatFailed);
     void showTextPrompt (const juce::String& title, const juce::String& initialText, const juce::String& okText,
-                         std::function<void (const juce::String&)> onConfirm);
-    /** Holds the prompt modal until it is answered; a name that is refused keeps it open. */
-    void awaitPromptAnswer (juce::AlertWindow& thisPrompt, std::function<void (const juce::String&)> onConfirm);
-    /** Tells in the prompt why the name cannot be saved. */
-    void refuseTooLongName (juce::AlertWindow& thisPrompt, const juce::String& name);
+                         PromptAction onConfirm);
+    /** Holds the prompt modal until it is answered; a name that is refused, or an action that failed, keeps it
+        open with the text. */
+    void awaitPromptAnswer (juce::AlertWindow& thisPrompt, PromptAction onConfirm);
+    /** Tells in the prompt why the name was not taken. */
+    void showRefusal (juce::AlertWindow& thisPrompt, const juce::String& reason);
+    /** Tells the user of something that did not happen, in a prompt with only an OK button. */
+    void showNotice (const juce::String& title, const juce::String& message);
+    /** Puts a new prompt into the top-level component, centred, in place of one still held. */
+    juce::AlertWindow& openPrompt (const juce::String& title, const juce::String& message);
 
     /** While a prompt holds the window, the keyboard stays in it: a window that gets the keyboard back from the
         system hands it to the component that last had it, which may be a control under the prompt. */
     void globalFocusChanged (juce::Component* focused) override;
+
+    /** A preset that could not be read changed nothing: say so, or the user would not know. */
+    void presetCouldNotBeRead (const PresetEntry& entry) override;
 
     void paintBrandBlock (juce::Graphics& g);
     void paintBrandLogo (juce::Graphics& g, juce::Rectangle<float> brand, float slotWidth);

@@ -4,6 +4,7 @@
 #include "framework/editor/HelpText.h"
 #include "framework/editor/LabelCase.h"
 #include "framework/editor/Palette.h"
+#include "framework/editor/PresetMessages.h"
 #include "framework/editor/TextDrawing.h"
 
 namespace vorn
@@ -473,6 +474,9 @@ void PresetBrowser::performAction (int id, int index)
     case useAsDefaultAction:
         if (presets().saveDefaultPreset())
             presets().loadDefault();
+        else if (onProblem)
+            onProblem ("Use current settings as Default",
+                       presetFailureMessage ("The Default preset could not be saved", presets().getLastProblem()));
         break;
 
     case resetDefaultAction:

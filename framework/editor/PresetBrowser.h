@@ -100,6 +100,8 @@ public:
     std::function<void()> onClose;
     std::function<void()> onSave;
     std::function<void (int)> onRename;
+    /** Tells the user of an action that did not happen: a title and one sentence. */
+    std::function<void (const juce::String&, const juce::String&)> onProblem;
 
     //==============================================================================
     /** The refresh: rows for the search text, selection, and the Revert key's state. */

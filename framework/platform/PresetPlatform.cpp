@@ -15,7 +15,7 @@ PresetPlatform& defaultPlatform()
 PresetPlatform PresetPlatform::system()
 {
     return { std::make_shared<XdgDocumentsFolder>(), std::make_shared<FreedesktopTrash>(),
-             std::make_shared<XdgFolderOpener>() };
+             std::make_shared<XdgFolderOpener>(), std::make_shared<SystemFileWriter>() };
 }
 
 PresetPlatform PresetPlatform::getDefault()
@@ -30,7 +30,7 @@ void PresetPlatform::setDefault (PresetPlatform platform)
 
 PresetPlatform PresetPlatform::complete() const
 {
-    if (documents != nullptr && trash != nullptr && folderOpener != nullptr)
+    if (documents != nullptr && trash != nullptr && folderOpener != nullptr && writer != nullptr)
         return *this;
 
     auto filled = *this;
@@ -44,6 +44,9 @@ PresetPlatform PresetPlatform::complete() const
 
     if (filled.folderOpener == nullptr)
         filled.folderOpener = systemPlatform.folderOpener;
+
+    if (filled.writer == nullptr)
+        filled.writer = systemPlatform.writer;
 
     return filled;
 }

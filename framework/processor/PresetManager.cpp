@@ -3,6 +3,7 @@
 #include "framework/platform/AtomicFileWriter.h"
 #include "framework/platform/RegularFileReader.h"
 #include "framework/processor/FloatText.h"
+#include "framework/processor/Graphemes.h"
 #include "framework/processor/PresetNames.h"
 #include "framework/processor/Snapshot.h"
 #include "framework/processor/StateIDs.h"
@@ -27,6 +28,7 @@ const juce::Identifier descriptionAttribute{ "description" };
 
 constexpr float editedTolerance = 5.0e-4f;
 constexpr juce::int64 maxFavouritesFileBytes = 1024 * 1024;
+constexpr juce::juce_wchar byteOrderMark = 0xfeff;
 
 bool isSpecialName (const juce::String& name)
 {
@@ -403,12 +405,25 @@ bool PresetManager::saveFavourites()
 
 bool PresetManager::writeFavouritesFile (const juce::StringArray& keys) const
 {
-    const auto root = getRootFolder();
+    FolderForWriting root (getRootFolder());
 
-    if (! root.createDirectory().wasOk())
+    if (root.getOutcome() != WriteOutcome::written)
         return false;
 
-    return replaceFileAtomically (getFavouritesFile(), keys.joinIntoString ("\r\n") + "\r\n");
+    auto text = keys.joinIntoString ("\r\n") + "\r\n";
+
+    // The reader takes a byte-order mark at the very start for the mark an editor may have put there, and
+    // drops it. A first key that itself begins with that character (junk: no preset's key does) would lose
+    // it on the way back and might become a real key: it gets a mark of its own in front, which the reader
+    // drops instead. Every other file is written without one.
+    if (keys.size() > 0 && keys[0][0] == byteOrderMark)
+        text = juce::String::charToString (byteOrderMark) + text;
+
+    if (replaceFileAtomically (getFavouritesFile(), text, *platform.writer) != WriteOutcome::written)
+        return false;
+
+    root.keep();
+    return true;
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)
@@ -517,12 +532,28 @@ void PresetManager::setCurrent (int index, const PresetEntry& entry)
 }
 
 //==============================================================================
-void PresetManager::loadPreset (int index)
+bool PresetManager::loadPreset (int index)
 {
     if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())))
-        return;
+        return false;
 
     const auto entry = entries[(size_t) index];
+    std::unique_ptr<juce::XmlElement> document;
+
+    if (! entry.isFactory)
+    {
+        const auto text = readRegularFileAsText (entry.file, maxPresetFileBytes);
+
+        // Nothing at that path can be read as a file: it is not this preset, so its name is not shown over
+        // settings it never held, and nothing is left to undo.
+        if (! text.has_value())
+        {
+            listeners.call ([&entry] (Listener& l) { l.presetCouldNotBeRead (entry); });
+            return false;
+        }
+
+        document = parseUntrustedXml (*text);
+    }
 
     beginTransaction ("Load preset");
     const GroupedChanges group (owner);
@@ -533,7 +564,7 @@ void PresetManager::loadPreset (int index)
         if (juce::isPositiveAndBelow (entry.factoryIndex, static_cast<int> (factoryPresets.size())))
             applyFactoryPreset (factoryPresets[(size_t) entry.factoryIndex]);
     }
-    else if (auto document = readPresetFile (entry.file))
+    else if (document != nullptr)
     {
         resetToDefaults (valueTreeState);
         applySnapshot (valueTreeState, snapshotOf (*document), product.rules);
@@ -542,6 +573,7 @@ void PresetManager::loadPreset (int index)
     applyAutoReleaseRule();
     putBackKeptValues (kept);
     setCurrent (index, entry);
+    return true;
 }
 
 void PresetManager::loadDefault()
@@ -633,20 +665,30 @@ void PresetManager::step (int delta)
 //==============================================================================
 bool PresetManager::saveUserPreset (const juce::String& name, const juce::String& description)
 {
+    lastProblem = Problem::none;
     const auto fileName = makeLegalPresetName (name);
 
-    if (fileName.isEmpty() || isTooLongForAFileName (name))
-        return false;
+    if (fileName.isEmpty())
+        return fail (Problem::unusableName);
+
+    if (isTooLongForAFileName (name))
+        return fail (Problem::nameTooLong);
 
     const auto folder = getPresetsFolder();
+    FolderForWriting presetsFolder (folder);
 
-    if (! folder.createDirectory().wasOk())
-        return false;
+    if (presetsFolder.getOutcome() != WriteOutcome::written)
+        return fail (presetsFolder.getOutcome());
 
     const auto target = folder.getChildFile (fileName + presetExtension);
 
-    if (wouldReplaceAnotherPreset (name, fileName, target) || ! writeSnapshotFile (target, description))
-        return false;
+    if (wouldReplaceAnotherPreset (name, fileName, target))
+        return fail (Problem::nameTaken);
+
+    if (const auto written = writeSnapshotFile (target, description); written != WriteOutcome::written)
+        return fail (written);
+
+    presetsFolder.keep();
 
     // The new file is what the name stands for now, whatever else carries it.
     currentIndex = -1;
@@ -658,12 +700,17 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
 
 bool PresetManager::saveDefaultPreset()
 {
-    if (! getRootFolder().createDirectory().wasOk())
-        return false;
+    lastProblem = Problem::none;
 
-    if (! writeSnapshotFile (getDefaultPresetFile(), {}))
-        return false;
+    FolderForWriting root (getRootFolder());
 
+    if (root.getOutcome() != WriteOutcome::written)
+        return fail (root.getOutcome());
+
+    if (const auto written = writeSnapshotFile (getDefaultPresetFile(), {}); written != WriteOutcome::written)
+        return fail (written);
+
+    root.keep();
     referenceValid = false;
     return true;
 }
@@ -676,19 +723,31 @@ bool PresetManager::deleteDefaultPreset()
 
 bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 {
+    lastProblem = Problem::none;
+
     if (! juce::isPositiveAndBelow (index, static_cast<int> (entries.size())) || entries[(size_t) index].isFactory)
-        return false;
+        return fail (Problem::notAUserPreset);
 
     const auto entry = entries[(size_t) index];
     const auto fileName = makeLegalPresetName (newName);
 
-    if (fileName.isEmpty() || isTooLongForAFileName (newName))
-        return false;
+    if (fileName.isEmpty())
+        return fail (Problem::unusableName);
+
+    if (isTooLongForAFileName (newName))
+        return fail (Problem::nameTooLong);
 
     const auto target = entry.file.getSiblingFile (fileName + presetExtension);
 
-    if (target.exists() || target.isSymbolicLink() || ! entry.file.moveFileTo (target))
-        return false;
+    if (target.exists() || target.isSymbolicLink())
+        return fail (Problem::nameTaken);
+
+    if (! entry.file.exists() && ! entry.file.isSymbolicLink())
+        return fail (Problem::presetGone);
+
+    // A rename in one folder takes no room on the disk: what stops it is a folder that may not be written.
+    if (! entry.file.moveFileTo (target))
+        return fail (Problem::folderNotWritable);
 
     const auto oldKey = "U:" + entry.name;
 
@@ -841,7 +900,8 @@ std::unique_ptr<juce::XmlElement> PresetManager::readPresetFile (const juce::Fil
 
 juce::String PresetManager::makeLegalPresetName (const juce::String& name)
 {
-    auto legal = juce::File::createLegalFileName (legalCharactersOf (name));
+    const auto whole = legalCharactersOf (name);
+    auto legal = juce::File::createLegalFileName (whole);
 
     // File systems limit a name's bytes, not its characters: shorten at a character boundary until the
     // file name with its extension fits.
@@ -849,6 +909,10 @@ juce::String PresetManager::makeLegalPresetName (const juce::String& name)
 
     while (legal.getNumBytesAsUTF8() > maxBytes)
         legal = legal.dropLastCharacters (1);
+
+    // A name cut short ends with a whole grapheme: no letter loses its accent, no emoji half its sequence.
+    if (legal.length() < whole.length() && whole.startsWith (legal))
+        legal = graphemePrefix (whole, legal.length());
 
     return legal.trim();
 }
@@ -933,7 +997,7 @@ bool PresetManager::readEntryValues (const PresetEntry& entry, std::map<juce::St
     return true;
 }
 
-bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::String& description) const
+WriteOutcome PresetManager::writeSnapshotFile (const juce::File& file, const juce::String& description) const
 {
     auto snapshot = captureSnapshot (valueTreeState, product.rules);
     for (auto child : snapshot) // each value as the shortest text that reads back as the same float
@@ -947,7 +1011,35 @@ bool PresetManager::writeSnapshotFile (const juce::File& file, const juce::Strin
     snapshot.setProperty (StateIDs::savedBy, product.version, nullptr);
 
     auto document = snapshot.createXml();
-    return document != nullptr && replaceFileAtomically (file, document->toString());
+
+    if (document == nullptr)
+        return WriteOutcome::failed;
+
+    return replaceFileAtomically (file, document->toString(), *platform.writer);
+}
+
+bool PresetManager::fail (Problem problem)
+{
+    lastProblem = problem;
+    return false;
+}
+
+bool PresetManager::fail (WriteOutcome outcome)
+{
+    switch (outcome)
+    {
+    case WriteOutcome::written:
+        jassertfalse;
+        break;
+    case WriteOutcome::diskFull:
+        return fail (Problem::diskFull);
+    case WriteOutcome::notWritable:
+        return fail (Problem::folderNotWritable);
+    case WriteOutcome::failed:
+        break;
+    }
+
+    return fail (Problem::writeFailed);
 }
 
 int PresetManager::findFirstEntry (const juce::String& name) const

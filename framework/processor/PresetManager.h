@@ -56,6 +56,29 @@ public:
 
     using KeptValues = ParameterRules::KeptValues;
 
+    /** Hears what the state cannot show: a preset that was asked for and could not be read, so that nothing
+        changed. Message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void presetCouldNotBeRead (const PresetEntry& entry) = 0;
+    };
+
+    /** Why the last save, rename or default save did not happen; none after one that did. */
+    enum class Problem
+    {
+        none,
+        unusableName,      // nothing of the name is left for a file name
+        nameTooLong,       // the file name would have to cut it
+        nameTaken,         // another preset's file already has that name
+        notAUserPreset,    // a factory preset, or no preset at all
+        presetGone,        // the preset's file is no longer there
+        diskFull,          // the disk (or the user's quota) has no room left
+        folderNotWritable, // the folder cannot be made or written
+        writeFailed        // the file could not be written whole for another reason
+    };
+
     /** Lists the presets, reads the favourites and, when the user has a default preset, applies it and
         clears the undo history. Loads are transactions of that history; the owner keeps the state's root
         properties. The product's version is written into saved presets, its rules kept by every load. */
@@ -106,8 +129,14 @@ public:
     juce::String getCurrentPresetName() const;
     void setCurrent (int index, const PresetEntry& entry);
 
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
     //==============================================================================
-    void loadPreset (int index);
+    /** Loads the entry; false when it did not. A user preset whose file cannot be read at all (gone, not a
+        regular file, too large) is not loaded: the values, the name and the undo history stay as they were,
+        and the listeners are told. A file that is read but holds no preset still becomes current. */
+    bool loadPreset (int index);
     void loadDefault();
     void loadInit();
     void applyDefaultPresetFile();
@@ -116,11 +145,14 @@ public:
     /** Loads the previous (-1) or next (+1) entry, wrapping round. */
     void step (int delta);
 
+    /** Saving, renaming and saving the default return whether they did it, and leave the reason when they
+        did not. Nothing on disk changes when they fail. */
     bool saveUserPreset (const juce::String& name, const juce::String& description);
     bool saveDefaultPreset();
     bool deleteDefaultPreset();
     bool renameUserPreset (int index, const juce::String& newName);
     bool deleteUserPreset (int index);
+    Problem getLastProblem() const noexcept { return lastProblem; }
 
     /** Finds the values the edited mark compares with for the preset of that name. */
     bool buildReference (const juce::String& name);
@@ -136,8 +168,9 @@ public:
     static std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
     /** The file name a preset name is saved under: control characters and characters no file name may
-        hold are removed, blanks trimmed, and a long name shortened to 128 characters and to what leaves the
-        file name with its extension within maxPresetFileNameBytes of UTF-8. Empty when nothing is left. */
+        hold are removed, blanks trimmed, and a long name shortened to 128 code points and to what leaves the
+        file name with its extension within maxPresetFileNameBytes of UTF-8, at the end of a grapheme. Empty
+        when nothing is left. */
     static juce::String makeLegalPresetName (const juce::String& name);
     /** True when makeLegalPresetName has to shorten the name. Such a name is refused by a save or a
         rename, which never store a preset under a name other than the one asked for. */
@@ -178,7 +211,10 @@ private:
     void applyFactoryPreset (const FactoryPreset& preset);
     void writePresetName (const juce::String& name);
     bool readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const;
-    bool writeSnapshotFile (const juce::File& file, const juce::String& description) const;
+    WriteOutcome writeSnapshotFile (const juce::File& file, const juce::String& description) const;
+    /** Remembers why an operation failed; false. */
+    bool fail (Problem problem);
+    bool fail (WriteOutcome outcome);
     int findFirstEntry (const juce::String& name) const;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
@@ -197,6 +233,8 @@ private:
     PresetPlatform platform;
     int referenceSource = byName;
     bool specialNameCurrent = true; // "presetName" (or its absence) stands for "Init" / "Default" themselves
+    Problem lastProblem = Problem::none;
+    juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -1,5 +1,7 @@
 #include "framework/processor/PresetNames.h"
 
+#include "framework/processor/Graphemes.h"
+
 namespace vorn
 {
 
@@ -26,7 +28,8 @@ juce::String withoutControlCharacters (const juce::String& text)
 
 juce::String cleanPresetName (const juce::String& name)
 {
-    return withoutControlCharacters (name).substring (0, maxPresetNameLength);
+    // Cut between two graphemes, never between a letter and its accent or inside an emoji sequence.
+    return graphemePrefix (withoutControlCharacters (name), maxPresetNameLength);
 }
 
 } // namespace vorn

@@ -17,7 +17,8 @@ bool isControlCharacter (juce::juce_wchar c);
 juce::String withoutControlCharacters (const juce::String& text);
 
 /** A preset name that came from outside (a host's state, a file name found in the presets folder) as the
-    framework keeps it: control characters dropped, the rest cut after maxPresetNameLength characters. */
+    framework keeps it: control characters dropped, the rest cut to at most maxPresetNameLength code points,
+    at the end of a grapheme (what a reader sees as one character). */
 juce::String cleanPresetName (const juce::String& name);
 
 } // namespace vorn

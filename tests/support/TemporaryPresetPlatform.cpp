@@ -24,8 +24,9 @@ TemporaryPresetPlatform::TemporaryPresetPlatform (juce::String word)
     , documents (root.getChildFile ("Documents"))
     , trashFolder (root.getChildFile ("share/Trash"))
     , opener (std::make_shared<RecordingFolderOpener>())
+    , writer (std::make_shared<FaultyFileWriter>())
     , platform{ std::make_shared<vorn::FixedDocumentsFolder> (documents),
-                std::make_shared<vorn::FreedesktopTrash> (trashFolder), opener }
+                std::make_shared<vorn::FreedesktopTrash> (trashFolder), opener, writer }
     , productWord (std::move (word))
     , previous (vorn::PresetPlatform::getDefault())
 {

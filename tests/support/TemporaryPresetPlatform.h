@@ -2,6 +2,8 @@
 
 #include "framework/platform/PresetPlatform.h"
 
+#include "FaultyFileWriter.h"
+
 #include <vector>
 
 namespace testsupport
@@ -20,10 +22,10 @@ public:
     std::vector<juce::File> opened;
 };
 
-/** A fresh temporary folder standing in for the user's documents and trash. While it lives it is the
-    platform that new preset managers (and so new processors) get; the one before comes back and the
-    folder is removed when it goes. The product word names the product's folder under the maker's: the
-    tape product's unless a test says otherwise. */
+/** A fresh temporary folder standing in for the user's documents and trash, and a writer that can be made
+    to fail. While it lives it is the platform that new preset managers (and so new processors) get; the
+    one before comes back and the folder is removed when it goes. The product word names the product's folder under the
+   maker's: the tape product's unless a test says otherwise. */
 class TemporaryPresetPlatform
 {
 public:
@@ -34,6 +36,8 @@ public:
     juce::File documents;
     juce::File trashFolder;
     std::shared_ptr<RecordingFolderOpener> opener;
+    /** Writes every file the preset managers write; can be made to fail. */
+    std::shared_ptr<FaultyFileWriter> writer;
     vorn::PresetPlatform platform;
 
     /** Documents / "Corvane Engineering" / the product word. */

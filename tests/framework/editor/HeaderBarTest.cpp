@@ -17,6 +17,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace
 {
 using Header = vorn::HeaderBar;
@@ -625,6 +627,17 @@ protected:
         return header->getPrompt() != nullptr ? header->getPrompt()->getTextEditorContents ("text") : juce::String();
     }
 
+    /** The browser's Rename for the current preset; the prompt it opens. */
+    juce::AlertWindow* openRenamePromptFromTheBrowser()
+    {
+        header->showPresetBrowser ({});
+
+        if (auto* browser = header->getPresetBrowser())
+            browser->onRename (processor->presetManager.getCurrentIndex());
+
+        return header->getPrompt();
+    }
+
     juce::StringArray userPresetFiles() const
     {
         juce::StringArray names;
@@ -783,7 +796,8 @@ struct TooLongCase
 {
     const char* label;
     juce::String typed;
-    int fitting; // characters of it a file name holds
+    int fitting;          // characters of it a file name holds, as the user counts them
+    juce::String shorter; // its first `fitting` characters
 };
 
 juce::String cjkCharacters (int count)
@@ -794,6 +808,21 @@ juce::String cjkCharacters (int count)
         text << juce::String::charToString ((juce::juce_wchar) (0x4e00 + i));
 
     return text;
+}
+
+/** Letters each with a combining acute accent: two code points, one character to the reader. */
+juce::String accentedLetters (int count)
+{
+    return juce::String::repeatedString ("e" + juce::String::charToString (0x301), count);
+}
+
+/** The family emoji: seven code points joined into one picture. */
+juce::String familyEmoji (int count)
+{
+    juce::String family;
+    for (const auto c : { 0x1f468, 0x200d, 0x1f469, 0x200d, 0x1f467, 0x200d, 0x1f466 })
+        family << juce::String::charToString ((juce::juce_wchar) c);
+    return juce::String::repeatedString (family, count);
 }
 
 class TooLongInAPrompt : public HeaderPromptTest, public ::testing::WithParamInterface<TooLongCase>
@@ -828,7 +857,7 @@ TEST_P (TooLongInAPrompt, TheSavePromptRefusesItWithTheReasonAndSavesTheShortene
 
     EXPECT_TRUE (userPresetFiles().isEmpty());
 
-    const auto shortened = c.typed.substring (0, c.fitting);
+    const auto& shortened = c.shorter;
     answer (prompt, shortened, juce::KeyPress::returnKey);
     settle();
 
@@ -862,9 +891,150 @@ TEST_P (TooLongInAPrompt, TheRenamePromptRefusesItWithTheReasonAndRenamesNothing
 }
 
 INSTANTIATE_TEST_SUITE_P (Names, TooLongInAPrompt,
-                          ::testing::Values (TooLongCase{ "Ascii200", juce::String::repeatedString ("a", 200), 128 },
-                                             TooLongCase{ "Cjk100", cjkCharacters (100), 81 }),
+                          ::testing::Values (TooLongCase{ "Ascii200", juce::String::repeatedString ("a", 200), 128,
+                                                          juce::String::repeatedString ("a", 128) },
+                                             TooLongCase{ "Cjk100", cjkCharacters (100), 81, cjkCharacters (81) },
+                                             // 130 code points: the first 64 letters, with their accents, fit.
+                                             TooLongCase{ "AccentedLetters65", accentedLetters (65), 64,
+                                                          accentedLetters (64) },
+                                             // 25 bytes each: nine of them fit the file name's 255 bytes.
+                                             TooLongCase{ "FamilyEmoji10", familyEmoji (10), 9, familyEmoji (9) }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+struct FailedWriteCase
+{
+    const char* name;
+    vorn::WriteOutcome reported;
+    const char* reason;
+};
+
+class FailedWriteInAPrompt : public HeaderPromptTest, public ::testing::WithParamInterface<FailedWriteCase>
+{
+protected:
+    void expectStillAsking (juce::AlertWindow& prompt, const juce::String& typed, const juce::String& message)
+    {
+        ASSERT_EQ (header->getPrompt(), &prompt);
+        EXPECT_TRUE (prompt.isVisible());
+        EXPECT_TRUE (prompt.isCurrentlyModal());
+        EXPECT_EQ (prompt.getTextEditorContents ("text"), typed);
+        // The description is the title, then the message.
+        EXPECT_TRUE (prompt.getDescription().endsWith (". " + message)) << prompt.getDescription();
+        EXPECT_EQ (prompt.getBounds().getCentre(), juce::Point<int> (410, 310));
+    }
+};
+
+TEST_P (FailedWriteInAPrompt, TheSavePromptStaysOpenWithTheTextAndTheReason)
+{
+    const auto& c = GetParam();
+    const auto nameBefore = processor->presetManager.getCurrentPresetName();
+    platform.writer->breakDown (c.reported);
+
+    auto& prompt = openSavePrompt();
+    answer (prompt, "Warm pad", juce::KeyPress::returnKey);
+    settle();
+
+    expectStillAsking (prompt, "Warm pad", "The preset could not be saved: " + juce::String (c.reason));
+    EXPECT_TRUE (userPresetFiles().isEmpty());
+    EXPECT_EQ (processor->presetManager.getCurrentPresetName(), nameBefore);
+
+    // Once the disk takes it again, the same prompt saves.
+    platform.writer->repair();
+    answer (prompt, "Warm pad", juce::KeyPress::returnKey);
+    settle();
+
+    EXPECT_EQ (header->getPrompt(), nullptr);
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "Warm pad");
+}
+
+TEST_P (FailedWriteInAPrompt, UseCurrentSettingsAsDefaultTellsWhyAndKeepsTheOldDefault)
+{
+    const auto& c = GetParam();
+    auto& presets = processor->presetManager;
+    ASSERT_TRUE (presets.saveDefaultPreset());
+    const auto before = presets.getDefaultPresetFile().loadFileAsString();
+    parameter ("noise").setValueNotifyingHost (0.9f);
+
+    platform.writer->breakDown (c.reported);
+    header->showPresetBrowser ({});
+    ASSERT_NE (header->getPresetBrowser(), nullptr);
+    header->getPresetBrowser()->performAction (vorn::PresetBrowser::useAsDefaultAction, presets.getCurrentIndex());
+
+    auto* notice = header->getPrompt();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isCurrentlyModal());
+    EXPECT_TRUE (
+        notice->getDescription().endsWith (". The Default preset could not be saved: " + juce::String (c.reason)))
+        << notice->getDescription();
+    EXPECT_EQ (presets.getDefaultPresetFile().loadFileAsString(), before);
+
+    static_cast<juce::Component&> (*notice).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    settle();
+    EXPECT_EQ (header->getPrompt(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Reasons, FailedWriteInAPrompt,
+                          ::testing::Values (FailedWriteCase{ "DiskFull", vorn::WriteOutcome::diskFull,
+                                                              "the disk is full." },
+                                             FailedWriteCase{ "FolderNotWritable", vorn::WriteOutcome::notWritable,
+                                                              "the folder cannot be written." },
+                                             FailedWriteCase{ "ShortWriteReportedAsDone", vorn::WriteOutcome::written,
+                                                              "the file could not be written." }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST_F (HeaderPromptTest, ARenameThatFailsKeepsThePromptWithTheTextAndTheReason)
+{
+    for (const auto* name : { "Other", "Old name" })
+    {
+        answer (openSavePrompt(), name, juce::KeyPress::returnKey);
+        settle();
+    }
+
+    auto* renamePrompt = openRenamePromptFromTheBrowser();
+    ASSERT_NE (renamePrompt, nullptr);
+    auto& prompt = *renamePrompt;
+
+    answer (prompt, "Other", juce::KeyPress::returnKey);
+    settle();
+
+    ASSERT_EQ (header->getPrompt(), &prompt);
+    EXPECT_TRUE (prompt.isCurrentlyModal());
+    EXPECT_EQ (prompt.getTextEditorContents ("text"), "Other");
+    EXPECT_TRUE (
+        prompt.getDescription().endsWith (". The preset could not be renamed: a preset of that name already exists."))
+        << prompt.getDescription();
+    EXPECT_EQ (userPresetFiles().joinIntoString (","), "Old name,Other");
+}
+
+TEST_F (HeaderPromptTest, APresetThatCannotBeReadIsToldAndTheNameStays)
+{
+    auto& presets = processor->presetManager;
+    ASSERT_TRUE (platform.presetsFolder().createDirectory().wasOk());
+    ASSERT_EQ (::mkfifo (platform.presetsFolder().getChildFile ("Pipe.vornpreset").getFullPathName().toRawUTF8(), 0600),
+               0);
+    presets.rescan();
+    deliver();
+    const auto nameBefore = header->getPresetField().displayedName;
+
+    int pipe = -1;
+    for (size_t i = 0; i < presets.getEntries().size(); ++i)
+        if (presets.getEntries()[i].name == "Pipe")
+            pipe = (int) i;
+    ASSERT_GE (pipe, 0);
+
+    presets.loadPreset (pipe);
+    deliver();
+
+    auto* notice = header->getPrompt();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isCurrentlyModal());
+    EXPECT_TRUE (notice->getDescription().contains (". The preset \"Pipe\" could not be read"))
+        << notice->getDescription();
+    EXPECT_EQ (header->getPresetField().displayedName, nameBefore);
+
+    static_cast<juce::Component&> (*notice).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    settle();
+    EXPECT_EQ (header->getPrompt(), nullptr);
+}
 
 TEST_F (HeaderPromptTest, AResultAfterTheHeaderWentDoesNothing)
 {

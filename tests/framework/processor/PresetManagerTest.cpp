@@ -2,6 +2,7 @@
 
 #include "framework/processor/FloatText.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/ParameterProbe.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "support/TestProduct.h"
@@ -311,6 +312,49 @@ INSTANTIATE_TEST_SUITE_P (
                             { juce::String::fromUTF8 ("U:\xf0\x9f\x8e\xb8") } }),
     [] (const ::testing::TestParamInfo<FavouritesFileCase>& each) { return std::string (each.param.name); });
 
+struct ByteOrderMarkCase
+{
+    const char* name;
+    const char* file;
+    bool thinRadioIsFavourite;
+};
+
+class FavouritesWithAByteOrderMark : public PresetManagerTest, public ::testing::WithParamInterface<ByteOrderMarkCase>
+{
+};
+
+// Whatever the file held, a rewrite keeps its keys as they were read: a junk line never turns into a key,
+// and no line is lost.
+TEST_P (FavouritesWithAByteOrderMark, KeepTheirKeysAcrossARewrite)
+{
+    ASSERT_TRUE (temporary.productFolder().createDirectory().wasOk());
+    const auto* text = GetParam().file;
+    ASSERT_TRUE (presets().getFavouritesFile().replaceWithData (text, std::strlen (text)));
+    presets().loadFavourites();
+    const auto before = presets().getFavourites();
+
+    presets().setFavourite (indexOf ("Gentle Lift", true), true);
+    presets().setFavourite (indexOf ("Gentle Lift", true), false);
+    EXPECT_EQ (presets().getFavourites(), before);
+
+    presets().loadFavourites();
+    EXPECT_EQ (presets().getFavourites(), before);
+    EXPECT_EQ (presets().isFavourite (indexOf ("Thin Radio", true)), GetParam().thinRadioIsFavourite);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, FavouritesWithAByteOrderMark,
+                          ::testing::Values (ByteOrderMarkCase{ "MarkThenAJunkKey",
+                                                                "\xef\xbb\xbf\xef\xbb\xbf"
+                                                                "F:Thin Radio\r\n",
+                                                                false },
+                                             ByteOrderMarkCase{ "MarkThenALineOfAMark", "\xef\xbb\xbf\n\xef\xbb\xbf",
+                                                                false },
+                                             ByteOrderMarkCase{ "MarkThenAKey",
+                                                                "\xef\xbb\xbf"
+                                                                "F:Thin Radio\r\n",
+                                                                true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
 TEST_F (PresetManagerTest, AFavouritesFileWithAZeroByteKeepsTheKeysAfterItWhenRewritten)
 {
     writeUserPreset ("a", presetText ({}));
@@ -418,6 +462,246 @@ INSTANTIATE_TEST_SUITE_P (Reasons, FavouritesThatCannotBeWritten,
                               }
                               return "Unknown";
                           });
+
+//==============================================================================
+/** Everything the library writes, each over a file already there that must survive a write that fails. */
+enum class LibraryWrite
+{
+    userPresetOverAnOlderOne,
+    defaultOverAnOlderOne,
+    favouriteAdded
+};
+
+struct LibraryWriteCase
+{
+    const char* name;
+    LibraryWrite write;
+};
+
+class LibraryWriteCutShort : public PresetManagerTest, public ::testing::WithParamInterface<LibraryWriteCase>
+{
+protected:
+    /** The file the write replaces, written beforehand, and the write itself: whether it reports success. */
+    juce::File prepare()
+    {
+        switch (GetParam().write)
+        {
+        case LibraryWrite::userPresetOverAnOlderOne:
+            return writeUserPreset ("Older", presetText ({ { "noise", 12.0 } }, "kept"));
+        case LibraryWrite::defaultOverAnOlderOne:
+        {
+            const auto file = presets().getDefaultPresetFile();
+            EXPECT_TRUE (temporary.productFolder().createDirectory().wasOk());
+            EXPECT_TRUE (file.replaceWithText (presetText ({ { "noise", 12.0 } })));
+            return file;
+        }
+        case LibraryWrite::favouriteAdded:
+        {
+            const auto file = presets().getFavouritesFile();
+            EXPECT_TRUE (temporary.productFolder().createDirectory().wasOk());
+            juce::String keys;
+            for (int i = 0; i < 80; ++i)
+                keys << "U:Some preset of mine " << i << "\r\n";
+            EXPECT_TRUE (file.replaceWithText (keys));
+            presets().loadFavourites();
+            return file;
+        }
+        }
+        return {};
+    }
+
+    bool write()
+    {
+        switch (GetParam().write)
+        {
+        case LibraryWrite::userPresetOverAnOlderOne:
+            return presets().saveUserPreset ("Older", juce::String::repeatedString ("a long description ", 300));
+        case LibraryWrite::defaultOverAnOlderOne:
+            return presets().saveDefaultPreset();
+        case LibraryWrite::favouriteAdded:
+            presets().setFavourite (indexOf ("Bright Bus", true), true);
+            return presets().isFavourite (indexOf ("Bright Bus", true));
+        }
+        return true;
+    }
+
+    juce::StringArray filesBesideIt (const juce::File& file) const
+    {
+        juce::StringArray names;
+        for (const auto& each : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+            names.add (each.getFileName());
+        names.sort (false);
+        return names;
+    }
+};
+
+// A nearly full disk lets a write take only some of its bytes: nothing may then take the old file's place.
+TEST_P (LibraryWriteCutShort, ByTheDiskReportsFailureAndLeavesTheOldFileWhole)
+{
+    const auto file = prepare();
+    presets().rescan();
+    setReal ("noise", 30.0f);
+    const auto before = file.loadFileAsString();
+    const auto filesBefore = filesBesideIt (file);
+    const auto name = presets().getCurrentPresetName();
+
+    bool written = true;
+    {
+        const testsupport::FileSizeLimit limit (64);
+        written = write();
+    }
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (filesBesideIt (file), filesBefore);
+    EXPECT_EQ (presets().getCurrentPresetName(), name);
+}
+
+// The same from a writer that fails outright, or that stores a page and calls it done.
+TEST_P (LibraryWriteCutShort, ByTheWriterReportsFailureAndLeavesTheOldFileWhole)
+{
+    for (const auto& [reported, kept] :
+         { std::pair (vorn::WriteOutcome::diskFull, (size_t) 0), std::pair (vorn::WriteOutcome::written, (size_t) 16) })
+    {
+        const auto file = prepare();
+        presets().rescan();
+        setReal ("noise", 30.0f);
+        const auto before = file.loadFileAsString();
+        const auto filesBefore = filesBesideIt (file);
+
+        temporary.writer->breakDown (reported, kept);
+        EXPECT_FALSE (write());
+        temporary.writer->repair();
+
+        EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_EQ (filesBesideIt (file), filesBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Writes, LibraryWriteCutShort,
+    ::testing::Values (LibraryWriteCase{ "UserPresetOverAnOlderOne", LibraryWrite::userPresetOverAnOlderOne },
+                       LibraryWriteCase{ "DefaultOverAnOlderOne", LibraryWrite::defaultOverAnOlderOne },
+                       LibraryWriteCase{ "FavouriteAdded", LibraryWrite::favouriteAdded }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+struct WriteProblemCase
+{
+    const char* name;
+    vorn::WriteOutcome reported;
+    size_t bytesKept;
+    vorn::PresetManager::Problem expected;
+};
+
+class FailedPresetWrite : public PresetManagerTest, public ::testing::WithParamInterface<WriteProblemCase>
+{
+};
+
+TEST_P (FailedPresetWrite, SavingAndTheDefaultTellWhyAndChangeNothing)
+{
+    const auto& c = GetParam();
+    writeUserPreset ("Mine", presetText ({ { "noise", 12.0 } }));
+    presets().rescan();
+    presets().loadPreset (indexOf ("Mine", false));
+    setReal ("noise", 30.0f);
+
+    temporary.writer->breakDown (c.reported, c.bytesKept);
+
+    EXPECT_FALSE (presets().saveUserPreset ("New one", {}));
+    EXPECT_EQ (presets().getLastProblem(), c.expected);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Mine");
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Mine" }));
+
+    EXPECT_FALSE (presets().saveDefaultPreset());
+    EXPECT_EQ (presets().getLastProblem(), c.expected);
+    EXPECT_FALSE (presets().hasDefaultPreset());
+
+    temporary.writer->repair();
+    EXPECT_TRUE (presets().saveUserPreset ("New one", {}));
+    EXPECT_EQ (presets().getLastProblem(), vorn::PresetManager::Problem::none);
+}
+
+INSTANTIATE_TEST_SUITE_P (Reasons, FailedPresetWrite,
+                          ::testing::Values (WriteProblemCase{ "DiskFull", vorn::WriteOutcome::diskFull, 0,
+                                                               vorn::PresetManager::Problem::diskFull },
+                                             WriteProblemCase{ "FolderNotWritable", vorn::WriteOutcome::notWritable, 0,
+                                                               vorn::PresetManager::Problem::folderNotWritable },
+                                             WriteProblemCase{ "ShortWriteReportedAsDone", vorn::WriteOutcome::written,
+                                                               16, vorn::PresetManager::Problem::writeFailed }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// On a fresh account the first save makes the product's folders: a save that fails takes them away again.
+TEST_F (PresetManagerTest, FailedFirstWritesLeaveNoFolderBehind)
+{
+    ASSERT_FALSE (temporary.documents.exists());
+    temporary.writer->breakDown (vorn::WriteOutcome::diskFull);
+
+    EXPECT_FALSE (presets().saveUserPreset ("Mine", {}));
+    EXPECT_FALSE (presets().saveDefaultPreset());
+    presets().setFavourite (indexOf ("Bright Bus", true), true);
+
+    EXPECT_FALSE (temporary.documents.exists());
+    EXPECT_TRUE (temporary.root.isDirectory());
+
+    temporary.writer->repair();
+    EXPECT_TRUE (presets().saveUserPreset ("Mine", {}));
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Mine" }));
+}
+
+TEST_F (PresetManagerTest, RefusedNamesAndRenamesTellWhy)
+{
+    using Problem = vorn::PresetManager::Problem;
+    writeUserPreset ("Mine", presetText ({}));
+    writeUserPreset ("Other", presetText ({}));
+    presets().rescan();
+
+    EXPECT_FALSE (presets().saveUserPreset ("???", {}));
+    EXPECT_EQ (presets().getLastProblem(), Problem::unusableName);
+    EXPECT_FALSE (presets().saveUserPreset (juce::String::repeatedString ("a", 200), {}));
+    EXPECT_EQ (presets().getLastProblem(), Problem::nameTooLong);
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Mine", false), "Other"));
+    EXPECT_EQ (presets().getLastProblem(), Problem::nameTaken);
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Bright Bus", true), "Mine 2"));
+    EXPECT_EQ (presets().getLastProblem(), Problem::notAUserPreset);
+
+    ASSERT_TRUE (presets().getEntries()[(size_t) indexOf ("Mine", false)].file.deleteFile());
+    EXPECT_FALSE (presets().renameUserPreset (indexOf ("Mine", false), "Mine 2"));
+    EXPECT_EQ (presets().getLastProblem(), Problem::presetGone);
+}
+
+// A favourites file or a preset kept elsewhere (a synced folder, say) and linked in stays linked, and the file
+// the link leads to gets what is saved.
+TEST_F (PresetManagerTest, FavouritesAndAUserPresetThatAreLinksAreWrittenThroughThem)
+{
+    const auto elsewhere = temporary.root.getChildFile ("elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+    const auto realFavourites = elsewhere.getChildFile ("favourites.txt");
+    const auto realPreset = elsewhere.getChildFile ("Linked.vornpreset");
+    ASSERT_TRUE (realFavourites.replaceWithText ("F:Bright Bus\r\n"));
+    ASSERT_TRUE (realPreset.replaceWithText (presetText ({ { "noise", 12.0 } })));
+
+    ASSERT_TRUE (temporary.presetsFolder().createDirectory().wasOk());
+    const auto favouritesLink = presets().getFavouritesFile();
+    const auto presetLink = temporary.presetsFolder().getChildFile ("Linked.vornpreset");
+    ASSERT_EQ (::symlink (realFavourites.getFullPathName().toRawUTF8(), favouritesLink.getFullPathName().toRawUTF8()),
+               0);
+    ASSERT_EQ (::symlink ("../../../../elsewhere/Linked.vornpreset", presetLink.getFullPathName().toRawUTF8()), 0);
+    presets().rescan();
+    presets().loadFavourites();
+
+    presets().setFavourite (indexOf ("Thin Radio", true), true);
+    EXPECT_TRUE (favouritesLink.isSymbolicLink());
+    EXPECT_EQ (realFavourites.loadFileAsString(), "F:Bright Bus\r\nF:Thin Radio\r\n");
+
+    setReal ("noise", 44.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("Linked", {}));
+    EXPECT_TRUE (presetLink.isSymbolicLink());
+    const auto saved = juce::parseXML (realPreset);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (saved->toString().contains ("\"noise\" value=\"44\"")) << saved->toString();
+    EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Linked" }));
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 2);
+}
 
 TEST_F (PresetManagerTest, AKeyInOtherLetterCaseIsNoFavourite)
 {
@@ -1052,6 +1336,96 @@ TEST_F (PresetManagerTest, APipeOrAHugeFileInThePresetsFolderIsListedAndLoadsNot
     EXPECT_FLOAT_EQ (real ("noise"), 5.0f);
     EXPECT_EQ (presets().getEntries()[(size_t) indexOf ("Huge", false)].description, "");
 }
+
+/** A preset file that was listed and then became something that cannot be read as a file. */
+struct UnreadablePresetCase
+{
+    const char* name;
+    void (*make) (const juce::File& file);
+};
+
+class UnreadablePreset : public PresetManagerTest,
+                         public ::testing::WithParamInterface<UnreadablePresetCase>,
+                         private vorn::PresetManager::Listener
+{
+protected:
+    void SetUp() override { presets().addListener (this); }
+    void TearDown() override { presets().removeListener (this); }
+
+    void presetCouldNotBeRead (const vorn::PresetEntry& entry) override { told.add (entry.name); }
+
+    juce::StringArray told;
+};
+
+TEST_P (UnreadablePreset, IsNotLoadedByNameLeavesValuesAndUndoAloneAndIsTold)
+{
+    writeUserPreset ("Start", presetText ({ { "noise", 20.0 } }));
+    const auto broken = writeUserPreset ("Broken", presetText ({ { "noise", 77.0 } }));
+    presets().rescan();
+    ASSERT_TRUE (presets().loadPreset (indexOf ("Start", false)));
+
+    // One edit after the load: the last step to undo.
+    auto& noise = parameter ("noise");
+    noise.beginChangeGesture();
+    setReal ("noise", 33.0f);
+    noise.endChangeGesture();
+    const auto undoBefore = processor->undoManager.getUndoDescription();
+
+    ASSERT_TRUE (broken.deleteFile());
+    GetParam().make (broken);
+    const auto index = indexOf ("Broken", false);
+    ASSERT_GE (index, 0);
+
+    EXPECT_FALSE (presets().loadPreset (index));
+
+    EXPECT_EQ (presets().getCurrentPresetName(), "Start");
+    EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Start", false));
+    EXPECT_FLOAT_EQ (real ("noise"), 33.0f);
+    EXPECT_TRUE (presets().isEdited());
+    EXPECT_EQ (told, juce::StringArray ("Broken"));
+
+    // Undo takes back the edit, not a load that never happened.
+    EXPECT_EQ (processor->undoManager.getUndoDescription(), undoBefore);
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_FLOAT_EQ (real ("noise"), 20.0f);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Start");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files, UnreadablePreset,
+    ::testing::Values (
+        UnreadablePresetCase{ "Pipe",
+                              [] (const juce::File& file)
+                              {
+                                  ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+                              } },
+        UnreadablePresetCase{ "Folder",
+                              [] (const juce::File& file)
+                              {
+                                  ASSERT_TRUE (file.createDirectory().wasOk());
+                              } },
+        UnreadablePresetCase{ "LinkToDevZero",
+                              [] (const juce::File& file)
+                              {
+                                  ASSERT_EQ (::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()), 0);
+                              } },
+        UnreadablePresetCase{
+            "LinkLoop",
+            [] (const juce::File& file)
+            {
+                ASSERT_EQ (::symlink (file.getFileName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+            } },
+        UnreadablePresetCase{ "OverTheSizeLimit",
+                              [] (const juce::File& file)
+                              {
+                                  juce::String text ("<SNAPSHOT><PARAM id=\"noise\" value=\"77\"/></SNAPSHOT>");
+                                  text = text.paddedRight (' ', (int) vorn::PresetManager::maxPresetFileBytes + 1);
+                                  ASSERT_TRUE (file.replaceWithText (text));
+                              } },
+        UnreadablePresetCase{ "Gone",
+                              [] (const juce::File&) {
+                              } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (PresetManagerTest, AUserFileLoadsOnlyTheParametersItNamesOverDefaults)
 {
