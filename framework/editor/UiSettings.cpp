@@ -108,7 +108,9 @@ bool UiSettings::saveIfNeeded()
         element->setAttribute (valueAttribute, values.getAllValues()[i]);
     }
 
-    if (! replaceFileAtomically (file, document.toString()))
+    SystemFileWriter writer;
+
+    if (replaceFileAtomically (file, document.toString(), writer) != WriteOutcome::written)
         return false;
 
     needsWriting = false;

@@ -70,6 +70,10 @@ bool holdsExactly (const juce::File& file, const void* data, size_t numBytes)
 
 WriteOutcome replaceFileAtomically (const juce::File& path, const void* data, size_t numBytes, FileWriter& writer)
 {
+    // No file (there is no home folder to hold it): nowhere to write.
+    if (path == juce::File())
+        return WriteOutcome::notWritable;
+
     const auto behindLinks = fileBehindLinks (path);
 
     if (! behindLinks.has_value())
@@ -105,6 +109,9 @@ WriteOutcome replaceFileAtomically (const juce::File& target, const juce::String
 
 WriteOutcome createFolder (const juce::File& folder)
 {
+    if (folder == juce::File())
+        return WriteOutcome::notWritable;
+
     if (folder.isDirectory())
         return WriteOutcome::written;
 

@@ -212,24 +212,33 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, juce::U
 }
 
 //==============================================================================
+namespace
+{
+// A child of no folder is no file: JUCE would place it at the file system's root.
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    return folder == juce::File() ? juce::File() : folder.getChildFile (name);
+}
+} // namespace
+
 juce::File PresetManager::getRootFolder() const
 {
-    return platform.documents->getFolder().getChildFile (product.maker).getChildFile (productWord);
+    return childOf (childOf (platform.documents->getFolder(), product.maker), productWord);
 }
 
 juce::File PresetManager::getPresetsFolder() const
 {
-    return getRootFolder().getChildFile ("Presets");
+    return childOf (getRootFolder(), "Presets");
 }
 
 juce::File PresetManager::getDefaultPresetFile() const
 {
-    return getRootFolder().getChildFile (defaultName + presetExtension);
+    return childOf (getRootFolder(), defaultName + presetExtension);
 }
 
 juce::File PresetManager::getFavouritesFile() const
 {
-    return getRootFolder().getChildFile ("Favourites.txt");
+    return childOf (getRootFolder(), "Favourites.txt");
 }
 
 bool PresetManager::hasDefaultPreset() const

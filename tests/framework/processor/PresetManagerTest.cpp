@@ -648,6 +648,36 @@ TEST_F (PresetManagerTest, FailedFirstWritesLeaveNoFolderBehind)
     EXPECT_EQ (userNames(), (std::vector<juce::String>{ "Mine" }));
 }
 
+// Without a home folder there is no documents folder: nothing is written, at the file system's root or
+// anywhere else, and each write says the folder cannot be written.
+TEST_F (PresetManagerTest, WithoutADocumentsFolderNothingIsWrittenAndSavesSayWhy)
+{
+    struct NoDocuments final : vorn::DocumentsFolder
+    {
+        juce::File getFolder() const override { return {}; }
+    };
+
+    auto platform = temporary.platform;
+    platform.documents = std::make_shared<NoDocuments>();
+    vorn::PresetPlatform::setDefault (platform);
+    processor = std::make_unique<TestProduct>();
+
+    EXPECT_EQ (presets().getPresetsFolder(), juce::File());
+    EXPECT_EQ (presets().getFavouritesFile(), juce::File());
+    EXPECT_EQ (presets().getDefaultPresetFile(), juce::File());
+
+    EXPECT_FALSE (presets().saveUserPreset ("Mine", {}));
+    EXPECT_EQ (presets().getLastProblem(), vorn::PresetManager::Problem::folderNotWritable);
+    EXPECT_FALSE (presets().saveDefaultPreset());
+    EXPECT_EQ (presets().getLastProblem(), vorn::PresetManager::Problem::folderNotWritable);
+    presets().setFavourite (indexOf ("Bright Bus", true), true);
+    EXPECT_FALSE (presets().isFavourite (indexOf ("Bright Bus", true)));
+
+    EXPECT_FALSE (juce::File ("/" + temporary.productFolder().getParentDirectory().getFileName()).exists());
+    EXPECT_FALSE (juce::File ("/Presets").exists());
+    EXPECT_FALSE (juce::File ("/Favourites.txt").exists());
+}
+
 TEST_F (PresetManagerTest, RefusedNamesAndRenamesTellWhy)
 {
     using Problem = vorn::PresetManager::Problem;
