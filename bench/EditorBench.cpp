@@ -3,8 +3,8 @@
 // opened as the first of the process (nothing rendered yet), as a second one beside an open editor, and again after
 // the previous one closed.
 
-#include "framework/editor/EditorImageStores.h"
-#include "framework/editor/ShadowCache.h"
+#include "framework/editor/teska/EditorImageStores.h"
+#include "framework/editor/teska/ShadowCache.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <benchmark/benchmark.h>

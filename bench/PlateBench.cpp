@@ -2,9 +2,9 @@
 // the finish texture from nothing, rendering it over the stored shadows of a plate of its size (the tape editor's
 // second plate), its finish texture alone, and drawing it from its cache as every repaint does.
 
-#include "framework/editor/EditorImageStores.h"
-#include "framework/editor/FinishTexture.h"
-#include "framework/editor/PlateRenderer.h"
+#include "framework/editor/teska/EditorImageStores.h"
+#include "framework/editor/teska/FinishTexture.h"
+#include "framework/editor/teska/PlateRenderer.h"
 
 #include <benchmark/benchmark.h>
 

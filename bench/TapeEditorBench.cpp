@@ -1,7 +1,7 @@
 // The cost of the tape editor's display frames at scale 1: one frame of the running deck (the frame step and
 // the repaint of the two reels it asks for), on the bare deck and inside the whole window.
 
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/Palette.h"
 #include "support/SineBuffers.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/editor/TapeDeck.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/editor/SegmentAttachment.h"
+#include "framework/editor/controls/SegmentAttachment.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "tape/editor/TapeDeck.h"
 
-#include "framework/editor/Animator.h"
-#include "framework/editor/EditorImageStores.h"
-#include "framework/editor/RenderScale.h"
+#include "framework/editor/controls/Animator.h"
+#include "framework/editor/teska/EditorImageStores.h"
+#include "framework/editor/teska/RenderScale.h"
 #include "tape/processor/TapeProcessor.h"
 
 #include <atomic>

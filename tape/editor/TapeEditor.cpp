@@ -1,7 +1,7 @@
 #include "tape/editor/TapeEditor.h"
 
-#include "framework/editor/HelpText.h"
-#include "framework/editor/TeskaFinish.h"
+#include "framework/editor/controls/HelpText.h"
+#include "framework/editor/teska/TeskaFinish.h"
 #include "framework/processor/FindParameter.h"
 #include "framework/processor/StateIDs.h"
 #include "tape/processor/TapeParameters.h"

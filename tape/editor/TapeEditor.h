@@ -1,11 +1,11 @@
 #pragma once
 
-#include "framework/editor/ChoiceBox.h"
-#include "framework/editor/Knob.h"
-#include "framework/editor/OutputStrip.h"
-#include "framework/editor/SegmentSwitch.h"
-#include "framework/editor/SwitchAttachment.h"
-#include "framework/editor/VornEditor.h"
+#include "framework/editor/controls/ChoiceBox.h"
+#include "framework/editor/controls/Knob.h"
+#include "framework/editor/controls/OutputStrip.h"
+#include "framework/editor/controls/SegmentSwitch.h"
+#include "framework/editor/controls/SwitchAttachment.h"
+#include "framework/editor/frame/VornEditor.h"
 #include "tape/editor/TapeDeck.h"
 #include "tape/editor/TapePlates.h"
 

@@ -1,7 +1,7 @@
 #include "tape/editor/TapePlates.h"
 
-#include "framework/editor/HelpText.h"
-#include "framework/editor/TeskaPrimitives.h"
+#include "framework/editor/controls/HelpText.h"
+#include "framework/editor/teska/TeskaPrimitives.h"
 #include "framework/processor/FindParameter.h"
 #include "tape/processor/TapeParameters.h"
 #include "tape/processor/TapeProcessor.h"

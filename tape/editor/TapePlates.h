@@ -1,8 +1,8 @@
 #pragma once
 
-#include "framework/editor/Knob.h"
-#include "framework/editor/PlateRenderer.h"
-#include "framework/editor/SegmentSwitch.h"
+#include "framework/editor/controls/Knob.h"
+#include "framework/editor/teska/PlateRenderer.h"
+#include "framework/editor/controls/SegmentSwitch.h"
 #include "tape/editor/ChoiceSwitchAttachment.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "tape/processor/TapeProcessor.h"
 
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/Palette.h"
 #include "framework/processor/FindParameter.h"
 #include "tape/editor/TapeEditor.h"
 #include "tape/processor/TapeParameters.h"

@@ -3,15 +3,15 @@
 
 #include "Gallery.h"
 
-#include "framework/editor/FooterBar.h"
-#include "framework/editor/Fonts.h"
-#include "framework/editor/HeaderIcons.h"
-#include "framework/editor/HelpText.h"
-#include "framework/editor/IconButton.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/TextDrawing.h"
-#include "framework/editor/ToggleChip.h"
-#include "framework/editor/VornEditor.h"
+#include "framework/editor/frame/FooterBar.h"
+#include "framework/editor/look/Fonts.h"
+#include "framework/editor/frame/HeaderIcons.h"
+#include "framework/editor/controls/HelpText.h"
+#include "framework/editor/controls/IconButton.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/look/TextDrawing.h"
+#include "framework/editor/controls/ToggleChip.h"
+#include "framework/editor/frame/VornEditor.h"
 #include "support/MouseEvents.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include "Gallery.h"
 
-#include "framework/editor/VornEditor.h"
+#include "framework/editor/frame/VornEditor.h"
 #include "support/ScopedSkinState.h"
 #include "tape/editor/TapeEditor.h"
 #include "tape/processor/TapeProcessor.h"

@@ -1,9 +1,9 @@
 #include "Gallery.h"
 
 #include "framework/compat/TabularFigures.h"
-#include "framework/editor/FontCache.h"
-#include "framework/editor/Fonts.h"
-#include "framework/editor/TextDrawing.h"
+#include "framework/editor/look/FontCache.h"
+#include "framework/editor/look/Fonts.h"
+#include "framework/editor/look/TextDrawing.h"
 
 namespace
 {

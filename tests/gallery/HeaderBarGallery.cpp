@@ -3,9 +3,9 @@
 
 #include "Gallery.h"
 
-#include "framework/editor/HeaderBar.h"
-#include "framework/editor/LookAndFeel.h"
-#include "framework/editor/TeskaFinish.h"
+#include "framework/editor/frame/HeaderBar.h"
+#include "framework/editor/controls/LookAndFeel.h"
+#include "framework/editor/teska/TeskaFinish.h"
 #include "support/MouseEvents.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "support/WindowManagerAtoms.h"

@@ -1,8 +1,8 @@
 #include "Gallery.h"
 
-#include "framework/editor/LookAndFeel.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/PresetBrowser.h"
+#include "framework/editor/controls/LookAndFeel.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/frame/PresetBrowser.h"
 #include "support/MouseEvents.h"
 #include "support/TemporaryPresetPlatform.h"
 #include "tape/processor/TapeProcessor.h"

@@ -3,8 +3,8 @@
 
 #include "Gallery.h"
 
-#include "framework/editor/HelpText.h"
-#include "framework/editor/Palette.h"
+#include "framework/editor/controls/HelpText.h"
+#include "framework/editor/look/Palette.h"
 #include "support/MouseEvents.h"
 #include "support/InkMeasures.h"
 #include "support/ParameterProbe.h"

@@ -3,13 +3,13 @@
 
 #include "Gallery.h"
 
-#include "framework/editor/FinishTexture.h"
-#include "framework/editor/Fonts.h"
-#include "framework/editor/LookAndFeel.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/PlateRenderer.h"
-#include "framework/editor/TeskaPrimitives.h"
-#include "framework/editor/TextDrawing.h"
+#include "framework/editor/teska/FinishTexture.h"
+#include "framework/editor/look/Fonts.h"
+#include "framework/editor/controls/LookAndFeel.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/teska/PlateRenderer.h"
+#include "framework/editor/teska/TeskaPrimitives.h"
+#include "framework/editor/look/TextDrawing.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "Gallery.h"
 
-#include "framework/editor/Fonts.h"
-#include "framework/editor/LabelCase.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/TextDrawing.h"
-#include "framework/editor/WidgetOutlines.h"
+#include "framework/editor/look/Fonts.h"
+#include "framework/editor/look/LabelCase.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/look/TextDrawing.h"
+#include "framework/editor/look/WidgetOutlines.h"
 
 namespace
 {

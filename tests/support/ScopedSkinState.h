@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/Palette.h"
 
 namespace testsupport
 {

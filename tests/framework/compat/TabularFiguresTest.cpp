@@ -1,6 +1,6 @@
 #include "framework/compat/FontOptions.h"
 #include "framework/compat/TabularFigures.h"
-#include "framework/editor/Fonts.h"
+#include "framework/editor/look/Fonts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "framework/platform/HomeFolder.h"
 
-#include "framework/editor/UiSettings.h"
+#include "framework/editor/frame/UiSettings.h"
 #include "framework/platform/AppDataFolder.h"
 #include "framework/platform/DocumentsFolder.h"
 #include "framework/platform/Trash.h"

@@ -1,6 +1,6 @@
 #include "tape/editor/TapeDeck.h"
 
-#include "framework/editor/EditorImageStores.h"
+#include "framework/editor/teska/EditorImageStores.h"
 
 #include "support/InkMeasures.h"
 #include "support/ManualClock.h"

@@ -1,9 +1,9 @@
 #include "tape/editor/TapeEditor.h"
 
-#include "framework/editor/EditorImageStores.h"
-#include "framework/editor/HelpText.h"
-#include "framework/editor/TextDrawing.h"
-#include "framework/editor/ToggleChip.h"
+#include "framework/editor/teska/EditorImageStores.h"
+#include "framework/editor/controls/HelpText.h"
+#include "framework/editor/look/TextDrawing.h"
+#include "framework/editor/controls/ToggleChip.h"
 #include "framework/processor/StateIDs.h"
 #include "support/InkMeasures.h"
 #include "support/MouseEvents.h"

@@ -1,6 +1,6 @@
 #include "tape/editor/TapeEditor.h"
 
-#include "framework/editor/Palette.h"
+#include "framework/editor/look/Palette.h"
 #include "support/MenuOutline.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryPresetPlatform.h"

@@ -1,6 +1,6 @@
 #include "tape/editor/TapePlates.h"
 
-#include "framework/editor/HelpText.h"
+#include "framework/editor/controls/HelpText.h"
 #include "support/InkMeasures.h"
 #include "support/MouseEvents.h"
 #include "support/ParameterHost.h"

@@ -1,6 +1,6 @@
 #include "support/ParameterProbe.h"
-#include "framework/editor/Palette.h"
-#include "framework/editor/UiSettings.h"
+#include "framework/editor/look/Palette.h"
+#include "framework/editor/frame/UiSettings.h"
 #include "support/ManualClock.h"
 #include "support/ScopedSkinState.h"
 #include "support/TemporaryAppDataFolder.h"
