@@ -1,5 +1,6 @@
 #include "framework/processor/SavedState.h"
 
+#include "framework/compat/MessageThread.h"
 #include "framework/processor/PresetNames.h"
 #include "framework/processor/StateIDs.h"
 #include "framework/processor/UntrustedXml.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace vorn
 {
@@ -242,17 +244,16 @@ void presetParameters (VornProcessor& processor, juce::ValueTree& tree, const st
     }
 }
 
-/** Makes the live tree hold the restored one, in place. JUCE's replaceState would redirect the parameter
-    tree, which compares every parameter with its new child and announces to the host each one that
-    differs: a parameter moved on another thread since presetParameters would be announced with the state
-    lock held. Here the children the parameters are bound to stay (the parameters already hold their
-    restored values, and the children follow them); the root's properties and every other child are taken
-    over in the restored tree's order. A second "PARAM" child of a parameter would take the parameter over,
-    so it is left out. Nothing here calls the host. */
-void takeOverState (VornProcessor& processor, const juce::ValueTree& restored)
+/** Makes a copy of the live tree, or the live tree itself, hold the restored one, in place. JUCE's
+    replaceState would redirect the parameter tree, which compares every parameter with its new child and
+    announces to the host each one that differs: a parameter moved on another thread since presetParameters
+    would be announced with the state lock held. Here the children the parameters are bound to stay (the
+    parameters already hold their restored values, and the children follow them); the root's properties
+    and every other child are taken over in the restored tree's order. A second "PARAM" child of a
+    parameter would take the parameter over, so it is left out. Nothing here calls the host. */
+void takeOverState (VornProcessor& processor, juce::ValueTree live, const juce::ValueTree& restored)
 {
     auto& state = processor.valueTreeState;
-    auto live = state.state;
 
     live.removeAllProperties (nullptr);
 
@@ -298,6 +299,13 @@ void takeOverState (VornProcessor& processor, const juce::ValueTree& restored)
             if (const auto found = bound.find (id); found != bound.end())
                 live.moveChild (live.indexOf (found->second), position++, nullptr);
     }
+}
+
+/** Makes the live tree hold the restored one; message thread only, state lock held. */
+void takeOverLiveState (VornProcessor& processor, const juce::ValueTree& restored)
+{
+    auto& state = processor.valueTreeState;
+    takeOverState (processor, state.state, restored);
 
     // The bound children take the parameters' values; the tree's flush announces nothing.
     juce::ignoreUnused (state.copyState());
@@ -331,6 +339,10 @@ void writeSavedState (VornProcessor& processor, juce::MemoryBlock& destination)
     {
         const juce::ScopedLock sl (processor.stateLock);
         copy = state.copyState();
+
+        // A restore that the message thread has yet to take over is the state.
+        if (processor.waitingState.isValid())
+            takeOverState (processor, copy, processor.waitingState);
     }
 
     storeAutoRelease (processor, copy);
@@ -376,12 +388,27 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     // A switch between A and B under way stops before the parameters change under it.
     const auto targets = restoredTargets (processor, tree);
+
     processor.abCompare.beginRestore (targets);
     presetParameters (processor, tree, targets);
 
+    // Only the message thread changes the live tree (the parameter tree writes into it there, under a lock
+    // of its own). Off it the restored tree waits, read in its place, for the message thread to take it
+    // over; the host's thread never waits for the message thread, which may itself be waiting for the host.
+    if (isMessageThread())
     {
         const juce::ScopedLock sl (processor.stateLock);
-        takeOverState (processor, tree);
+        processor.waitingState = {};
+        takeOverLiveState (processor, tree);
+    }
+    else
+    {
+        {
+            const juce::ScopedLock sl (processor.stateLock);
+            processor.waitingState = tree;
+        }
+
+        processor.stateTakeover.triggerAsyncUpdate();
     }
 
     // Steps recorded before the restore must not bring back what it replaced.
@@ -389,6 +416,17 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     processor.abCompare.restoreFromState (abTree);
     return true;
+}
+
+void takeOverWaitingState (VornProcessor& processor)
+{
+    const juce::ScopedLock sl (processor.stateLock);
+
+    if (! processor.waitingState.isValid())
+        return;
+
+    const auto restored = std::exchange (processor.waitingState, {});
+    takeOverLiveState (processor, restored);
 }
 
 } // namespace vorn

@@ -1,3 +1,5 @@
+#include "framework/processor/StateIDs.h"
+
 #include "support/ParameterProbe.h"
 #include "support/StateBlocks.h"
 #include "support/TestProduct.h"
@@ -370,4 +372,134 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
 
     EXPECT_GE (runs, 300);
     EXPECT_EQ (lost, 0) << "of " << runs << " runs";
+}
+
+namespace
+{
+/** A state as an instance writes it once an editor has opened and a preset was loaded: with a name and a
+    scale on its root. */
+juce::MemoryBlock namedStateWith (float drive, float tone, float noise, float mix, const juce::String& name)
+{
+    auto xml = xmlOf (stateWith (drive, tone, noise, mix));
+    xml->setAttribute ("presetName", name);
+    xml->setAttribute ("uiScale", 1.25);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+
+/** The value the live tree holds for a parameter: what the parameter tree last flushed into it. The keys
+    are made beforehand: making one takes JUCE's string pool lock, which would order this thread's work
+    before the next thread to take it. */
+double liveTreeValue (TestProduct& processor, const juce::var& id)
+{
+    return processor.valueTreeState.state.getChildWithProperty (vorn::StateIDs::id, id)
+        .getProperty (vorn::StateIDs::value);
+}
+
+/** Runs the message loop until the parameter tree's timer has flushed a parameter into the live tree. */
+void dispatchUntilFlushed (TestProduct& processor, const juce::var& id)
+{
+    const auto expected = (double) realValue (processor.valueTreeState, id.toString());
+
+    while (std::abs (liveTreeValue (processor, id) - expected) > 1.0e-4)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+} // namespace
+
+namespace
+{
+/** Holds up the first change of the live tree's root that a thread other than the message thread makes,
+    until the message thread lets it go on: so the message thread's work can be placed in the middle of
+    it. Relaxed flags order the two threads in time without telling a thread checker anything. */
+struct RootChangeHold : juce::ValueTree::Listener
+{
+    explicit RootChangeHold (const juce::ValueTree& root) : tree (root) { tree.addListener (this); }
+    ~RootChangeHold() override { tree.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier&) override
+    {
+        if (changed != tree || std::this_thread::get_id() == messageThread || held.load (std::memory_order_relaxed))
+            return;
+
+        held.store (true, std::memory_order_relaxed);
+
+        while (! released.load (std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+
+    juce::ValueTree tree;
+    const std::thread::id messageThread = std::this_thread::get_id();
+    std::atomic<bool> held{ false }, released{ false };
+};
+} // namespace
+
+// The parameter tree flushes the parameters into the live tree on its message-thread timer, under a lock of
+// its own that nothing outside it can take: a restore on a host thread must never change that tree itself.
+// If it does, the host thread is held in the middle of its change while the message thread's timer flushes:
+// both then walk the root's listener list at once, which ThreadSanitizer reports whatever the timing.
+TEST (HostThreadRestore, NeverChangesTheLiveTreeTheParameterTreeFlushesOnTheMessageThread)
+{
+    const auto block = namedStateWith (70.0f, 20.0f, 10.0f, 60.0f, "Host Song");
+    const juce::var tone ("tone"), drive ("drive");
+    TestProduct processor;
+    RootChangeHold hold (processor.valueTreeState.state);
+    std::atomic<bool> restored{ false };
+
+    std::thread host (
+        [&]
+        {
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+            restored.store (true, std::memory_order_relaxed);
+        });
+
+    while (! hold.held.load (std::memory_order_relaxed) && ! restored.load (std::memory_order_relaxed))
+        std::this_thread::yield();
+
+    // Held in the middle of a change of the live tree: the message thread's timer flushes meanwhile.
+    if (hold.held.load (std::memory_order_relaxed))
+        dispatchUntilFlushed (processor, tone);
+
+    hold.released.store (true, std::memory_order_relaxed);
+    host.join();
+    EXPECT_FALSE (hold.held.load()) << "the host's thread changed the live tree";
+
+    // Once the message thread has run, the live tree holds the restored state.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    dispatchUntilFlushed (processor, tone);
+    EXPECT_NEAR (realValue (processor.valueTreeState, "tone"), 20.0f, 1.0e-3f);
+    EXPECT_NEAR (liveTreeValue (processor, drive), 70.0, 1.0e-3);
+    EXPECT_EQ (processor.valueTreeState.state["presetName"].toString(), "Host Song");
+    EXPECT_FALSE (processor.valueTreeState.state.hasProperty ("stateVersion"));
+}
+
+// A host that restores on its loader thread while the plug-in's own message loop runs, then deletes the
+// instance: the parameter tree's listener list must come out of it whole.
+TEST (HostThreadRestore, AnInstanceRestoredOnAHostThreadWhileItsMessageLoopRunsIsDeletedCleanly)
+{
+    const juce::MemoryBlock blocks[] = { namedStateWith (10.0f, 20.0f, 30.0f, 40.0f, "First Song"),
+                                         namedStateWith (80.0f, 70.0f, 60.0f, 50.0f, "Second Song") };
+
+    for (int instance = 0; instance < 6; ++instance)
+    {
+        auto processor = std::make_unique<TestProduct>();
+        int restores = 0; // only the host thread counts it
+        HostThread restorer (
+            [&processor, &blocks, &restores]
+            {
+                const auto& block = blocks[restores++ % 2];
+                processor->setStateInformation (block.getData(), (int) block.getSize());
+            });
+
+        // The message thread only runs its loop, as JUCE's own does with no editor open, where the parameter
+        // tree's timer flushes the restored values into the live tree; here it flushes at every turn.
+        while (restorer.getRounds() < 3000)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            juce::ignoreUnused (processor->valueTreeState.copyState());
+        }
+
+        EXPECT_GE (restorer.finish(), 3000);
+        processor.reset();
+    }
 }
