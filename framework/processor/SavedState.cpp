@@ -386,8 +386,16 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     tree.removeProperty (StateIDs::savedBy, nullptr);
     const auto abTree = detachABCompare (tree);
 
-    // A switch between A and B under way stops before the parameters change under it.
+    // A preset load or a switch between A and B under way learns of the restore before the parameters
+    // change under it: the restore stands whole.
     const auto targets = restoredTargets (processor, tree);
+
+    {
+        const juce::ScopedLock sl (processor.stateLock);
+        ++processor.restored.restoresBegun;
+        ++processor.restored.restoresUnderWay;
+        processor.restored.values = targets;
+    }
 
     processor.abCompare.beginRestore (targets);
     presetParameters (processor, tree, targets);
@@ -400,12 +408,14 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
         const juce::ScopedLock sl (processor.stateLock);
         processor.waitingState = {};
         takeOverLiveState (processor, tree);
+        --processor.restored.restoresUnderWay;
     }
     else
     {
         {
             const juce::ScopedLock sl (processor.stateLock);
             processor.waitingState = tree;
+            --processor.restored.restoresUnderWay;
         }
 
         processor.stateTakeover.triggerAsyncUpdate();

@@ -581,6 +581,24 @@ void VornProcessor::setStateProperty (const juce::Identifier& name, const juce::
         waitingState.setProperty (name, value, nullptr);
 }
 
+StateOwner::RestoredValues VornProcessor::getRestoredValues() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return restored;
+}
+
+bool VornProcessor::setStatePropertyUnlessRestored (const juce::Identifier& name, const juce::var& value,
+                                                    std::uint64_t restoresBegun)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (restored.restoresBegun != restoresBegun)
+        return false;
+
+    setStateProperty (name, value);
+    return true;
+}
+
 void VornProcessor::forgetHistoryAfterRestore()
 {
     ++stateGeneration;

@@ -123,6 +123,9 @@ public:
     juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback = {}) const override;
     bool hasStateProperty (const juce::Identifier& name) const;
     void setStateProperty (const juce::Identifier& name, const juce::var& value) override;
+    RestoredValues getRestoredValues() const override;
+    bool setStatePropertyUnlessRestored (const juce::Identifier& name, const juce::var& value,
+                                         std::uint64_t restoresBegun) override;
 
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
     void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) override;
@@ -150,6 +153,8 @@ private:
         message-thread timer under a lock of its own, which no one else can take: so only the message
         thread changes that tree, and until it has, every reader of the state reads this one. */
     juce::ValueTree waitingState;
+    /** The restores begun so far and what the latest gives the parameters (state lock held). */
+    RestoredValues restored;
     /** Moves on with every restore: undo steps from before it no longer act. */
     std::atomic<juce::uint32> stateGeneration{ 0 };
 

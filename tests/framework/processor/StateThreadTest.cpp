@@ -503,3 +503,128 @@ TEST (HostThreadRestore, AnInstanceRestoredOnAHostThreadWhileItsMessageLoopRunsI
         processor.reset();
     }
 }
+
+namespace
+{
+/** Where a preset load and a host restore that met ended: the one or the other whole, or a mix. */
+enum class Outcome
+{
+    restored,
+    loaded,
+    mixed
+};
+
+Outcome outcomeOf (TestProduct& processor, TestProduct& host, TestProduct& preset)
+{
+    auto matches = [&processor] (TestProduct& other)
+    {
+        if (processor.presetManager.getCurrentPresetName() != other.presetManager.getCurrentPresetName())
+            return false;
+
+        for (auto* each : processor.getParameters())
+            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each))
+                if (std::abs (parameter->getValue()
+                              - other.valueTreeState.getParameter (parameter->getParameterID())->getValue())
+                    > 1.0e-4f)
+                    return false;
+
+        return true;
+    };
+
+    return matches (host) ? Outcome::restored : matches (preset) ? Outcome::loaded : Outcome::mixed;
+}
+
+int entryNamed (vorn::PresetManager& presets, const juce::String& name)
+{
+    for (size_t i = 0; i < presets.getEntries().size(); ++i)
+        if (presets.getEntries()[i].name == name)
+            return (int) i;
+
+    return -1;
+}
+} // namespace
+
+TEST (HostThreadRestore, WinsOverAPresetLoadWhereverItLands)
+{
+    // The setting before each run, the host's state, and the preset loaded meanwhile: each differs from the
+    // other two in every parameter the preset names.
+    TestProduct setupSource;
+    setupSource.presetManager.loadPreset (entryNamed (setupSource.presetManager, "Gentle Lift"));
+    const auto setup = saveState (setupSource);
+
+    TestProduct hostSource;
+    setRealValue (hostSource.valueTreeState, "input", -6.0f);
+    setRealValue (hostSource.valueTreeState, "drive", 12.0f);
+    setRealValue (hostSource.valueTreeState, "tone", 88.0f);
+    setRealValue (hostSource.valueTreeState, "noise", 44.0f);
+    setRealValue (hostSource.valueTreeState, "mode", 0.0f);
+    setRealValue (hostSource.valueTreeState, "mix", 21.0f);
+    hostSource.setStateProperty ("presetName", "Host Song");
+    const auto hostState = saveState (hostSource);
+
+    TestProduct presetSource;
+    const auto preset = entryNamed (presetSource.presetManager, "Night Drive");
+    ASSERT_GE (preset, 0);
+    presetSource.presetManager.loadPreset (preset);
+
+    TestProduct processor;
+    std::atomic<int> go{ 0 }, done{ 0 };
+    std::atomic<bool> stop{ false };
+    std::thread host (
+        [&]
+        {
+            for (int run = 1; ! stop.load(); ++run)
+            {
+                while (go.load() < run)
+                    if (stop.load())
+                        return;
+
+                processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
+                done.store (run);
+            }
+        });
+
+    int runs = 0, mixed = 0, restored = 0, loaded = 0;
+
+    for (int run = 1; run <= 4000; ++run)
+    {
+        processor.setStateInformation (setup.getData(), (int) setup.getSize());
+        go.store (run);
+
+        // The load starts at a different moment of the restore in each run, up to 300 us into it.
+        const auto start = Clock::now() + std::chrono::microseconds ((run * 37) % 300);
+
+        while (Clock::now() < start)
+        {
+        }
+
+        processor.presetManager.loadPreset (preset);
+
+        while (done.load() < run)
+            std::this_thread::yield();
+
+        ++runs;
+
+        switch (outcomeOf (processor, hostSource, presetSource))
+        {
+        case Outcome::restored:
+            ++restored;
+            break;
+        case Outcome::loaded:
+            ++loaded;
+            break;
+        case Outcome::mixed:
+            ++mixed;
+            break;
+        }
+
+        if (run % 64 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    stop.store (true);
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (mixed, 0) << "of " << runs << " runs (" << restored << " restored, " << loaded << " loaded)";
+}
