@@ -148,6 +148,24 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     return parseUntrustedXml (juce::String::fromUTF8 (text, textBytes));
 }
 
+/** Whether a child of the tree carries the ID of one of the product's own parameters (the parameter tree
+    takes a value from any child that does). The framework's "bypass" is in every product's state: it
+    tells this product's apart only for a product with no parameter besides it. */
+bool namesAnOwnParameter (VornProcessor& processor, const juce::ValueTree& tree)
+{
+    const bool onlyBypass = processor.getParameters().size() <= 1;
+
+    for (const auto& child : tree)
+    {
+        const auto id = child.getProperty (StateIDs::id).toString();
+
+        if ((onlyBypass || id != StateIDs::bypass.toString()) && processor.valueTreeState.getParameter (id) != nullptr)
+            return true;
+    }
+
+    return false;
+}
+
 /** The first version a block must be migrated from; a corrupt version counts as 0. */
 int firstVersionToMigrate (const juce::ValueTree& tree)
 {
@@ -373,6 +391,11 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     for (int version = firstVersionToMigrate (tree); version < currentStateVersion; ++version)
         processor.migrateState (tree, version);
+
+    // Another product of the family writes the same root: a state that names none of this product's
+    // parameters is not this product's, and is refused like a corrupt one.
+    if (! namesAnOwnParameter (processor, tree))
+        return false;
 
     // The editor shows, compares and offers the name as a preset's: it keeps no control characters and
     // no more characters than a preset's name can have, whatever the host kept.

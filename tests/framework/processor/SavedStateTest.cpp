@@ -638,3 +638,139 @@ INSTANTIATE_TEST_SUITE_P (
                        StoredScaleCase{ "Text", "abc", 1.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 } // namespace
+
+namespace
+{
+/** What a case makes of this product's state, as a host would hand it back. */
+struct OwnershipCase
+{
+    const char* label;
+    void (*make) (juce::XmlElement& state);
+    bool accepted;
+};
+
+class StateOwnership : public ::testing::TestWithParam<OwnershipCase>
+{
+};
+
+void removeChildrenWhere (juce::XmlElement& state, bool (*remove) (const juce::XmlElement&))
+{
+    for (int i = state.getNumChildElements(); --i >= 0;)
+        if (remove (*state.getChildElement (i)))
+            state.removeChildElement (state.getChildElement (i), true);
+}
+
+bool isParam (const juce::XmlElement& child)
+{
+    return child.hasTagName ("PARAM");
+}
+
+void asWritten (juce::XmlElement&) {}
+
+void fromAnOlderVersion (juce::XmlElement& state)
+{
+    state.removeAttribute ("stateVersion");
+    state.removeAttribute ("savedBy");
+    removeChildrenWhere (state, [] (const juce::XmlElement& child) { return child.hasTagName ("AB_COMPARE"); });
+}
+
+void lackingAllButDrive (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, [] (const juce::XmlElement& child)
+                         { return isParam (child) && child.getStringAttribute ("id") != "drive"; });
+}
+
+// The parameter tree takes a value from any child that carries the parameter's ID.
+void withDriveOnlyInAChildOfAnotherType (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, isParam);
+    auto* other = state.createNewChildElement ("PARAMETER");
+    other->setAttribute ("id", "drive");
+    other->setAttribute ("value", 77.0);
+}
+
+// Another product of the family writes the same root, with its own parameters, name and A/B slot.
+void ofAnotherProduct (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, isParam);
+
+    for (const auto* id : { "threshold", "ratio", "attack", "bypass" })
+    {
+        auto* param = state.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", 0.0);
+    }
+
+    state.setAttribute ("presetName", "Other Product's Preset");
+    state.getChildByName ("AB_COMPARE")->setAttribute ("active", 1);
+}
+
+void withOnlyTheFrameworksBypass (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, [] (const juce::XmlElement& child)
+                         { return isParam (child) && child.getStringAttribute ("id") != "bypass"; });
+}
+
+void withNoChildren (juce::XmlElement& state)
+{
+    state.deleteAllChildElements();
+}
+
+void withOnlyParametersNoProductHas (juce::XmlElement& state)
+{
+    for (auto* child : state.getChildIterator())
+        if (isParam (*child))
+            child->setAttribute ("id", "x" + child->getStringAttribute ("id"));
+}
+} // namespace
+
+// A state that names none of this product's parameters is another product's (or nothing's) and is refused
+// like a corrupt one: every value, the name and the A/B slots stay. This product's own states, old and
+// new, whole or lacking parameters, are taken.
+TEST_P (StateOwnership, IsTakenOnlyWhenItNamesOneOfTheProductsParameters)
+{
+    TestProduct source;
+    setRealValue (source.valueTreeState, "drive", 77.0f);
+    setRealValue (source.valueTreeState, "tone", 11.0f);
+    source.setStateProperty ("presetName", "Source Song");
+    auto xml = xmlOf (saveState (source));
+    GetParam().make (*xml);
+
+    TestProduct processor;
+    setRealValue (processor.valueTreeState, "drive", 5.0f);
+    setRealValue (processor.valueTreeState, "tone", 95.0f);
+    processor.abCompare.setActive (1);
+    processor.setStateProperty ("presetName", "Current");
+    const auto before = saveState (processor);
+
+    const auto block = blockOf (*xml);
+    const auto taken = vorn::readSavedState (processor, block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (taken, GetParam().accepted);
+
+    if (GetParam().accepted)
+    {
+        EXPECT_NEAR (realValue (processor.valueTreeState, "drive"), 77.0f, 1.0e-3f);
+        EXPECT_EQ (processor.presetManager.getCurrentPresetName(), "Source Song");
+        EXPECT_EQ (processor.abCompare.getActive(), 0);
+    }
+    else
+    {
+        EXPECT_EQ (saveState (processor), before);
+        EXPECT_EQ (processor.presetManager.getCurrentPresetName(), "Current");
+        EXPECT_EQ (processor.abCompare.getActive(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    States, StateOwnership,
+    ::testing::Values (OwnershipCase{ "AsThisVersionWritesIt", asWritten, true },
+                       OwnershipCase{ "FromAnOlderVersion", fromAnOlderVersion, true },
+                       OwnershipCase{ "LackingAllButOneParameter", lackingAllButDrive, true },
+                       OwnershipCase{ "WithItsParameterOnlyInAChildOfAnotherType", withDriveOnlyInAChildOfAnotherType,
+                                      true },
+                       OwnershipCase{ "OfAnotherProduct", ofAnotherProduct, false },
+                       OwnershipCase{ "WithOnlyTheFrameworksBypass", withOnlyTheFrameworksBypass, false },
+                       OwnershipCase{ "WithNoChildren", withNoChildren, false },
+                       OwnershipCase{ "WithOnlyParametersNoProductHas", withOnlyParametersNoProductHas, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
