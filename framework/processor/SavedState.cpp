@@ -166,6 +166,27 @@ bool namesAnOwnParameter (VornProcessor& processor, const juce::ValueTree& tree)
     return false;
 }
 
+/** The restored tree with only the root properties the live tree carries, in the order it holds them, and
+    all its children. Built anew: taking the others out one by one would search the whole property set
+    for each, work that grows with the square of their number. */
+juce::ValueTree withLiveRootPropertiesOnly (juce::ValueTree& tree)
+{
+    juce::ValueTree kept (tree.getType());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); StateIDs::isLiveRootProperty (name))
+            kept.setProperty (name, tree.getProperty (name), nullptr);
+
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        tree.removeChild (i, nullptr);
+        kept.addChild (child, 0, nullptr);
+    }
+
+    return kept;
+}
+
 /** The first version a block must be migrated from; a corrupt version counts as 0. */
 int firstVersionToMigrate (const juce::ValueTree& tree)
 {
@@ -397,6 +418,10 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     if (! namesAnOwnParameter (processor, tree))
         return false;
 
+    // What the product does not know stays behind, "stateVersion" and "savedBy" with it: a crafted root
+    // can carry a hundred thousand attributes, each costing every later save.
+    tree = withLiveRootPropertiesOnly (tree);
+
     // The editor shows, compares and offers the name as a preset's: it keeps no control characters and
     // no more characters than a preset's name can have, whatever the host kept.
     if (tree.hasProperty (StateIDs::presetName))
@@ -405,8 +430,6 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     completeParameters (processor, tree);
     restoreAutoRelease (processor, tree);
 
-    tree.removeProperty (StateIDs::stateVersion, nullptr);
-    tree.removeProperty (StateIDs::savedBy, nullptr);
     const auto abTree = detachABCompare (tree);
 
     // A preset load or a switch between A and B under way learns of the restore before the parameters

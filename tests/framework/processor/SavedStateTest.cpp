@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 using testing_support::realValue;
@@ -392,11 +393,12 @@ TEST (SavedState, WithoutAnABPartBothSlotsAreEmptied)
     EXPECT_EQ (xmlOf (saveState (processor))->getChildByName ("AB_COMPARE")->getNumChildElements(), 0);
 }
 
-TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
+// Children the framework does not know travel on; root attributes it does not know stay behind.
+TEST (SavedState, UnknownChildrenTravelAndNoABPartStaysInTheLiveTree)
 {
     TestProduct source;
     auto xml = xmlOf (saveState (source));
-    xml->setAttribute ("futureSetting", "kept");
+    xml->setAttribute ("futureSetting", "dropped");
     auto* extra = xml->createNewChildElement ("FUTURE");
     extra->setAttribute ("x", 3);
     auto* unknownParam = xml->createNewChildElement ("PARAM");
@@ -410,12 +412,12 @@ TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
     const auto& live = processor.valueTreeState.state;
     expectNoSavedOnlyKeys (live);
     EXPECT_EQ (processor.abCompare.getActive(), 0); // the first AB_COMPARE counts
-    EXPECT_EQ (live["futureSetting"].toString(), "kept");
+    EXPECT_FALSE (live.hasProperty ("futureSetting"));
     EXPECT_TRUE (live.getChildWithName ("FUTURE").isValid());
     EXPECT_TRUE (live.getChildWithProperty ("id", "noSuchParameter").isValid());
 
     const auto written = xmlOf (saveState (processor));
-    EXPECT_EQ (written->getStringAttribute ("futureSetting"), "kept");
+    EXPECT_FALSE (written->hasAttribute ("futureSetting"));
     EXPECT_NE (written->getChildByName ("FUTURE"), nullptr);
     int abParts = 0;
     for (auto* child : written->getChildIterator())
@@ -774,3 +776,70 @@ INSTANTIATE_TEST_SUITE_P (
                        OwnershipCase{ "WithNoChildren", withNoChildren, false },
                        OwnershipCase{ "WithOnlyParametersNoProductHas", withOnlyParametersNoProductHas, false }),
     [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+namespace
+{
+/** Counts the changes made to a tree's own properties. */
+struct RootPropertyCounter : juce::ValueTree::Listener
+{
+    explicit RootPropertyCounter (juce::ValueTree treeToWatch) : tree (treeToWatch) { tree.addListener (this); }
+    ~RootPropertyCounter() override { tree.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier&) override
+    {
+        if (changed == tree)
+            ++changes;
+    }
+
+    juce::ValueTree tree;
+    int changes = 0;
+};
+
+/** This product's state with `count` attributes of no meaning on its root, their names in no order. */
+juce::MemoryBlock stateWithUnknownRootAttributes (int count)
+{
+    TestProduct source;
+    source.setUiScale (1.5f);
+    const auto text =
+        xmlOf (saveState (source))->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    juce::MemoryOutputStream attributes;
+
+    for (int i = 0; i < count; ++i)
+        attributes << " k" << (int) (((juce::int64) i * 7919) % count) << "=\"" << i << "\"";
+
+    const auto withAttributes = text.replaceFirstOccurrenceOf ("<VORN_STATE", "<VORN_STATE" + attributes.toString());
+    return rawTextBlock (withAttributes.toRawUTF8());
+}
+} // namespace
+
+// A root crowded with attributes the product does not know: they are dropped, and the live tree sees as
+// many property changes for a hundred thousand as for ten thousand (one each was quadratic work: every
+// change of a property set searches it from the start).
+TEST (SavedState, UnknownRootAttributesAreDroppedWithWorkThatDoesNotGrowWithTheirNumber)
+{
+    std::map<int, int> liveChanges;
+
+    for (const auto count : { 10000, 100000 })
+    {
+        const auto block = stateWithUnknownRootAttributes (count);
+        TestProduct processor;
+        RootPropertyCounter counter (processor.valueTreeState.state);
+
+        // Twice: the second restore replaces a live tree that holds what the first left.
+        ASSERT_TRUE (vorn::readSavedState (processor, block.getData(), (int) block.getSize())) << count;
+        ASSERT_TRUE (vorn::readSavedState (processor, block.getData(), (int) block.getSize())) << count;
+        liveChanges[count] = counter.changes;
+
+        const auto& live = processor.valueTreeState.state;
+        EXPECT_EQ (live.getNumProperties(), 1) << count;
+        EXPECT_FLOAT_EQ (processor.getUiScale(), 1.5f);
+
+        const auto saved = xmlOf (saveState (processor));
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getNumAttributes(), 3) << count; // "uiScale", "stateVersion", "savedBy"
+    }
+
+    EXPECT_EQ (liveChanges[100000], liveChanges[10000]);
+    EXPECT_LE (liveChanges[100000], 8);
+}
