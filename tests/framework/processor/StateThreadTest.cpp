@@ -238,6 +238,52 @@ private:
     std::thread reader;
 };
 
+/** A host thread that restores a state once each time it is cued, and tells when it has. */
+class RestoreOnCue
+{
+public:
+    RestoreOnCue (juce::AudioProcessor& processor, const juce::MemoryBlock& state)
+        : thread (
+            [this, &processor, &state]
+            {
+                for (int run = 1; ! stop.load(); ++run)
+                {
+                    while (go.load() < run)
+                        if (stop.load())
+                            return;
+
+                    processor.setStateInformation (state.getData(), (int) state.getSize());
+                    done.store (run);
+                }
+            })
+    {
+    }
+
+    ~RestoreOnCue() { finish(); }
+
+    /** Cues the restore of run number `run` (1, 2, ...). */
+    void cue (int run) { go.store (run); }
+
+    void waitFor (int run) const
+    {
+        while (done.load() < run)
+            std::this_thread::yield();
+    }
+
+    void finish()
+    {
+        stop.store (true);
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<int> go{ 0 }, done{ 0 };
+    std::atomic<bool> stop{ false };
+    std::thread thread;
+};
+
 juce::MemoryBlock stateWith (float drive, float tone, float noise, float mix)
 {
     TestProduct source;
@@ -315,21 +361,7 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
     const auto hostState = saveState (hostSource);
 
     TestProduct processor;
-    std::atomic<int> go{ 0 }, done{ 0 };
-    std::atomic<bool> stop{ false };
-    std::thread host (
-        [&]
-        {
-            for (int run = 1; ! stop.load(); ++run)
-            {
-                while (go.load() < run)
-                    if (stop.load())
-                        return;
-
-                processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
-                done.store (run);
-            }
-        });
+    RestoreOnCue host (processor, hostState);
 
     int lost = 0, runs = 0;
     const auto end = Clock::now() + std::chrono::seconds (20);
@@ -339,7 +371,7 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
         processor.setStateInformation (setup.getData(), (int) setup.getSize());
         ASSERT_EQ (processor.abCompare.getActive(), 0);
 
-        go.store (run);
+        host.cue (run);
 
         // The switch starts at a different moment of the restore in each run, up to 400 us into it.
         const auto start = Clock::now() + std::chrono::microseconds ((run * 37) % 400);
@@ -350,8 +382,7 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
 
         processor.abCompare.setActive (1);
 
-        while (done.load() < run)
-            std::this_thread::yield();
+        host.waitFor (run);
 
         ++runs;
 
@@ -366,8 +397,7 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
         }
     }
 
-    stop.store (true);
-    host.join();
+    host.finish();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_GE (runs, 300);
@@ -568,28 +598,14 @@ TEST (HostThreadRestore, WinsOverAPresetLoadWhereverItLands)
     presetSource.presetManager.loadPreset (preset);
 
     TestProduct processor;
-    std::atomic<int> go{ 0 }, done{ 0 };
-    std::atomic<bool> stop{ false };
-    std::thread host (
-        [&]
-        {
-            for (int run = 1; ! stop.load(); ++run)
-            {
-                while (go.load() < run)
-                    if (stop.load())
-                        return;
-
-                processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
-                done.store (run);
-            }
-        });
+    RestoreOnCue host (processor, hostState);
 
     int runs = 0, mixed = 0, restored = 0, loaded = 0;
 
     for (int run = 1; run <= 4000; ++run)
     {
         processor.setStateInformation (setup.getData(), (int) setup.getSize());
-        go.store (run);
+        host.cue (run);
 
         // The load starts at a different moment of the restore in each run, up to 300 us into it.
         const auto start = Clock::now() + std::chrono::microseconds ((run * 37) % 300);
@@ -600,8 +616,7 @@ TEST (HostThreadRestore, WinsOverAPresetLoadWhereverItLands)
 
         processor.presetManager.loadPreset (preset);
 
-        while (done.load() < run)
-            std::this_thread::yield();
+        host.waitFor (run);
 
         ++runs;
 
@@ -622,8 +637,7 @@ TEST (HostThreadRestore, WinsOverAPresetLoadWhereverItLands)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
-    stop.store (true);
-    host.join();
+    host.finish();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_EQ (mixed, 0) << "of " << runs << " runs (" << restored << " restored, " << loaded << " loaded)";
