@@ -564,6 +564,9 @@ bool PresetManager::loadPreset (int index)
         document = parseUntrustedXml (*text);
     }
 
+    // A restore from the host that lands while this load runs wins whole, its name and values.
+    const auto restoresBefore = owner.getRestoredValues();
+
     beginTransaction ("Load preset");
     const GroupedChanges group (owner);
     const auto kept = collectKeptValues (true);
@@ -581,7 +584,14 @@ bool PresetManager::loadPreset (int index)
 
     applyAutoReleaseRule();
     putBackKeptValues (kept);
-    setCurrent (index, entry);
+
+    // Read and applied, whether or not a restore then took its place.
+    if (! nameLoadUnlessRestored (restoresBefore, entry.name))
+        return true;
+
+    currentIndex = index;
+    specialNameCurrent = false;
+    sendChangeMessage();
     return true;
 }
 
@@ -598,6 +608,7 @@ void PresetManager::loadInit()
 void PresetManager::loadSpecial (const juce::String& name)
 {
     const bool isDefault = name == defaultName;
+    const auto restoresBefore = owner.getRestoredValues();
 
     beginTransaction (isDefault ? "Load default" : "Load init");
     const GroupedChanges group (owner);
@@ -610,10 +621,35 @@ void PresetManager::loadSpecial (const juce::String& name)
 
     putBackKeptValues (kept);
 
+    if (! nameLoadUnlessRestored (restoresBefore, name))
+        return;
+
     currentIndex = -1;
     specialNameCurrent = true;
-    writePresetName (name);
     sendChangeMessage();
+}
+
+bool PresetManager::nameLoadUnlessRestored (const StateOwner::RestoredValues& restoresBefore, const juce::String& name)
+{
+    if (restoresBefore.restoresUnderWay == 0
+        && owner.setStatePropertyUnlessRestored (StateIDs::presetName, name, restoresBefore.restoresBegun))
+        return true;
+
+    // A state the host restored while the load ran stands whole: its name was never overwritten, and the
+    // parameters take its values again (those of the latest, should another have begun meanwhile).
+    for (auto restored = owner.getRestoredValues();;)
+    {
+        for (const auto& [id, value] : restored.values)
+            if (auto* parameter = valueTreeState.getParameter (id))
+                writeWithGesture (*parameter, value);
+
+        auto latest = owner.getRestoredValues();
+
+        if (latest.restoresBegun == restored.restoresBegun)
+            return false;
+
+        restored = std::move (latest);
+    }
 }
 
 void PresetManager::applyDefaultPresetFile()

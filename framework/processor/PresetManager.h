@@ -210,6 +210,10 @@ private:
     void applyAutoReleaseRule();
     void applyFactoryPreset (const FactoryPreset& preset);
     void writePresetName (const juce::String& name);
+    /** Ends a load by writing its name, unless a state restore was under way when the load began
+        (`restoresBefore`) or has begun since: then the restore's values and name stand, and the load ends
+        without a change message. */
+    bool nameLoadUnlessRestored (const StateOwner::RestoredValues& restoresBefore, const juce::String& name);
     bool readEntryValues (const PresetEntry& entry, std::map<juce::String, float>& values) const;
     WriteOutcome writeSnapshotFile (const juce::File& file, const juce::String& description) const;
     /** Remembers why an operation failed; false. */

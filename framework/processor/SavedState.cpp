@@ -1,5 +1,6 @@
 #include "framework/processor/SavedState.h"
 
+#include "framework/compat/MessageThread.h"
 #include "framework/processor/PresetNames.h"
 #include "framework/processor/StateIDs.h"
 #include "framework/processor/UntrustedXml.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace vorn
 {
@@ -146,6 +148,45 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     return parseUntrustedXml (juce::String::fromUTF8 (text, textBytes));
 }
 
+/** Whether a child of the tree carries the ID of one of the product's own parameters (the parameter tree
+    takes a value from any child that does). The framework's "bypass" is in every product's state: it
+    tells this product's apart only for a product with no parameter besides it. */
+bool namesAnOwnParameter (VornProcessor& processor, const juce::ValueTree& tree)
+{
+    const bool onlyBypass = processor.getParameters().size() <= 1;
+
+    for (const auto& child : tree)
+    {
+        const auto id = child.getProperty (StateIDs::id).toString();
+
+        if ((onlyBypass || id != StateIDs::bypass.toString()) && processor.valueTreeState.getParameter (id) != nullptr)
+            return true;
+    }
+
+    return false;
+}
+
+/** The restored tree with only the root properties the live tree carries, in the order it holds them, and
+    all its children. Built anew: taking the others out one by one would search the whole property set
+    for each, work that grows with the square of their number. */
+juce::ValueTree withLiveRootPropertiesOnly (juce::ValueTree& tree)
+{
+    juce::ValueTree kept (tree.getType());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (const auto name = tree.getPropertyName (i); StateIDs::isLiveRootProperty (name))
+            kept.setProperty (name, tree.getProperty (name), nullptr);
+
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        auto child = tree.getChild (i);
+        tree.removeChild (i, nullptr);
+        kept.addChild (child, 0, nullptr);
+    }
+
+    return kept;
+}
+
 /** The first version a block must be migrated from; a corrupt version counts as 0. */
 int firstVersionToMigrate (const juce::ValueTree& tree)
 {
@@ -242,17 +283,16 @@ void presetParameters (VornProcessor& processor, juce::ValueTree& tree, const st
     }
 }
 
-/** Makes the live tree hold the restored one, in place. JUCE's replaceState would redirect the parameter
-    tree, which compares every parameter with its new child and announces to the host each one that
-    differs: a parameter moved on another thread since presetParameters would be announced with the state
-    lock held. Here the children the parameters are bound to stay (the parameters already hold their
-    restored values, and the children follow them); the root's properties and every other child are taken
-    over in the restored tree's order. A second "PARAM" child of a parameter would take the parameter over,
-    so it is left out. Nothing here calls the host. */
-void takeOverState (VornProcessor& processor, const juce::ValueTree& restored)
+/** Makes a copy of the live tree, or the live tree itself, hold the restored one, in place. JUCE's
+    replaceState would redirect the parameter tree, which compares every parameter with its new child and
+    announces to the host each one that differs: a parameter moved on another thread since presetParameters
+    would be announced with the state lock held. Here the children the parameters are bound to stay (the
+    parameters already hold their restored values, and the children follow them); the root's properties
+    and every other child are taken over in the restored tree's order. A second "PARAM" child of a
+    parameter would take the parameter over, so it is left out. Nothing here calls the host. */
+void takeOverState (VornProcessor& processor, juce::ValueTree live, const juce::ValueTree& restored)
 {
     auto& state = processor.valueTreeState;
-    auto live = state.state;
 
     live.removeAllProperties (nullptr);
 
@@ -298,6 +338,13 @@ void takeOverState (VornProcessor& processor, const juce::ValueTree& restored)
             if (const auto found = bound.find (id); found != bound.end())
                 live.moveChild (live.indexOf (found->second), position++, nullptr);
     }
+}
+
+/** Makes the live tree hold the restored one; message thread only, state lock held. */
+void takeOverLiveState (VornProcessor& processor, const juce::ValueTree& restored)
+{
+    auto& state = processor.valueTreeState;
+    takeOverState (processor, state.state, restored);
 
     // The bound children take the parameters' values; the tree's flush announces nothing.
     juce::ignoreUnused (state.copyState());
@@ -331,6 +378,10 @@ void writeSavedState (VornProcessor& processor, juce::MemoryBlock& destination)
     {
         const juce::ScopedLock sl (processor.stateLock);
         copy = state.copyState();
+
+        // A restore that the message thread has yet to take over is the state.
+        if (processor.waitingState.isValid())
+            takeOverState (processor, copy, processor.waitingState);
     }
 
     storeAutoRelease (processor, copy);
@@ -362,6 +413,15 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     for (int version = firstVersionToMigrate (tree); version < currentStateVersion; ++version)
         processor.migrateState (tree, version);
 
+    // Another product of the family writes the same root: a state that names none of this product's
+    // parameters is not this product's, and is refused like a corrupt one.
+    if (! namesAnOwnParameter (processor, tree))
+        return false;
+
+    // What the product does not know stays behind, "stateVersion" and "savedBy" with it: a crafted root
+    // can carry a hundred thousand attributes, each costing every later save.
+    tree = withLiveRootPropertiesOnly (tree);
+
     // The editor shows, compares and offers the name as a preset's: it keeps no control characters and
     // no more characters than a preset's name can have, whatever the host kept.
     if (tree.hasProperty (StateIDs::presetName))
@@ -370,18 +430,41 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
     completeParameters (processor, tree);
     restoreAutoRelease (processor, tree);
 
-    tree.removeProperty (StateIDs::stateVersion, nullptr);
-    tree.removeProperty (StateIDs::savedBy, nullptr);
     const auto abTree = detachABCompare (tree);
 
-    // A switch between A and B under way stops before the parameters change under it.
+    // A preset load or a switch between A and B under way learns of the restore before the parameters
+    // change under it: the restore stands whole.
     const auto targets = restoredTargets (processor, tree);
-    processor.abCompare.beginRestore (targets);
-    presetParameters (processor, tree, targets);
 
     {
         const juce::ScopedLock sl (processor.stateLock);
-        takeOverState (processor, tree);
+        ++processor.restored.restoresBegun;
+        ++processor.restored.restoresUnderWay;
+        processor.restored.values = targets;
+    }
+
+    processor.abCompare.beginRestore (targets);
+    presetParameters (processor, tree, targets);
+
+    // Only the message thread changes the live tree (the parameter tree writes into it there, under a lock
+    // of its own). Off it the restored tree waits, read in its place, for the message thread to take it
+    // over; the host's thread never waits for the message thread, which may itself be waiting for the host.
+    if (isMessageThread())
+    {
+        const juce::ScopedLock sl (processor.stateLock);
+        processor.waitingState = {};
+        takeOverLiveState (processor, tree);
+        --processor.restored.restoresUnderWay;
+    }
+    else
+    {
+        {
+            const juce::ScopedLock sl (processor.stateLock);
+            processor.waitingState = tree;
+            --processor.restored.restoresUnderWay;
+        }
+
+        processor.stateTakeover.triggerAsyncUpdate();
     }
 
     // Steps recorded before the restore must not bring back what it replaced.
@@ -389,6 +472,17 @@ bool readSavedState (VornProcessor& processor, const void* data, int sizeInBytes
 
     processor.abCompare.restoreFromState (abTree);
     return true;
+}
+
+void takeOverWaitingState (VornProcessor& processor)
+{
+    const juce::ScopedLock sl (processor.stateLock);
+
+    if (! processor.waitingState.isValid())
+        return;
+
+    const auto restored = std::exchange (processor.waitingState, {});
+    takeOverLiveState (processor, restored);
 }
 
 } // namespace vorn

@@ -17,6 +17,11 @@ const juce::Identifier stateVersion{ "stateVersion" };
 const juce::Identifier teskaFinish{ "teskaFinish" };
 const juce::Identifier uiScale{ "uiScale" };
 const juce::Identifier value{ "value" };
+
+bool isLiveRootProperty (const juce::Identifier& name) noexcept
+{
+    return name == presetName || name == uiScale || name == teskaFinish;
+}
 } // namespace StateIDs
 
 } // namespace vorn

@@ -20,6 +20,10 @@ extern const juce::Identifier stateVersion; // "stateVersion"
 extern const juce::Identifier teskaFinish;  // "teskaFinish"
 extern const juce::Identifier uiScale;      // "uiScale"
 extern const juce::Identifier value;        // "value"
+
+/** Whether a property of the state's root is one the live tree carries: "presetName", "uiScale" or
+    "teskaFinish". A restored state's other root attributes are dropped. */
+bool isLiveRootProperty (const juce::Identifier& name) noexcept;
 } // namespace StateIDs
 
 } // namespace vorn

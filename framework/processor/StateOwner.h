@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 
 namespace vorn
 {
@@ -18,6 +20,24 @@ public:
 
     virtual juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback = {}) const = 0;
     virtual void setStateProperty (const juce::Identifier& name, const juce::var& value) = 0;
+
+    /** A state restore wins over a bulk write (a preset load) that it lands in, on whatever thread it runs.
+        The counts tell the write whether one began since it started or was under way then; the values are
+        what the latest gives each parameter (normalised, by ID). */
+    struct RestoredValues
+    {
+        std::uint64_t restoresBegun = 0;
+        int restoresUnderWay = 0;
+        std::map<juce::String, float> values;
+    };
+
+    virtual RestoredValues getRestoredValues() const = 0;
+
+    /** Writes a root property unless a restore has begun since the count stood at `restoresBegun`, and
+        returns whether it wrote. Checked under the lock a restore takes the root with, so a restore that
+        begins later writes its root after this one. */
+    virtual bool setStatePropertyUnlessRestored (const juce::Identifier& name, const juce::var& value,
+                                                 std::uint64_t restoresBegun) = 0;
 
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
     virtual void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) = 0;

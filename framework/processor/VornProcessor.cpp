@@ -68,9 +68,13 @@ VornProcessor::VornProcessor (ProductInfo productInfo,
         lastFiniteValues[(size_t) i].store (all[i]->getValue());
 
     noteMessageThread();
-    historyClearer.clear = [this]
+    historyClearer.run = [this]
     {
         undoManager.clearUndoHistory();
+    };
+    stateTakeover.run = [this]
+    {
+        takeOverWaitingState (*this);
     };
     latencyReporter.report = [this]
     {
@@ -89,6 +93,7 @@ VornProcessor::~VornProcessor()
     removeListener (this);
     latencyReporter.stopTimer();
     historyClearer.cancelPendingUpdate();
+    stateTakeover.cancelPendingUpdate();
 }
 
 //==============================================================================
@@ -549,22 +554,49 @@ void VornProcessor::setUiScale (float scale)
     setStateProperty (StateIDs::uiScale, scale);
 }
 
+const juce::ValueTree& VornProcessor::stateRoot() const
+{
+    return waitingState.isValid() ? waitingState : valueTreeState.state;
+}
+
 juce::var VornProcessor::getStateProperty (const juce::Identifier& name, const juce::var& fallback) const
 {
     const juce::ScopedLock sl (stateLock);
-    return valueTreeState.state.getProperty (name, fallback);
+    return stateRoot().getProperty (name, fallback);
 }
 
 bool VornProcessor::hasStateProperty (const juce::Identifier& name) const
 {
     const juce::ScopedLock sl (stateLock);
-    return valueTreeState.state.hasProperty (name);
+    return stateRoot().hasProperty (name);
 }
 
 void VornProcessor::setStateProperty (const juce::Identifier& name, const juce::var& value)
 {
     const juce::ScopedLock sl (stateLock);
     valueTreeState.state.setProperty (name, value, nullptr);
+
+    // Written after the restore that waits, so it stands over it.
+    if (waitingState.isValid())
+        waitingState.setProperty (name, value, nullptr);
+}
+
+StateOwner::RestoredValues VornProcessor::getRestoredValues() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return restored;
+}
+
+bool VornProcessor::setStatePropertyUnlessRestored (const juce::Identifier& name, const juce::var& value,
+                                                    std::uint64_t restoresBegun)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (restored.restoresBegun != restoresBegun)
+        return false;
+
+    setStateProperty (name, value);
+    return true;
 }
 
 void VornProcessor::forgetHistoryAfterRestore()

@@ -116,12 +116,16 @@ public:
     float getUiScale() const;
     void setUiScale (float scale);
 
-    /** A property of the live state's root ("presetName", "uiScale", "teskaFinish", ...). The host may save
-        or restore the state on any thread, so the root is read and written only under the state lock;
-        writes go without undo. */
+    /** A property of the state's root ("presetName", "uiScale", "teskaFinish", ...). The host may save or
+        restore the state on any thread, so the root is read and written only under the state lock; a read
+        sees a restore at once, even one whose tree the message thread has yet to take over. Writes go
+        without undo, on the message thread only. */
     juce::var getStateProperty (const juce::Identifier& name, const juce::var& fallback = {}) const override;
     bool hasStateProperty (const juce::Identifier& name) const;
     void setStateProperty (const juce::Identifier& name, const juce::var& value) override;
+    RestoredValues getRestoredValues() const override;
+    bool setStatePropertyUnlessRestored (const juce::Identifier& name, const juce::var& value,
+                                         std::uint64_t restoresBegun) override;
 
     /** Adds a change that has already happened to the current undo transaction (message thread only). */
     void recordParameterStep (juce::RangedAudioParameter& parameter, float before, float after) override;
@@ -138,23 +142,35 @@ public:
 private:
     friend void writeSavedState (VornProcessor&, juce::MemoryBlock&);
     friend bool readSavedState (VornProcessor&, const void*, int);
+    friend void takeOverWaitingState (VornProcessor&);
 
-    /** Guards the live state tree's root against a save or restore on the host's thread. Held only while
-        the tree is copied, replaced or one of its root properties is read or written. */
+    /** Guards the live state tree's root, and the restored state waiting for it, against a save or restore
+        on the host's thread. Held only while the tree is copied or taken over, or one of its root properties
+        is read or written. */
     juce::CriticalSection stateLock;
+    /** A state restored on another thread, waiting for the message thread to take it into the live tree
+        (invalid when none waits). The parameter tree writes the parameters into the live tree on its
+        message-thread timer under a lock of its own, which no one else can take: so only the message
+        thread changes that tree, and until it has, every reader of the state reads this one. */
+    juce::ValueTree waitingState;
+    /** The restores begun so far and what the latest gives the parameters (state lock held). */
+    RestoredValues restored;
     /** Moves on with every restore: undo steps from before it no longer act. */
     std::atomic<juce::uint32> stateGeneration{ 0 };
 
-    /** A restore on a host thread leaves the history to the message thread, which clears it here. */
-    struct HistoryClearer : juce::AsyncUpdater
+    /** What a restore on a host thread leaves to the message thread: clearing the history, taking over the
+        live tree. */
+    struct MessageThreadTask : juce::AsyncUpdater
     {
-        std::function<void()> clear;
-        void handleAsyncUpdate() override { clear(); }
+        std::function<void()> run;
+        void handleAsyncUpdate() override { run(); }
     };
-    HistoryClearer historyClearer;
+    MessageThreadTask historyClearer, stateTakeover;
 
-    /** Called by the state reader once the new tree is live: old undo steps go. */
+    /** Called by the state reader once the new state stands: old undo steps go. */
     void forgetHistoryAfterRestore();
+    /** The root that the state's readers see: the waiting restored state when there is one (state lock held). */
+    const juce::ValueTree& stateRoot() const;
 
     /** The host hears of latency on the message thread only: setLatencySamples takes JUCE's listener lock
         and makes the wrapper post a message. The audio thread publishes the figure here and this timer

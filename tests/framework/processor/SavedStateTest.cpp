@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 using testing_support::realValue;
@@ -392,11 +393,12 @@ TEST (SavedState, WithoutAnABPartBothSlotsAreEmptied)
     EXPECT_EQ (xmlOf (saveState (processor))->getChildByName ("AB_COMPARE")->getNumChildElements(), 0);
 }
 
-TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
+// Children the framework does not know travel on; root attributes it does not know stay behind.
+TEST (SavedState, UnknownChildrenTravelAndNoABPartStaysInTheLiveTree)
 {
     TestProduct source;
     auto xml = xmlOf (saveState (source));
-    xml->setAttribute ("futureSetting", "kept");
+    xml->setAttribute ("futureSetting", "dropped");
     auto* extra = xml->createNewChildElement ("FUTURE");
     extra->setAttribute ("x", 3);
     auto* unknownParam = xml->createNewChildElement ("PARAM");
@@ -410,12 +412,12 @@ TEST (SavedState, UnknownKeysTravelAndNoABPartStaysInTheLiveTree)
     const auto& live = processor.valueTreeState.state;
     expectNoSavedOnlyKeys (live);
     EXPECT_EQ (processor.abCompare.getActive(), 0); // the first AB_COMPARE counts
-    EXPECT_EQ (live["futureSetting"].toString(), "kept");
+    EXPECT_FALSE (live.hasProperty ("futureSetting"));
     EXPECT_TRUE (live.getChildWithName ("FUTURE").isValid());
     EXPECT_TRUE (live.getChildWithProperty ("id", "noSuchParameter").isValid());
 
     const auto written = xmlOf (saveState (processor));
-    EXPECT_EQ (written->getStringAttribute ("futureSetting"), "kept");
+    EXPECT_FALSE (written->hasAttribute ("futureSetting"));
     EXPECT_NE (written->getChildByName ("FUTURE"), nullptr);
     int abParts = 0;
     for (auto* child : written->getChildIterator())
@@ -638,3 +640,206 @@ INSTANTIATE_TEST_SUITE_P (
                        StoredScaleCase{ "Text", "abc", 1.0f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.label); });
 } // namespace
+
+namespace
+{
+/** What a case makes of this product's state, as a host would hand it back. */
+struct OwnershipCase
+{
+    const char* label;
+    void (*make) (juce::XmlElement& state);
+    bool accepted;
+};
+
+class StateOwnership : public ::testing::TestWithParam<OwnershipCase>
+{
+};
+
+void removeChildrenWhere (juce::XmlElement& state, bool (*remove) (const juce::XmlElement&))
+{
+    for (int i = state.getNumChildElements(); --i >= 0;)
+        if (remove (*state.getChildElement (i)))
+            state.removeChildElement (state.getChildElement (i), true);
+}
+
+bool isParam (const juce::XmlElement& child)
+{
+    return child.hasTagName ("PARAM");
+}
+
+void asWritten (juce::XmlElement&) {}
+
+void fromAnOlderVersion (juce::XmlElement& state)
+{
+    state.removeAttribute ("stateVersion");
+    state.removeAttribute ("savedBy");
+    removeChildrenWhere (state, [] (const juce::XmlElement& child) { return child.hasTagName ("AB_COMPARE"); });
+}
+
+void lackingAllButDrive (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, [] (const juce::XmlElement& child)
+                         { return isParam (child) && child.getStringAttribute ("id") != "drive"; });
+}
+
+// The parameter tree takes a value from any child that carries the parameter's ID.
+void withDriveOnlyInAChildOfAnotherType (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, isParam);
+    auto* other = state.createNewChildElement ("PARAMETER");
+    other->setAttribute ("id", "drive");
+    other->setAttribute ("value", 77.0);
+}
+
+// Another product of the family writes the same root, with its own parameters, name and A/B slot.
+void ofAnotherProduct (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, isParam);
+
+    for (const auto* id : { "threshold", "ratio", "attack", "bypass" })
+    {
+        auto* param = state.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", 0.0);
+    }
+
+    state.setAttribute ("presetName", "Other Product's Preset");
+    state.getChildByName ("AB_COMPARE")->setAttribute ("active", 1);
+}
+
+void withOnlyTheFrameworksBypass (juce::XmlElement& state)
+{
+    removeChildrenWhere (state, [] (const juce::XmlElement& child)
+                         { return isParam (child) && child.getStringAttribute ("id") != "bypass"; });
+}
+
+void withNoChildren (juce::XmlElement& state)
+{
+    state.deleteAllChildElements();
+}
+
+void withOnlyParametersNoProductHas (juce::XmlElement& state)
+{
+    for (auto* child : state.getChildIterator())
+        if (isParam (*child))
+            child->setAttribute ("id", "x" + child->getStringAttribute ("id"));
+}
+} // namespace
+
+// A state that names none of this product's parameters is another product's (or nothing's) and is refused
+// like a corrupt one: every value, the name and the A/B slots stay. This product's own states, old and
+// new, whole or lacking parameters, are taken.
+TEST_P (StateOwnership, IsTakenOnlyWhenItNamesOneOfTheProductsParameters)
+{
+    TestProduct source;
+    setRealValue (source.valueTreeState, "drive", 77.0f);
+    setRealValue (source.valueTreeState, "tone", 11.0f);
+    source.setStateProperty ("presetName", "Source Song");
+    auto xml = xmlOf (saveState (source));
+    GetParam().make (*xml);
+
+    TestProduct processor;
+    setRealValue (processor.valueTreeState, "drive", 5.0f);
+    setRealValue (processor.valueTreeState, "tone", 95.0f);
+    processor.abCompare.setActive (1);
+    processor.setStateProperty ("presetName", "Current");
+    const auto before = saveState (processor);
+
+    const auto block = blockOf (*xml);
+    const auto taken = vorn::readSavedState (processor, block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (taken, GetParam().accepted);
+
+    if (GetParam().accepted)
+    {
+        EXPECT_NEAR (realValue (processor.valueTreeState, "drive"), 77.0f, 1.0e-3f);
+        EXPECT_EQ (processor.presetManager.getCurrentPresetName(), "Source Song");
+        EXPECT_EQ (processor.abCompare.getActive(), 0);
+    }
+    else
+    {
+        EXPECT_EQ (saveState (processor), before);
+        EXPECT_EQ (processor.presetManager.getCurrentPresetName(), "Current");
+        EXPECT_EQ (processor.abCompare.getActive(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    States, StateOwnership,
+    ::testing::Values (OwnershipCase{ "AsThisVersionWritesIt", asWritten, true },
+                       OwnershipCase{ "FromAnOlderVersion", fromAnOlderVersion, true },
+                       OwnershipCase{ "LackingAllButOneParameter", lackingAllButDrive, true },
+                       OwnershipCase{ "WithItsParameterOnlyInAChildOfAnotherType", withDriveOnlyInAChildOfAnotherType,
+                                      true },
+                       OwnershipCase{ "OfAnotherProduct", ofAnotherProduct, false },
+                       OwnershipCase{ "WithOnlyTheFrameworksBypass", withOnlyTheFrameworksBypass, false },
+                       OwnershipCase{ "WithNoChildren", withNoChildren, false },
+                       OwnershipCase{ "WithOnlyParametersNoProductHas", withOnlyParametersNoProductHas, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+namespace
+{
+/** Counts the changes made to a tree's own properties. */
+struct RootPropertyCounter : juce::ValueTree::Listener
+{
+    explicit RootPropertyCounter (juce::ValueTree treeToWatch) : tree (treeToWatch) { tree.addListener (this); }
+    ~RootPropertyCounter() override { tree.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier&) override
+    {
+        if (changed == tree)
+            ++changes;
+    }
+
+    juce::ValueTree tree;
+    int changes = 0;
+};
+
+/** This product's state with `count` attributes of no meaning on its root, their names in no order. */
+juce::MemoryBlock stateWithUnknownRootAttributes (int count)
+{
+    TestProduct source;
+    source.setUiScale (1.5f);
+    const auto text =
+        xmlOf (saveState (source))->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    juce::MemoryOutputStream attributes;
+
+    for (int i = 0; i < count; ++i)
+        attributes << " k" << (int) (((juce::int64) i * 7919) % count) << "=\"" << i << "\"";
+
+    const auto withAttributes = text.replaceFirstOccurrenceOf ("<VORN_STATE", "<VORN_STATE" + attributes.toString());
+    return rawTextBlock (withAttributes.toRawUTF8());
+}
+} // namespace
+
+// A root crowded with attributes the product does not know: they are dropped, and the live tree sees as
+// many property changes for a hundred thousand as for ten thousand (one each was quadratic work: every
+// change of a property set searches it from the start).
+TEST (SavedState, UnknownRootAttributesAreDroppedWithWorkThatDoesNotGrowWithTheirNumber)
+{
+    std::map<int, int> liveChanges;
+
+    for (const auto count : { 10000, 100000 })
+    {
+        const auto block = stateWithUnknownRootAttributes (count);
+        TestProduct processor;
+        RootPropertyCounter counter (processor.valueTreeState.state);
+
+        // Twice: the second restore replaces a live tree that holds what the first left.
+        ASSERT_TRUE (vorn::readSavedState (processor, block.getData(), (int) block.getSize())) << count;
+        ASSERT_TRUE (vorn::readSavedState (processor, block.getData(), (int) block.getSize())) << count;
+        liveChanges[count] = counter.changes;
+
+        const auto& live = processor.valueTreeState.state;
+        EXPECT_EQ (live.getNumProperties(), 1) << count;
+        EXPECT_FLOAT_EQ (processor.getUiScale(), 1.5f);
+
+        const auto saved = xmlOf (saveState (processor));
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getNumAttributes(), 3) << count; // "uiScale", "stateVersion", "savedBy"
+    }
+
+    EXPECT_EQ (liveChanges[100000], liveChanges[10000]);
+    EXPECT_LE (liveChanges[100000], 8);
+}

@@ -1,3 +1,5 @@
+#include "framework/processor/StateIDs.h"
+
 #include "support/ParameterProbe.h"
 #include "support/StateBlocks.h"
 #include "support/TestProduct.h"
@@ -236,6 +238,52 @@ private:
     std::thread reader;
 };
 
+/** A host thread that restores a state once each time it is cued, and tells when it has. */
+class RestoreOnCue
+{
+public:
+    RestoreOnCue (juce::AudioProcessor& processor, const juce::MemoryBlock& state)
+        : thread (
+            [this, &processor, &state]
+            {
+                for (int run = 1; ! stop.load(); ++run)
+                {
+                    while (go.load() < run)
+                        if (stop.load())
+                            return;
+
+                    processor.setStateInformation (state.getData(), (int) state.getSize());
+                    done.store (run);
+                }
+            })
+    {
+    }
+
+    ~RestoreOnCue() { finish(); }
+
+    /** Cues the restore of run number `run` (1, 2, ...). */
+    void cue (int run) { go.store (run); }
+
+    void waitFor (int run) const
+    {
+        while (done.load() < run)
+            std::this_thread::yield();
+    }
+
+    void finish()
+    {
+        stop.store (true);
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<int> go{ 0 }, done{ 0 };
+    std::atomic<bool> stop{ false };
+    std::thread thread;
+};
+
 juce::MemoryBlock stateWith (float drive, float tone, float noise, float mix)
 {
     TestProduct source;
@@ -313,21 +361,7 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
     const auto hostState = saveState (hostSource);
 
     TestProduct processor;
-    std::atomic<int> go{ 0 }, done{ 0 };
-    std::atomic<bool> stop{ false };
-    std::thread host (
-        [&]
-        {
-            for (int run = 1; ! stop.load(); ++run)
-            {
-                while (go.load() < run)
-                    if (stop.load())
-                        return;
-
-                processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
-                done.store (run);
-            }
-        });
+    RestoreOnCue host (processor, hostState);
 
     int lost = 0, runs = 0;
     const auto end = Clock::now() + std::chrono::seconds (20);
@@ -337,7 +371,7 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
         processor.setStateInformation (setup.getData(), (int) setup.getSize());
         ASSERT_EQ (processor.abCompare.getActive(), 0);
 
-        go.store (run);
+        host.cue (run);
 
         // The switch starts at a different moment of the restore in each run, up to 400 us into it.
         const auto start = Clock::now() + std::chrono::microseconds ((run * 37) % 400);
@@ -348,8 +382,7 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
 
         processor.abCompare.setActive (1);
 
-        while (done.load() < run)
-            std::this_thread::yield();
+        host.waitFor (run);
 
         ++runs;
 
@@ -364,10 +397,248 @@ TEST (StateThreads, AHostRestoreWinsOverAnABSwitchWhereverItLands)
         }
     }
 
-    stop.store (true);
-    host.join();
+    host.finish();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_GE (runs, 300);
     EXPECT_EQ (lost, 0) << "of " << runs << " runs";
+}
+
+namespace
+{
+/** A state as an instance writes it once an editor has opened and a preset was loaded: with a name and a
+    scale on its root. */
+juce::MemoryBlock namedStateWith (float drive, float tone, float noise, float mix, const juce::String& name)
+{
+    auto xml = xmlOf (stateWith (drive, tone, noise, mix));
+    xml->setAttribute ("presetName", name);
+    xml->setAttribute ("uiScale", 1.25);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+
+/** The value the live tree holds for a parameter: what the parameter tree last flushed into it. The keys
+    are made beforehand: making one takes JUCE's string pool lock, which would order this thread's work
+    before the next thread to take it. */
+double liveTreeValue (TestProduct& processor, const juce::var& id)
+{
+    return processor.valueTreeState.state.getChildWithProperty (vorn::StateIDs::id, id)
+        .getProperty (vorn::StateIDs::value);
+}
+
+/** Runs the message loop until the parameter tree's timer has flushed a parameter into the live tree. */
+void dispatchUntilFlushed (TestProduct& processor, const juce::var& id)
+{
+    const auto expected = (double) realValue (processor.valueTreeState, id.toString());
+
+    while (std::abs (liveTreeValue (processor, id) - expected) > 1.0e-4)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+} // namespace
+
+namespace
+{
+/** Holds up the first change of the live tree's root that a thread other than the message thread makes,
+    until the message thread lets it go on: so the message thread's work can be placed in the middle of
+    it. Relaxed flags order the two threads in time without telling a thread checker anything. */
+struct RootChangeHold : juce::ValueTree::Listener
+{
+    explicit RootChangeHold (const juce::ValueTree& root) : tree (root) { tree.addListener (this); }
+    ~RootChangeHold() override { tree.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier&) override
+    {
+        if (changed != tree || std::this_thread::get_id() == messageThread || held.load (std::memory_order_relaxed))
+            return;
+
+        held.store (true, std::memory_order_relaxed);
+
+        while (! released.load (std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+
+    juce::ValueTree tree;
+    const std::thread::id messageThread = std::this_thread::get_id();
+    std::atomic<bool> held{ false }, released{ false };
+};
+} // namespace
+
+// The parameter tree flushes the parameters into the live tree on its message-thread timer, under a lock of
+// its own that nothing outside it can take: a restore on a host thread must never change that tree itself.
+// If it does, the host thread is held in the middle of its change while the message thread's timer flushes:
+// both then walk the root's listener list at once, which ThreadSanitizer reports whatever the timing.
+TEST (HostThreadRestore, NeverChangesTheLiveTreeTheParameterTreeFlushesOnTheMessageThread)
+{
+    const auto block = namedStateWith (70.0f, 20.0f, 10.0f, 60.0f, "Host Song");
+    const juce::var tone ("tone"), drive ("drive");
+    TestProduct processor;
+    RootChangeHold hold (processor.valueTreeState.state);
+    std::atomic<bool> restored{ false };
+
+    std::thread host (
+        [&]
+        {
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+            restored.store (true, std::memory_order_relaxed);
+        });
+
+    while (! hold.held.load (std::memory_order_relaxed) && ! restored.load (std::memory_order_relaxed))
+        std::this_thread::yield();
+
+    // Held in the middle of a change of the live tree: the message thread's timer flushes meanwhile.
+    if (hold.held.load (std::memory_order_relaxed))
+        dispatchUntilFlushed (processor, tone);
+
+    hold.released.store (true, std::memory_order_relaxed);
+    host.join();
+    EXPECT_FALSE (hold.held.load()) << "the host's thread changed the live tree";
+
+    // Once the message thread has run, the live tree holds the restored state.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    dispatchUntilFlushed (processor, tone);
+    EXPECT_NEAR (realValue (processor.valueTreeState, "tone"), 20.0f, 1.0e-3f);
+    EXPECT_NEAR (liveTreeValue (processor, drive), 70.0, 1.0e-3);
+    EXPECT_EQ (processor.valueTreeState.state["presetName"].toString(), "Host Song");
+    EXPECT_FALSE (processor.valueTreeState.state.hasProperty ("stateVersion"));
+}
+
+// A host that restores on its loader thread while the plug-in's own message loop runs, then deletes the
+// instance: the parameter tree's listener list must come out of it whole.
+TEST (HostThreadRestore, AnInstanceRestoredOnAHostThreadWhileItsMessageLoopRunsIsDeletedCleanly)
+{
+    const juce::MemoryBlock blocks[] = { namedStateWith (10.0f, 20.0f, 30.0f, 40.0f, "First Song"),
+                                         namedStateWith (80.0f, 70.0f, 60.0f, 50.0f, "Second Song") };
+
+    for (int instance = 0; instance < 6; ++instance)
+    {
+        auto processor = std::make_unique<TestProduct>();
+        int restores = 0; // only the host thread counts it
+        HostThread restorer (
+            [&processor, &blocks, &restores]
+            {
+                const auto& block = blocks[restores++ % 2];
+                processor->setStateInformation (block.getData(), (int) block.getSize());
+            });
+
+        // The message thread only runs its loop, as JUCE's own does with no editor open, where the parameter
+        // tree's timer flushes the restored values into the live tree; here it flushes at every turn.
+        while (restorer.getRounds() < 3000)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            juce::ignoreUnused (processor->valueTreeState.copyState());
+        }
+
+        EXPECT_GE (restorer.finish(), 3000);
+        processor.reset();
+    }
+}
+
+namespace
+{
+/** Where a preset load and a host restore that met ended: the one or the other whole, or a mix. */
+enum class Outcome
+{
+    restored,
+    loaded,
+    mixed
+};
+
+Outcome outcomeOf (TestProduct& processor, TestProduct& host, TestProduct& preset)
+{
+    auto matches = [&processor] (TestProduct& other)
+    {
+        if (processor.presetManager.getCurrentPresetName() != other.presetManager.getCurrentPresetName())
+            return false;
+
+        for (auto* each : processor.getParameters())
+            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each))
+                if (std::abs (parameter->getValue()
+                              - other.valueTreeState.getParameter (parameter->getParameterID())->getValue())
+                    > 1.0e-4f)
+                    return false;
+
+        return true;
+    };
+
+    return matches (host) ? Outcome::restored : matches (preset) ? Outcome::loaded : Outcome::mixed;
+}
+
+int entryNamed (vorn::PresetManager& presets, const juce::String& name)
+{
+    for (size_t i = 0; i < presets.getEntries().size(); ++i)
+        if (presets.getEntries()[i].name == name)
+            return (int) i;
+
+    return -1;
+}
+} // namespace
+
+TEST (HostThreadRestore, WinsOverAPresetLoadWhereverItLands)
+{
+    // The setting before each run, the host's state, and the preset loaded meanwhile: each differs from the
+    // other two in every parameter the preset names.
+    TestProduct setupSource;
+    setupSource.presetManager.loadPreset (entryNamed (setupSource.presetManager, "Gentle Lift"));
+    const auto setup = saveState (setupSource);
+
+    TestProduct hostSource;
+    setRealValue (hostSource.valueTreeState, "input", -6.0f);
+    setRealValue (hostSource.valueTreeState, "drive", 12.0f);
+    setRealValue (hostSource.valueTreeState, "tone", 88.0f);
+    setRealValue (hostSource.valueTreeState, "noise", 44.0f);
+    setRealValue (hostSource.valueTreeState, "mode", 0.0f);
+    setRealValue (hostSource.valueTreeState, "mix", 21.0f);
+    hostSource.setStateProperty ("presetName", "Host Song");
+    const auto hostState = saveState (hostSource);
+
+    TestProduct presetSource;
+    const auto preset = entryNamed (presetSource.presetManager, "Night Drive");
+    ASSERT_GE (preset, 0);
+    presetSource.presetManager.loadPreset (preset);
+
+    TestProduct processor;
+    RestoreOnCue host (processor, hostState);
+
+    int runs = 0, mixed = 0, restored = 0, loaded = 0;
+
+    for (int run = 1; run <= 4000; ++run)
+    {
+        processor.setStateInformation (setup.getData(), (int) setup.getSize());
+        host.cue (run);
+
+        // The load starts at a different moment of the restore in each run, up to 300 us into it.
+        const auto start = Clock::now() + std::chrono::microseconds ((run * 37) % 300);
+
+        while (Clock::now() < start)
+        {
+        }
+
+        processor.presetManager.loadPreset (preset);
+
+        host.waitFor (run);
+
+        ++runs;
+
+        switch (outcomeOf (processor, hostSource, presetSource))
+        {
+        case Outcome::restored:
+            ++restored;
+            break;
+        case Outcome::loaded:
+            ++loaded;
+            break;
+        case Outcome::mixed:
+            ++mixed;
+            break;
+        }
+
+        if (run % 64 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    host.finish();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (mixed, 0) << "of " << runs << " runs (" << restored << " restored, " << loaded << " loaded)";
 }
