@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tape/processor/CatchUpPace.h"
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/SwitchableOversampler.h"
 
@@ -12,7 +11,7 @@ namespace tape
 {
 
 /** What a saturation path that starts again is brought up to date from: the chunk's wet and dry input,
-    the history of both before the chunk, the pace of a catch-up, and the buffer replays run through.
+    the history of both before the chunk, and the buffer replays run through.
 
     The engine owns all of it and hands the paths a feed for the chunk; the feed only refers to it.
     Nothing here allocates: safe on the audio thread.
@@ -25,7 +24,6 @@ struct PathFeed
     const juce::AudioBuffer<float>& dryBuffer;
     const HistoryRing& wetHistory;
     const HistoryRing& dryHistory;
-    const CatchUpPace& pace;
     juce::AudioBuffer<float>& scratchBuffer;
 
     /** Replays count stored samples, starting fromNewest samples behind the newest end of the ring, in

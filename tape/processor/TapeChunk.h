@@ -3,6 +3,9 @@
 namespace tape
 {
 
+/** The most samples the engine processes at once; every chunk buffer holds this many per channel. */
+constexpr int maxChunk = 64;
+
 /** What the engine's set-up decides once for a whole chunk, read by every stage after it. */
 struct TapeChunk
 {

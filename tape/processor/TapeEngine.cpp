@@ -59,10 +59,11 @@ void TapeEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
-    modern.prepare (sampleRate, maxChunk);
-    vintage.prepare (maxChunk);
+    modern.prepare (sampleRate);
+    vintage.prepare (sampleRate);
 
-    for (auto* buffer : { &wetBuffer, &dryBuffer, &dryTwinBuffer, &scratchBuffer })
+    for (auto* buffer :
+         { &wetBuffer, &dryBuffer, &dryTwinBuffer, &vintageWetBuffer, &vintageDryTwinBuffer, &scratchBuffer })
         shapeWorkBuffer (*buffer, maxChunk);
 
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
@@ -364,13 +365,15 @@ bool TapeEngine::holdsCrossfadeForModernCatchUp (int numSamples) noexcept
 /** A path that starts again is reset and brought up to date by replaying the recent input through it. */
 void TapeEngine::primeStartingPaths (const Chunk& chunk) noexcept
 {
+    const int n = chunk.numSamples;
+
     if (chunk.modernCatchesUp)
-        modern.catchUp (chunk, feed());
+        modern.catchUp (chunk, feed(), pace.modernExtra (n), true);
     else if (chunk.modernNeeded && ! modernActive)
         modern.start (chunk, feed());
 
     if (chunk.vintageCatchesUp)
-        vintage.catchUp (chunk, feed());
+        vintage.catchUp (chunk, feed(), pace.vintageExtra (n), ! pace.vintageTwinPrimedAtStart (n));
     else if (chunk.vintageNeeded && ! vintageActive)
         vintage.start (chunk, feed());
 
@@ -385,13 +388,17 @@ void TapeEngine::saturate (const Chunk& chunk) noexcept
 
     // The Vintage path takes its copy of the wet before the Modern one saturates it in place.
     if (chunk.vintageNeeded)
-        vintage.saturate (wetBuffer, chunk);
+    {
+        for (int c = 0; c < 2; ++c)
+            vintageWetBuffer.copyFrom (c, 0, wetBuffer, c, 0, n);
+        vintage.saturate (vintageWetBuffer, chunk);
+    }
 
     if (chunk.modernNeeded)
-        modern.processModern (wetBuffer, chunk.numChannels, n, chunk.asymmetryFactor, chunk.saturatorBlend);
+        modern.saturate (wetBuffer, chunk);
 
     if (chunk.vintageNeeded)
-        blendVintageInto (wetBuffer, vintage.getWet(), chunk.numChannels, n, chunk.modernNeeded);
+        blendVintageInto (wetBuffer, vintageWetBuffer, chunk.numChannels, n, chunk.modernNeeded);
 }
 
 /** The dry through the same oversampler filters as the wet, so that dry and wet keep one latency and
@@ -407,9 +414,9 @@ void TapeEngine::runDryTwins (const Chunk& chunk) noexcept
     if (! chunk.vintageNeeded)
         return;
 
-    vintage.runDryTwin (dryBuffer, n);
+    vintage.runDryTwin (dryBuffer, vintageDryTwinBuffer, n);
 
-    blendVintageInto (dryTwinBuffer, vintage.getDryTwin(), chunk.numChannels, n, chunk.modernNeeded);
+    blendVintageInto (dryTwinBuffer, vintageDryTwinBuffer, chunk.numChannels, n, chunk.modernNeeded);
 }
 
 //==============================================================================
@@ -451,7 +458,7 @@ void TapeEngine::blendVintageInto (juce::AudioBuffer<float>& modernResult,
 /** What a path that starts again in this chunk is brought up to date from. */
 PathFeed TapeEngine::feed() noexcept
 {
-    return { wetBuffer, dryBuffer, wetHistory, dryHistory, pace, scratchBuffer };
+    return { wetBuffer, dryBuffer, wetHistory, dryHistory, scratchBuffer };
 }
 
 } // namespace tape

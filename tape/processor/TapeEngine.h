@@ -109,6 +109,7 @@ private:
 
     // The Vintage oversampler with the hysteresis and its bias, its dry twin, and its catch-up.
     VintagePath vintage;
+    juce::AudioBuffer<float> vintageWetBuffer, vintageDryTwinBuffer;
     float vintageWeights[maxChunk]{};
     std::atomic<int> vintageMinimumQuality{ 3 };
 

@@ -33,11 +33,10 @@ struct FeedRig
         }
     }
 
-    PathFeed feed() { return { chunkBuffer, chunkBuffer, history, history, pace, scratch }; }
+    PathFeed feed() { return { chunkBuffer, chunkBuffer, history, history, scratch }; }
 
     HistoryRing history;
     juce::AudioBuffer<float> chunkBuffer{ 2, PathFeed::maxChunk }, scratch{ 2, PathFeed::maxChunk };
-    tape::CatchUpPace pace;
 };
 
 /** A replay of count samples from fromNewest behind the newest end, after samplesWritten were stored. */
