@@ -11,9 +11,8 @@ struct TapeChunk
 {
     int numSamples = 0, numChannels = 0;
     bool bumpMoving = false, hfMoving = false, emphasisOn = false;
-    bool modernNeeded = false, vintageNeeded = false;
-    // The crossfade waits while the starting path replays a share of its history.
-    bool vintageCatchesUp = false, modernCatchesUp = false;
+    // The crossfade waits while a starting path replays a share of its history.
+    bool crossfadeHeld = false;
     bool correctionOn = false, writePlain = false;
     float asymmetryFactor = 1.0f, saturatorBlend = 0.0f, vintageBias = 0.0f;
     float lastVintageWeight = 0.0f, correctionLimit = 2.0f, correctionTarget = 1.0f;

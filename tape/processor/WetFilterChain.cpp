@@ -55,7 +55,7 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
 
     // While a control does not ramp, every sample would get its target: one value for the run. While a
     // path catches up the makeup waits with the crossfade, so the playing path keeps its own level.
-    const bool makeupRests = chunk.vintageCatchesUp || chunk.modernCatchesUp || ! makeupGain.isSmoothing();
+    const bool makeupRests = chunk.crossfadeHeld || ! makeupGain.isSmoothing();
     const bool blendRests = ! hfBlend.isSmoothing();
     const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
     const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
