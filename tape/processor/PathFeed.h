@@ -2,6 +2,7 @@
 
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/SwitchableOversampler.h"
+#include "tape/processor/TapeChunk.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -18,8 +19,6 @@ namespace tape
 */
 struct PathFeed
 {
-    static constexpr int maxChunk = 64;
-
     const juce::AudioBuffer<float>& wetBuffer;
     const juce::AudioBuffer<float>& dryBuffer;
     const HistoryRing& wetHistory;

@@ -3,8 +3,6 @@
 #include "tape/processor/WorkBuffer.h"
 
 #include <cmath>
-#include <limits>
-#include <utility>
 
 namespace tape
 {
@@ -26,10 +24,8 @@ TapeSettings keepFiniteFields (const TapeSettings& incoming, const TapeSettings&
     return s;
 }
 
-// Ramp times of the smoothers, in seconds.
-constexpr double gainRampSeconds = 0.03;    // drive and makeup
-constexpr double toneRampSeconds = 0.06;    // head-bump centre, HF-loss cutoff and blend, emphasis corner
-constexpr double controlRampSeconds = 0.05; // every other continuous control
+// The drive follows Input over this long, in seconds.
+constexpr double inputRampSeconds = 0.03;
 
 // The fixed delay of the wobble and dry lines: room for the deepest wobble on either side.
 constexpr double baseDelaySeconds = 0.0025;
@@ -37,16 +33,10 @@ constexpr double baseDelaySeconds = 0.0025;
 constexpr int highestQuality = (int) Quality::x16;
 } // namespace
 
-// The stages hold buffers for the engine's chunk.
-static_assert (WetFilterChain::maxChunk == TapeEngine::maxChunk && WobbleMix::maxChunk == TapeEngine::maxChunk
-               && PathFeed::maxChunk == TapeEngine::maxChunk && tape::maxChunk == TapeEngine::maxChunk);
-
 //==============================================================================
 void TapeEngine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-
-    crossfade.prepare (sampleRate);
 
     for (auto* buffer : { &wetBuffer, &dryBuffer, &dryTwinBuffer })
         shapeWorkBuffer (*buffer, maxChunk);
@@ -54,23 +44,17 @@ void TapeEngine::prepare (double newSampleRate)
     const int delay = juce::roundToInt (sampleRate * baseDelaySeconds);
     baseDelay.store (delay, std::memory_order_relaxed);
 
-    wobbleMix.prepare (sampleRate, delay, controlRampSeconds);
-
-    wetFilters.prepare (sampleRate, gainRampSeconds, toneRampSeconds, controlRampSeconds);
-    prepareSmoothers();
-
+    inputGain.reset (sampleRate, inputRampSeconds);
+    emphasis.prepare (sampleRate);
+    crossfade.prepare (sampleRate);
+    wetFilters.prepare (sampleRate);
     autoGain.prepare (sampleRate);
+    wobbleMix.prepare (sampleRate, delay);
 
     quality = -1;
     setQuality ((int) Quality::off);
     setParameters (TapeSettings{}, true);
     reset();
-}
-
-void TapeEngine::prepareSmoothers() noexcept
-{
-    inputGain.reset (sampleRate, gainRampSeconds);
-    emphasis.prepare (sampleRate, toneRampSeconds, controlRampSeconds);
 }
 
 void TapeEngine::reset() noexcept
@@ -104,47 +88,17 @@ int TapeEngine::getLatencySamples() const noexcept
 }
 
 //==============================================================================
+/** Each stage takes the targets it reads, at once or as the start of its own ramps. */
 void TapeEngine::setParameters (const TapeSettings& incoming, bool immediate) noexcept
 {
     settings = keepFiniteFields (incoming, settings);
     const auto targets = mapTapeSettings (settings, sampleRate);
-    applyTargets (targets, makeupCalibration.makeupGainFor (targets), immediate);
-}
 
-void TapeEngine::applyTargets (const TapeTargets& t, float makeup, bool immediate) noexcept
-{
-    auto& wet = wetFilters.controls;
-    auto& mix = wobbleMix.controls;
-    const std::pair<Multiplicative*, float> multiplicative[] = {
-        { &inputGain, t.inputGain },       { &wet.makeupGain, makeup },
-        { &mix.outputGain, t.outputGain }, { &wet.bumpFrequency, t.bumpFrequency },
-        { &wet.hfCutoff, t.hfCutoff },     { &emphasis.controls.emphasisCorner, t.emphasisCorner },
-    };
-    const std::pair<Linear*, float> linear[] = {
-        { &mix.mixAmount, t.mix },
-        { &mix.dryWobbleDepth, t.dryWobbleDepth },
-        { &emphasis.controls.emphasisAmount, t.emphasisAmount },
-        { &wet.bumpGainDb, t.bumpGainDb },
-        { &wet.hfBlend, t.hfBlend },
-        { &mix.wowDepth, t.wow },
-        { &mix.flutterDepth, t.flutter },
-        { &mix.driftDepth, t.drift },
-        { &mix.rateFactor, t.rateFactor },
-        { &mix.spreadSquared, t.spreadSquared },
-        { &mix.hissLevel, t.hissLevel },
-    };
-
-    for (const auto& [smoother, value] : multiplicative)
-        setSmoothed (*smoother, value, immediate);
-    for (const auto& [smoother, value] : linear)
-        setSmoothed (*smoother, value, immediate);
-    crossfade.setTargets (t, immediate);
-
-    // The plain-dry blend is the block processing's own ramp; only a fresh start sets it here.
-    if (immediate)
-    {
-        wobbleMix.startPlainDryAt (t.mix);
-    }
+    setSmoothed (inputGain, targets.inputGain, immediate);
+    emphasis.setTargets (targets, immediate);
+    crossfade.setTargets (targets, immediate);
+    wetFilters.setTargets (targets, makeupCalibration.makeupGainFor (targets), immediate);
+    wobbleMix.setTargets (targets, immediate);
 }
 
 //==============================================================================
@@ -158,32 +112,23 @@ void TapeEngine::processBlock (juce::AudioBuffer<float>& buffer, int numChannels
     Chunk chunk;
     chunk.numSamples = juce::jlimit (0, maxChunk, numSamples);
     chunk.numChannels = juce::jlimit (1, 2, numChannels);
+    const int n = chunk.numSamples, channels = chunk.numChannels;
 
-    if (chunk.numSamples == 0)
+    if (n == 0)
         return;
 
-    setUpFilters (chunk);
+    wetFilters.planChunk();
     applyInputGain (buffer, startSample, chunk);
-    chunk.emphasisOn = emphasis.processPre (wetBuffer, chunk.numChannels, chunk.numSamples);
+    emphasis.processPre (wetBuffer, channels, n);
     crossfade.beginChunk (chunk, wetBuffer, dryBuffer);
     crossfade.saturate (wetBuffer, chunk);
-
-    if (chunk.emphasisOn)
-        emphasis.processDe (wetBuffer, chunk.numChannels, chunk.numSamples);
-
+    emphasis.processDe (wetBuffer, channels, n);
     crossfade.runDryTwins (dryBuffer, dryTwinBuffer, chunk);
-    autoGain.planChunk (chunk, settings.autoGain, emphasis.controls.emphasisAmount.getCurrentValue());
-    wobbleMix.planPlainDry (chunk, crossfade.isMoving(), getLatencySamples());
+    autoGain.planChunk (chunk, settings.autoGain, emphasis.getAmount());
+    wobbleMix.planPlainDry (crossfade.isMoving(), getLatencySamples());
     processSamples (buffer, startSample, chunk);
 
     wobbleDelayMs.store ((float) (wobbleMix.getLastWobbleOffset() / sampleRate * 1000.0), std::memory_order_relaxed);
-}
-
-/** The filter designs at rest. */
-void TapeEngine::setUpFilters (Chunk& chunk) noexcept
-{
-    wetFilters.planChunk (chunk);
-    chunk.baseDelay = (float) getBaseDelay();
 }
 
 /** The raw input into the dry buffer, the driven input into the wet one. The oversamplers always run
@@ -235,7 +180,7 @@ void TapeEngine::processSamples (juce::AudioBuffer<float>& buffer, int startSamp
         [&] (int begin, int end, AutoGainDetector& detector, float applied, float glideCoef)
         { return wetFilters.filter (begin, end, wetBuffer, dryBuffer, detector, applied, glideCoef, chunk); });
 
-    wobbleMix.process (buffer, startSample, wetFilters.filtered(), dryTwinBuffer, dryBuffer, getBaseDelay(), chunk);
+    wobbleMix.process (buffer, startSample, wetFilters.filtered(), dryTwinBuffer, dryBuffer, chunk);
 }
 
 } // namespace tape

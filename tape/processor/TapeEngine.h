@@ -25,8 +25,6 @@ namespace tape
 class TapeEngine
 {
 public:
-    static constexpr int maxChunk = 64;
-
     void prepare (double newSampleRate);
     void reset() noexcept;
     void setQuality (int index) noexcept;
@@ -56,18 +54,11 @@ private:
 
     using Chunk = TapeChunk;
 
-    void prepareSmoothers() noexcept;
-    void applyTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept;
-
     //==============================================================================
     // The chunk's stages, in the order of the signal.
-    void setUpFilters (Chunk& chunk) noexcept;
     void applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
     // The wet filters in runs between automatic gain updates, then the wobble, hiss, dry and mix.
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
-
-    using Linear = LinearSmoother;
-    using Multiplicative = MultiplicativeSmoother;
 
     double sampleRate = 48000.0;
     TapeSettings settings;
@@ -75,7 +66,7 @@ private:
     std::atomic<int> baseDelay{ 120 };
 
     juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
-    Multiplicative inputGain;
+    MultiplicativeSmoother inputGain;
 
     // The emphasis before the saturation and the de-emphasis after it, with their ramps.
     EmphasisPair emphasis;

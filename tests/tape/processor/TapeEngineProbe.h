@@ -14,14 +14,10 @@ struct TapeEngineProbe
     float inputGain() const { return engine.inputGain.getTargetValue(); }
     bool anyRamp() const
     {
-        const auto& wet = engine.wetFilters.controls;
-        const auto& mix = engine.wobbleMix.controls;
-        return engine.inputGain.isSmoothing() || wet.makeupGain.isSmoothing() || mix.outputGain.isSmoothing()
-               || wet.bumpFrequency.isSmoothing() || wet.hfCutoff.isSmoothing()
-               || engine.emphasis.controls.emphasisCorner.isSmoothing() || wet.hfBlend.isSmoothing()
-               || engine.crossfade.saturatorBlend.isSmoothing() || engine.crossfade.asymmetryAmount.isSmoothing()
-               || mix.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing() || mix.hissLevel.isSmoothing()
-               || engine.crossfade.weight.isSmoothing() || mix.dryWobbleDepth.isSmoothing();
+        const auto& crossfade = engine.crossfade;
+        return engine.inputGain.isSmoothing() || engine.emphasis.isRamping() || crossfade.weight.isSmoothing()
+               || crossfade.saturatorBlend.isSmoothing() || crossfade.asymmetryAmount.isSmoothing()
+               || engine.wetFilters.isRamping() || engine.wobbleMix.isRamping();
     }
     bool modernActive() const { return engine.crossfade.modernActive; }
     bool vintageActive() const { return engine.crossfade.vintageActive; }
