@@ -71,14 +71,10 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
                               const juce::AudioBuffer<float>& dryBuffer, AutoGainDetector& detector, float applied,
                               float glideCoef, const TapeChunk& chunk) noexcept
 {
-    // While a control does not ramp, every sample would get its target: one value for the run. While a
-    // path catches up the makeup waits with the crossfade, so the playing path keeps its own level.
-    const bool makeupRests = chunk.crossfadeHeld || ! makeupGain.isSmoothing();
+    // While the blend does not ramp, every sample would get its target: one value for the run.
+    fillMakeupValues (begin, end, chunk);
     const bool blendRests = ! hfBlend.isSmoothing();
-    const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
     const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
-    for (int i = begin; i < end; ++i)
-        makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
 
     const float* const wetLeft = wetBuffer.getReadPointer (0);
     const float* const wetRight = wetBuffer.getReadPointer (1);
@@ -106,19 +102,7 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
         detectorPair.detect (FloatPair::load (dryLeft, dryRight, i), y * makeup, chunk.numChannels);
         y = bump.processSample (y);
 
-        // The blend runs in double precision beside the filter's double states.
-        const auto hf = lowpass.processSample (y);
-        if (blend < 1.0f)
-        {
-            const auto b = DoublePair::widen (y);
-            y = (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) blend)).narrow();
-        }
-        else
-        {
-            y = hf;
-        }
-
-        y = y * makeup;
+        y = blendHfLoss (y, lowpass.processSample (y), blend) * makeup;
         if (chunk.correctionOn)
             y = y * FloatPair::both (gain);
         y.storeInterleaved (filteredWet + 2 * i);
@@ -129,6 +113,17 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
     headBumpFilter.setPair (bump);
     hfLossFilter.setPair (lowpass);
     return gain;
+}
+
+/** The makeup gain of samples begin..end-1. While it does not ramp, every sample would get its target:
+    one value for the run. While a path catches up the makeup waits with the crossfade, so the playing
+    path keeps its own level. */
+void WetFilterChain::fillMakeupValues (int begin, int end, const TapeChunk& chunk) noexcept
+{
+    const bool makeupRests = chunk.crossfadeHeld || ! makeupGain.isSmoothing();
+    const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
+    for (int i = begin; i < end; ++i)
+        makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
 }
 
 // Called per sample, these are forced inline: a call each would cost more than some of them do.
@@ -153,6 +148,17 @@ forcedinline void WetFilterChain::glideHfLoss (HfLossFilter::Pair& lowpass, int 
         designHfLoss (cutoff);
         lowpass.setCoefficients (hfLossFilter.getCoefficients());
     }
+}
+
+/** The HF loss blended in by its share; the blend runs in double precision beside the filter's double
+    states. */
+forcedinline FloatPair WetFilterChain::blendHfLoss (FloatPair y, FloatPair hf, float blend) noexcept
+{
+    if (! (blend < 1.0f))
+        return hf;
+
+    const auto b = DoublePair::widen (y);
+    return (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) blend)).narrow();
 }
 
 /** One step of the running correction's glide towards the chunk's target. */

@@ -45,8 +45,10 @@ public:
     float* filtered() noexcept { return filteredWet; }
 
 private:
+    void fillMakeupValues (int begin, int end, const TapeChunk& chunk) noexcept;
     void glideHeadBump (Svf::Pair& bump, int i) noexcept;
     void glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept;
+    static FloatPair blendHfLoss (FloatPair y, FloatPair hf, float blend) noexcept;
     static float nextCorrection (float current, float glideCoef, const TapeChunk& chunk) noexcept;
 
     void designHeadBump (float gainDb, float frequencyHz) noexcept;

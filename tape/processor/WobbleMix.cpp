@@ -105,20 +105,7 @@ void WobbleMix::process (juce::AudioBuffer<float>& buffer, int startSample, floa
     const bool controlsRest = ! isRamping();
     const SampleControls resting = controlsRest ? nextSampleControls() : SampleControls{};
 
-    // A transport that runs true for the whole chunk only turns the wobble's oscillators; every read is
-    // then at the whole base delay.
-    MixReads reads;
-    reads.still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
-    reads.wholeDelay = baseDelay;
-    if (reads.still)
-        wobble.advance (chunk.numSamples, resting.rateFactor);
-
-    reads.wet = filteredWet;
-    reads.twinLeft = dryTwinBuffer.getReadPointer (0);
-    reads.twinRight = dryTwinBuffer.getReadPointer (1);
-    reads.dryLeft = dryBuffer.getReadPointer (0);
-    reads.dryRight = dryBuffer.getReadPointer (1);
-    reads.stretches = reads.still && delayWholeStretches (chunk.numSamples, reads);
+    const auto reads = planReads (filteredWet, dryTwinBuffer, dryBuffer, controlsRest, resting, chunk.numSamples);
 
     float* const left = buffer.getWritePointer (0, startSample);
     float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
@@ -154,6 +141,27 @@ void WobbleMix::process (juce::AudioBuffer<float>& buffer, int startSample, floa
 
         lastWobbleOffset = offsets[0];
     }
+}
+
+/** How the lines are read over the chunk. A transport that runs true for the whole chunk only turns the
+    wobble's oscillators; every read is then at the whole base delay. */
+WobbleMix::MixReads WobbleMix::planReads (float* filteredWet, const juce::AudioBuffer<float>& dryTwinBuffer,
+                                          const juce::AudioBuffer<float>& dryBuffer, bool controlsRest,
+                                          const SampleControls& resting, int numSamples) noexcept
+{
+    MixReads reads;
+    reads.still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
+    reads.wholeDelay = baseDelay;
+    if (reads.still)
+        wobble.advance (numSamples, resting.rateFactor);
+
+    reads.wet = filteredWet;
+    reads.twinLeft = dryTwinBuffer.getReadPointer (0);
+    reads.twinRight = dryTwinBuffer.getReadPointer (1);
+    reads.dryLeft = dryBuffer.getReadPointer (0);
+    reads.dryRight = dryBuffer.getReadPointer (1);
+    reads.stretches = reads.still && delayWholeStretches (numSamples, reads);
+    return reads;
 }
 
 /** What the loop in process comes to while the lines pass whole stretches and neither hiss nor the

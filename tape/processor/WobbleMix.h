@@ -65,6 +65,9 @@ private:
         bool still = false, stretches = false;
     };
 
+    MixReads planReads (float* filteredWet, const juce::AudioBuffer<float>& dryTwinBuffer,
+                        const juce::AudioBuffer<float>& dryBuffer, bool controlsRest, const SampleControls& resting,
+                        int numSamples) noexcept;
     bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
     void mixDelayedStretches (float* left, float* right, int numSamples, const MixReads& reads,
                               const SampleControls& controls) noexcept;
