@@ -40,8 +40,8 @@ public:
 
     /** Latency of the wet path of a mode at its current factor, in host samples. */
     int getLatencySamples (TapeMode mode) const noexcept;
-    int getModernLatency (int k) const noexcept { return modern.getLatencySamples (k); }
-    int getVintageLatency (int k) const noexcept { return vintage.getLatencySamples (k); }
+    int getModernLatency (int factorIndex) const noexcept { return modern.getLatencySamples (factorIndex); }
+    int getVintageLatency (int factorIndex) const noexcept { return vintage.getLatencySamples (factorIndex); }
 
     std::uint64_t getHysteresisSubSteps() const noexcept { return vintage.getHysteresisSubSteps(); }
     std::uint64_t getHysteresisSteps() const noexcept { return vintage.getHysteresisSteps(); }

@@ -36,9 +36,9 @@ struct PathFeed
 
         while (remaining > 0)
         {
-            const int k = juce::jmin (remaining, maxChunk);
+            const int piece = juce::jmin (remaining, maxChunk);
 
-            for (int i = 0; i < k; ++i)
+            for (int i = 0; i < piece; ++i)
             {
                 for (int c = 0; c < numChannels; ++c)
                     scratchBuffer.setSample (c, i, ring.samples[c][index]);
@@ -46,8 +46,8 @@ struct PathFeed
                 index = (index + 1) & (HistoryRing::length - 1);
             }
 
-            path (scratchBuffer, k);
-            remaining -= k;
+            path (scratchBuffer, piece);
+            remaining -= piece;
         }
 
         replayed += (std::uint64_t) juce::jmax (0, count);
@@ -57,7 +57,7 @@ struct PathFeed
     void replayDryTwin (SwitchableOversampler& twin, int fromNewest, int count, std::uint64_t& replayed) const noexcept
     {
         replay (dryHistory, 2, fromNewest, count, replayed,
-                [&] (juce::AudioBuffer<float>& b, int k) { twin.processUpDown (b, 2, k); });
+                [&] (juce::AudioBuffer<float>& buffer, int numSamples) { twin.processUpDown (buffer, 2, numSamples); });
     }
 };
 

@@ -75,7 +75,8 @@ void SaturationPath::replayShare (const TapeChunk& chunk, int share, int fromChu
     const int fromNewest = catchUpState.backlog;
 
     feed.replay (feed.wetHistory, 2, fromNewest, fromHistory, replayed,
-                 [&] (juce::AudioBuffer<float>& b, int k) { process (b, 2, k, chunk, true); });
+                 [&] (juce::AudioBuffer<float>& piece, int numSamples)
+                 { process (piece, 2, numSamples, chunk, true); });
     if (catchUpState.twinInStep)
         feed.replayDryTwin (dryOversampler, fromNewest, fromHistory, replayedTwin);
 

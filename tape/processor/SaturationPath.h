@@ -31,8 +31,8 @@ public:
 
     int getFactorIndex() const noexcept { return oversampler.getFactorIndex(); }
 
-    /** Latency of the path at factor index k, in host samples (any thread). */
-    int getLatencySamples (int k) const noexcept { return oversampler.getLatencySamples (k); }
+    /** Latency of the path at a factor index, in host samples (any thread). */
+    int getLatencySamples (int factorIndex) const noexcept { return oversampler.getLatencySamples (factorIndex); }
 
     /** The stored samples the path has still to replay before it is level with the input: its backlog
         while it catches up, else the whole history of historyFill samples. */

@@ -39,9 +39,9 @@ public:
     int getVintageMinimumQuality() const noexcept { return crossfade.getVintageMinimumQuality(); }
     float getWobbleDelayMs() const noexcept { return wobbleDelayMs.load (std::memory_order_relaxed); }
 
-    /** Latency of the Modern or Vintage wet path at factor index k, in host samples (any thread). */
-    int getModernLatency (int k) const noexcept { return crossfade.getModernLatency (k); }
-    int getVintageLatency (int k) const noexcept { return crossfade.getVintageLatency (k); }
+    /** Latency of the Modern or Vintage wet path at a factor index, in host samples (any thread). */
+    int getModernLatency (int factorIndex) const noexcept { return crossfade.getModernLatency (factorIndex); }
+    int getVintageLatency (int factorIndex) const noexcept { return crossfade.getVintageLatency (factorIndex); }
 
     /** Integration sub-steps the Vintage hysteresis has taken, and field updates it was given, over both
         channels since construction (priming replays included). Audio thread only: read between blocks. */
