@@ -14,8 +14,8 @@ namespace tape
 /** What a saturation path that starts again is brought up to date from: the chunk's wet and dry input,
     the history of both before the chunk, and the buffer replays run through.
 
-    The engine owns all of it and hands the paths a feed for the chunk; the feed only refers to it.
-    Nothing here allocates: safe on the audio thread.
+    The engine and the Mode crossfade own all of it, and the crossfade hands the paths a feed for the
+    chunk; the feed only refers to it. Nothing here allocates: safe on the audio thread.
 */
 struct PathFeed
 {
