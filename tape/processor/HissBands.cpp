@@ -102,28 +102,4 @@ void HissBands::update (bool first) noexcept
     }
 }
 
-float HissBands::process (int channel, float white) noexcept
-{
-    const float pinkNoise = nextPink (channel, white);
-    const float low = pinkLowpass.processSample (channel, pinkNoise);
-    float banded = 0.0f;
-
-    for (int i = 0; i < numBands; ++i)
-    {
-        gain[channel][i] += step[channel][i];
-        banded += gain[channel][i] * bands[channel][i].processSample (0, pinkNoise);
-    }
-
-    return banded + (pinkNoise - low) * 0.45f;
-}
-
-float HissBands::nextPink (int channel, float white) noexcept
-{
-    auto& state = pink[channel];
-    state[0] = pinkPoles[0] * state[0] + 0.099046f * white;
-    state[1] = pinkPoles[1] * state[1] + 0.2965164f * white;
-    state[2] = pinkPoles[2] * state[2] + 1.0526913f * white;
-    return (state[0] + state[1] + state[2] + 0.1848f * white) * 0.22f;
-}
-
 } // namespace tape

@@ -29,13 +29,33 @@ public:
     /** Drifts and band designs; the first update after reset applies the gains without a ramp. */
     void update (bool first) noexcept;
 
-    /** The shaped noise of one channel for its unit-variance white sample. */
-    float process (int channel, float white) noexcept;
+    /** The shaped noise of one channel for its unit-variance white sample. Called per sample: inline. */
+    float process (int channel, float white) noexcept
+    {
+        const float pinkNoise = nextPink (channel, white);
+        const float low = pinkLowpass.processSample (channel, pinkNoise);
+        float banded = 0.0f;
+
+        for (int i = 0; i < numBands; ++i)
+        {
+            gain[channel][i] += step[channel][i];
+            banded += gain[channel][i] * bands[channel][i].processSample (0, pinkNoise);
+        }
+
+        return banded + (pinkNoise - low) * 0.45f;
+    }
 
 private:
     friend struct HissGeneratorProbe; // tests read the band designs and gain steps through it
 
-    float nextPink (int channel, float white) noexcept;
+    float nextPink (int channel, float white) noexcept
+    {
+        auto& state = pink[channel];
+        state[0] = pinkPoles[0] * state[0] + 0.099046f * white;
+        state[1] = pinkPoles[1] * state[1] + 0.2965164f * white;
+        state[2] = pinkPoles[2] * state[2] + 1.0526913f * white;
+        return (state[0] + state[1] + state[2] + 0.1848f * white) * 0.22f;
+    }
 
     double sampleRate = 48000.0;
 

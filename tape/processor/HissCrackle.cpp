@@ -48,12 +48,4 @@ void HissCrackle::maybeStart (int channel, std::uint32_t& seed) noexcept
     depth[channel] = 0.25f + 0.45f * nextProbability (seed);
 }
 
-float HissCrackle::next (int channel, float white) noexcept
-{
-    const float window = 0.5f - 0.5f * std::cos (hiss::twoPi * (float) countdown[channel] / (float) length[channel]);
-    const float crackle = window * depth[channel] * (white - lowpass.processSample (channel, white));
-    --countdown[channel];
-    return crackle;
-}
-
 } // namespace tape

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "tape/processor/HissVoicing.h"
 #include "tape/processor/OnePoleLowpass.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace tape
@@ -24,7 +26,14 @@ public:
     bool isRunning (int channel) const noexcept { return countdown[channel] > 0; }
 
     /** The running crackle's next sample on the channel, from its white sample. */
-    float next (int channel, float white) noexcept;
+    float next (int channel, float white) noexcept
+    {
+        const float window =
+            0.5f - 0.5f * std::cos (hiss::twoPi * (float) countdown[channel] / (float) length[channel]);
+        const float crackle = window * depth[channel] * (white - lowpass.processSample (channel, white));
+        --countdown[channel];
+        return crackle;
+    }
 
 private:
     friend struct HissGeneratorProbe; // tests read the crackles through it

@@ -115,17 +115,4 @@ void HissLevel::rampTo (const float* targets, bool first) noexcept
     }
 }
 
-float HissLevel::followProgramme (int channel, float programme) noexcept
-{
-    // A programme sample that is not finite is taken as silence, so the envelope never latches.
-    constexpr float largestMagnitude = 3.0e38f;
-    float magnitude = std::abs (programme);
-    if (! (magnitude <= largestMagnitude))
-        magnitude = 0.0f;
-
-    auto& follower = envelope[channel];
-    follower += (magnitude - follower) * (magnitude > follower ? attack : release);
-    return 1.0f + std::min (follower, 1.0f);
-}
-
 } // namespace tape

@@ -3,6 +3,8 @@
 #include "tape/processor/RandomDrift.h"
 #include "tape/processor/Svf.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace tape
@@ -45,8 +47,19 @@ public:
     /** A channel's level at the next sample. */
     float next (int channel) noexcept { return current[channel] += step[channel]; }
 
-    /** 1 plus the programme's envelope (at most 1) for the channel's programme sample. */
-    float followProgramme (int channel, float programme) noexcept;
+    /** 1 plus the programme's envelope (at most 1) for the channel's programme sample. A programme
+        sample that is not finite is taken as silence, so the envelope never latches. */
+    float followProgramme (int channel, float programme) noexcept
+    {
+        constexpr float largestMagnitude = 3.0e38f;
+        float magnitude = std::abs (programme);
+        if (! (magnitude <= largestMagnitude))
+            magnitude = 0.0f;
+
+        auto& follower = envelope[channel];
+        follower += (magnitude - follower) * (magnitude > follower ? attack : release);
+        return 1.0f + std::min (follower, 1.0f);
+    }
 
 private:
     friend struct HissGeneratorProbe; // tests read the levels and dropouts through it
