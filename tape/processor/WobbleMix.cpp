@@ -24,6 +24,7 @@ constexpr float plainDryMixThreshold = 0.1f;
 void WobbleMix::prepare (double sampleRate, int newBaseDelay)
 {
     baseDelay = newBaseDelay;
+    baseDelayFloat = (float) baseDelay;
 
     // The wobble and the dry that follows it reach up to a base delay either side of the base delay.
     const std::pair<DelayLine*, int> lines[] = {
@@ -204,7 +205,7 @@ forcedinline FloatPair WobbleMix::nextWobbledWet (int i, const MixReads& reads, 
 
     wobbleLines.write (wobbled);
     return reads.still ? wobbleLines.readWhole (reads.wholeDelay)
-                       : wobbleLines.read ((float) baseDelay + offsets[0], (float) baseDelay + offsets[1]);
+                       : wobbleLines.read (baseDelayFloat + offsets[0], baseDelayFloat + offsets[1]);
 }
 
 /** Sample i of the dry twin through the dry lines, following the share of the wobble it is given. */
@@ -216,8 +217,8 @@ forcedinline FloatPair WobbleMix::nextFollowingDry (int i, const MixReads& reads
 
     dryLines.write (FloatPair::load (reads.twinLeft, reads.twinRight, i));
     return reads.still ? dryLines.readWhole (reads.wholeDelay)
-                       : dryLines.read ((float) baseDelay + sample.dryWobbleDepth * offsets[0],
-                                        (float) baseDelay + sample.dryWobbleDepth * offsets[1]);
+                       : dryLines.read (baseDelayFloat + sample.dryWobbleDepth * offsets[0],
+                                        baseDelayFloat + sample.dryWobbleDepth * offsets[1]);
 }
 
 /** Keeps the plain dry lines written while the chunk asks for it, and blends the plain dry into the

@@ -84,7 +84,10 @@ private:
         spreadSquared;
     MultiplicativeSmoother outputGain;
 
-    int baseDelay = 0; // samples: where the wobble and the dry that follows it are read around
+    // Where the wobble and the dry that follows it are read around, in samples: whole, and as the float
+    // the per-sample reads add their offsets to.
+    int baseDelay = 0;
+    float baseDelayFloat = 0.0f;
     DelayLine wobbleLines, dryLines, plainDryLines; // both channels in each
     HissGenerator hiss;
     Wobble wobble;
