@@ -579,7 +579,7 @@ std::pair<double, double> waitsMs (const SwitchConfig& config)
     pace.prepare (config.sampleRate, config.quality,
                   std::max (config.quality, vintageMinimumIndex (config.sampleRate)));
 
-    const int chunk = std::min (config.hostBlock, tape::TapeEngine::maxChunk);
+    const int chunk = std::min (config.hostBlock, tape::maxChunk);
     return { 1000.0 * pace.vintageWaitSamples (chunk) / config.sampleRate,
              1000.0 * pace.modernWaitSamples (chunk) / config.sampleRate };
 }

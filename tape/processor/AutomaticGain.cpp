@@ -30,14 +30,13 @@ void AutomaticGain::reset() noexcept
 
 /** The running correction may reach +12 dB only while the Vintage model or emphasis is engaged, +6 dB
     otherwise. With Auto Gain off a correction still in effect glides back to unity, then stops. */
-void AutomaticGain::planChunk (TapeChunk& chunk, bool autoGainOn, float emphasisAmount) const noexcept
+void AutomaticGain::planChunk (TapeChunk& chunk, bool autoGainOn, float emphasisAmount) noexcept
 {
-    chunk.correctionLimit =
-        correctionLimitBase + correctionLimitBase * juce::jmax (chunk.lastVintageWeight, emphasisAmount);
+    correctionLimit = correctionLimitBase + correctionLimitBase * juce::jmax (chunk.lastVintageWeight, emphasisAmount);
 
     if (autoGainOn)
     {
-        chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
+        chunk.correctionTarget = juce::jmin (correctionLimit, correction);
         chunk.correctionOn = true;
     }
     else

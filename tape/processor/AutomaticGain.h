@@ -20,7 +20,7 @@ public:
     void reset() noexcept;
 
     /** The chunk's correction limit and target, and whether the correction is applied in it. */
-    void planChunk (TapeChunk& chunk, bool autoGainOn, float emphasisAmount) const noexcept;
+    void planChunk (TapeChunk& chunk, bool autoGainOn, float emphasisAmount) noexcept;
 
     /** Runs filterRun (begin, end, detector, applied, glideCoef), which returns where the glide ends,
         over the chunk in runs that end where an update falls, updating between them. */
@@ -41,7 +41,7 @@ public:
                 updateAutoGain (AutoGainDetector::updateInterval);
 
                 if (autoGainOn)
-                    chunk.correctionTarget = juce::jmin (chunk.correctionLimit, correction);
+                    chunk.correctionTarget = juce::jmin (correctionLimit, correction);
             }
         }
     }
@@ -54,6 +54,7 @@ private:
 
     AutoGainDetector detector;
     float correction = 1.0f, applied = 1.0f, glideCoef = 0.0f;
+    float correctionLimit = 2.0f; // the chunk's ceiling of the applied correction
     int samplesSinceUpdate = 0;
 };
 

@@ -3,23 +3,34 @@
 namespace tape
 {
 
-void EmphasisPair::prepare (double newSampleRate, double toneRampSeconds, double controlRampSeconds) noexcept
+namespace
+{
+constexpr double cornerRampSeconds = 0.06; // follows the speed as the other tone controls do
+constexpr double amountRampSeconds = 0.05;
+} // namespace
+
+void EmphasisPair::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    controls.emphasisCorner.reset (sampleRate, toneRampSeconds);
-    controls.emphasisAmount.reset (sampleRate, controlRampSeconds);
+    corner.reset (sampleRate, cornerRampSeconds);
+    amount.reset (sampleRate, amountRampSeconds);
 }
 
 void EmphasisPair::reset() noexcept
 {
     clearEmphasisState();
-    emphasisWasActive = false;
+    active = false;
 }
 
-bool EmphasisPair::processPre (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+void EmphasisPair::setTargets (const TapeTargets& targets, bool immediate) noexcept
 {
-    auto& emphasisAmount = controls.emphasisAmount;
-    const bool emphasisOn = emphasisAmount.isSmoothing() || emphasisAmount.getTargetValue() > 0.0f;
+    setSmoothed (amount, targets.emphasisAmount, immediate);
+    setSmoothed (corner, targets.emphasisCorner, immediate);
+}
+
+void EmphasisPair::processPre (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+{
+    const bool emphasisOn = amount.isSmoothing() || amount.getTargetValue() > 0.0f;
 
     if (emphasisOn)
     {
@@ -29,42 +40,38 @@ bool EmphasisPair::processPre (juce::AudioBuffer<float>& buffer, int numChannels
     else
     {
         // The corner keeps following the speed, so that turning Emphasis on starts at the right one.
-        controls.emphasisCorner.skip (numSamples);
+        corner.skip (numSamples);
 
-        if (emphasisWasActive)
+        if (active)
             clearEmphasisState();
     }
 
-    emphasisWasActive = emphasisOn;
-    return emphasisOn;
+    active = emphasisOn;
 }
 
 void EmphasisPair::processDe (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
 {
-    emphasisFilter.processDe (buffer, numChannels, numSamples);
+    if (active)
+        emphasisFilter.processDe (buffer, numChannels, numSamples);
 }
 
 void EmphasisPair::updateEmphasisCoefficients (int numSamples) noexcept
 {
-    auto& emphasisAmount = controls.emphasisAmount;
-    auto& emphasisCorner = controls.emphasisCorner;
-
     // At rest one design serves the whole chunk; while either glides every sample gets its own.
-    if (! emphasisAmount.isSmoothing() && ! emphasisCorner.isSmoothing())
+    if (! amount.isSmoothing() && ! corner.isSmoothing())
     {
-        emphasisAmount.skip (numSamples);
-        emphasisCorner.skip (numSamples);
+        amount.skip (numSamples);
+        corner.skip (numSamples);
         emphasisFilter.fillRecords (
-            computeEmphasisShelf (emphasisAmount.getCurrentValue(), emphasisCorner.getCurrentValue(), sampleRate),
-            numSamples);
+            computeEmphasisShelf (amount.getCurrentValue(), corner.getCurrentValue(), sampleRate), numSamples);
         return;
     }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float amount = emphasisAmount.getNextValue();
-        const float corner = emphasisCorner.getNextValue();
-        emphasisFilter.setRecord (i, computeEmphasisShelf (amount, corner, sampleRate));
+        const float amountNow = amount.getNextValue();
+        const float cornerHz = corner.getNextValue();
+        emphasisFilter.setRecord (i, computeEmphasisShelf (amountNow, cornerHz, sampleRate));
     }
 }
 

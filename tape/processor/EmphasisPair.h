@@ -2,6 +2,7 @@
 
 #include "tape/processor/Emphasis.h"
 #include "tape/processor/Smoothers.h"
+#include "tape/processor/TapeTargets.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -17,21 +18,20 @@ namespace tape
 class EmphasisPair
 {
 public:
-    /** The ramps of the emphasis controls; the engine sets their targets. */
-    struct Controls
-    {
-        LinearSmoother emphasisAmount;
-        MultiplicativeSmoother emphasisCorner;
-    };
-    Controls controls;
-
-    void prepare (double newSampleRate, double toneRampSeconds, double controlRampSeconds) noexcept;
+    void prepare (double newSampleRate) noexcept;
     void reset() noexcept;
 
-    /** Pre-emphasis over the chunk when the pair runs in it; returns whether it does. */
-    bool processPre (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    /** The emphasis amount and corner: at once, or ramping. */
+    void setTargets (const TapeTargets& targets, bool immediate) noexcept;
+    bool isRamping() const noexcept { return amount.isSmoothing() || corner.isSmoothing(); }
 
-    /** De-emphasis over the chunk with the same coefficient sets; only for a chunk the pair runs in. */
+    /** The amount the pair runs at, 0..1. */
+    float getAmount() const noexcept { return amount.getCurrentValue(); }
+
+    /** Pre-emphasis over the chunk when the pair runs in it. */
+    void processPre (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** De-emphasis over the chunk with the same coefficient sets, when the pair ran the pre-emphasis. */
     void processDe (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
 private:
@@ -39,7 +39,9 @@ private:
     void clearEmphasisState() noexcept;
 
     double sampleRate = 48000.0;
-    bool emphasisWasActive = false;
+    LinearSmoother amount;
+    MultiplicativeSmoother corner;
+    bool active = false; // the pair ran in the latest chunk
     EmphasisFilter emphasisFilter;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tape/processor/CatchUpPace.h"
 #include "tape/processor/HistoryRing.h"
 #include "tape/processor/SwitchableOversampler.h"
+#include "tape/processor/TapeChunk.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -12,20 +12,17 @@ namespace tape
 {
 
 /** What a saturation path that starts again is brought up to date from: the chunk's wet and dry input,
-    the history of both before the chunk, the pace of a catch-up, and the buffer replays run through.
+    the history of both before the chunk, and the buffer replays run through.
 
-    The engine owns all of it and hands the paths a feed for the chunk; the feed only refers to it.
-    Nothing here allocates: safe on the audio thread.
+    The engine and the Mode crossfade own all of it, and the crossfade hands the paths a feed for the
+    chunk; the feed only refers to it. Nothing here allocates: safe on the audio thread.
 */
 struct PathFeed
 {
-    static constexpr int maxChunk = 64;
-
     const juce::AudioBuffer<float>& wetBuffer;
     const juce::AudioBuffer<float>& dryBuffer;
     const HistoryRing& wetHistory;
     const HistoryRing& dryHistory;
-    const CatchUpPace& pace;
     juce::AudioBuffer<float>& scratchBuffer;
 
     /** Replays count stored samples, starting fromNewest samples behind the newest end of the ring, in
@@ -39,9 +36,9 @@ struct PathFeed
 
         while (remaining > 0)
         {
-            const int k = juce::jmin (remaining, maxChunk);
+            const int piece = juce::jmin (remaining, maxChunk);
 
-            for (int i = 0; i < k; ++i)
+            for (int i = 0; i < piece; ++i)
             {
                 for (int c = 0; c < numChannels; ++c)
                     scratchBuffer.setSample (c, i, ring.samples[c][index]);
@@ -49,8 +46,8 @@ struct PathFeed
                 index = (index + 1) & (HistoryRing::length - 1);
             }
 
-            path (scratchBuffer, k);
-            remaining -= k;
+            path (scratchBuffer, piece);
+            remaining -= piece;
         }
 
         replayed += (std::uint64_t) juce::jmax (0, count);
@@ -60,7 +57,7 @@ struct PathFeed
     void replayDryTwin (SwitchableOversampler& twin, int fromNewest, int count, std::uint64_t& replayed) const noexcept
     {
         replay (dryHistory, 2, fromNewest, count, replayed,
-                [&] (juce::AudioBuffer<float>& b, int k) { twin.processUpDown (b, 2, k); });
+                [&] (juce::AudioBuffer<float>& buffer, int numSamples) { twin.processUpDown (buffer, 2, numSamples); });
     }
 };
 

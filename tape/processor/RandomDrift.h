@@ -31,6 +31,12 @@ struct RandomDrift
     }
 };
 
+/** Starts a source with the next seed of one fixed sequence; index counts the sources started so far. */
+inline void startFromSequence (RandomDrift& source, std::uint32_t& index) noexcept
+{
+    source.start (0x9e3779b9u + ++index * 0x6a09e667u);
+}
+
 /** Sets a group of 4 x 3 drift sources to the defaults {0, 1, 0, 0, 1}. */
 void initDriftSources (RandomDrift (&sources)[4][3]) noexcept;
 

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "tape/processor/AutomaticGain.h"
-#include "tape/processor/CatchUpPace.h"
 #include "tape/processor/EmphasisPair.h"
-#include "tape/processor/HistoryRing.h"
 #include "tape/processor/MakeupCalibration.h"
-#include "tape/processor/ModernPath.h"
-#include "tape/processor/PathFeed.h"
+#include "tape/processor/ModeCrossfade.h"
 #include "tape/processor/TapeSettings.h"
 #include "tape/processor/TapeTargets.h"
-#include "tape/processor/VintagePath.h"
 #include "tape/processor/WetFilterChain.h"
 #include "tape/processor/WobbleMix.h"
 
@@ -29,8 +25,6 @@ namespace tape
 class TapeEngine
 {
 public:
-    static constexpr int maxChunk = 64;
-
     void prepare (double newSampleRate);
     void reset() noexcept;
     void setQuality (int index) noexcept;
@@ -42,87 +36,49 @@ public:
     int getQuality() const noexcept { return quality; }
     const TapeSettings& getSettings() const noexcept { return settings; }
     int getBaseDelay() const noexcept { return baseDelay.load (std::memory_order_relaxed); }
-    int getVintageMinimumQuality() const noexcept { return vintageMinimumQuality.load (std::memory_order_relaxed); }
+    int getVintageMinimumQuality() const noexcept { return crossfade.getVintageMinimumQuality(); }
     float getWobbleDelayMs() const noexcept { return wobbleDelayMs.load (std::memory_order_relaxed); }
 
-    /** Latency of the Modern or Vintage wet path at factor index k, in host samples (any thread). */
-    int getModernLatency (int k) const noexcept { return modern.getLatencySamples (k); }
-    int getVintageLatency (int k) const noexcept { return vintage.getLatencySamples (k); }
+    /** Latency of the Modern or Vintage wet path at a factor index, in host samples (any thread). */
+    int getModernLatency (int factorIndex) const noexcept { return crossfade.getModernLatency (factorIndex); }
+    int getVintageLatency (int factorIndex) const noexcept { return crossfade.getVintageLatency (factorIndex); }
 
     /** Integration sub-steps the Vintage hysteresis has taken, and field updates it was given, over both
         channels since construction (priming replays included). Audio thread only: read between blocks. */
-    std::uint64_t getHysteresisSubSteps() const noexcept { return vintage.getHysteresisSubSteps(); }
-    std::uint64_t getHysteresisSteps() const noexcept { return vintage.getHysteresisSteps(); }
+    std::uint64_t getHysteresisSubSteps() const noexcept { return crossfade.getHysteresisSubSteps(); }
+    std::uint64_t getHysteresisSteps() const noexcept { return crossfade.getHysteresisSteps(); }
 
 private:
-    friend struct TapeEngineProbe; // tests read the path flags and the ramps through it
+    friend struct TapeEngineProbe; // tests read the ramps and, through the crossfade, the path flags
     friend struct AutoGainProbe;   // and the automatic gain correction through this one
 
     using Chunk = TapeChunk;
 
-    void prepareSmoothers() noexcept;
-    void applyTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept;
-
     //==============================================================================
     // The chunk's stages, in the order of the signal.
-    void setUpFilters (Chunk& chunk) noexcept;
     void applyInputGain (const juce::AudioBuffer<float>& buffer, int startSample, const Chunk& chunk) noexcept;
-    void choosePaths (Chunk& chunk) noexcept;
-    bool holdsCrossfadeForCatchUp (int numSamples) noexcept;
-    bool holdsCrossfadeForModernCatchUp (int numSamples) noexcept;
-    void primeStartingPaths (const Chunk& chunk) noexcept;
-    void preparePace() noexcept;
-
-    void saturate (const Chunk& chunk) noexcept;
-    void runDryTwins (const Chunk& chunk) noexcept;
     // The wet filters in runs between automatic gain updates, then the wobble, hiss, dry and mix.
     void processSamples (juce::AudioBuffer<float>& buffer, int startSample, Chunk& chunk) noexcept;
-
-    //==============================================================================
-    // The crossfade of the two paths, and what a starting path is brought up to date from.
-    void blendVintageInto (juce::AudioBuffer<float>& modernResult, const juce::AudioBuffer<float>& vintageResult,
-                           int numChannels, int numSamples, bool modernRan) noexcept;
-    PathFeed feed() noexcept;
-
-    using Linear = LinearSmoother;
-    using Multiplicative = MultiplicativeSmoother;
 
     double sampleRate = 48000.0;
     TapeSettings settings;
     int quality = -1;
     std::atomic<int> baseDelay{ 120 };
 
-    // The Modern oversampler with its saturator and dry twin, and its catch-up.
-    ModernPath modern;
+    juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
+    MultiplicativeSmoother inputGain;
+
+    // The emphasis before the saturation and the de-emphasis after it, with their ramps.
+    EmphasisPair emphasis;
+
+    // The Modern and Vintage paths, the Mode crossfade between them and the catch-up of a starting path.
+    ModeCrossfade crossfade;
 
     // The DC blocker, head bump, HF loss, makeup and correction, with their ramps.
     WetFilterChain wetFilters;
 
-    juce::AudioBuffer<float> wetBuffer, dryBuffer, dryTwinBuffer;
-
-    Multiplicative inputGain;
-    Linear saturatorBlend, asymmetryAmount;
-
-    Linear vintageWeight;
-    // The emphasis before the saturation and the de-emphasis after it, with their ramps.
-    EmphasisPair emphasis;
-
-    // The Vintage oversampler with the hysteresis and its bias, its dry twin, and its catch-up.
-    VintagePath vintage;
-    float vintageWeights[maxChunk]{};
-    std::atomic<int> vintageMinimumQuality{ 3 };
-
-    bool modernActive = true, vintageActive = false;
-    HistoryRing wetHistory, dryHistory;
-
-    // A path that starts while the other plays replays its history a share per chunk, the crossfade held
-    // until it is level with the input: the whole replay in one chunk would overrun that host block.
-    CatchUpPace pace;
-    juce::AudioBuffer<float> scratchBuffer;
-
     // Automatic gain: the detector measures `correction`, the flow glides `applied` towards it.
     AutomaticGain autoGain;
-
     MakeupCalibration makeupCalibration;
 
     // The wobble delay, hiss, the dry that follows it or the plain dry, the mix and the output gain.

@@ -133,8 +133,8 @@ void TapeProcessor::processDsp (juce::AudioBuffer<float>& buffer, juce::AudioBuf
     engine.setParameters (readSettings(), firstBlockAfterReset);
     setDspLatency (engine.getLatencySamples());
 
-    for (int offset = 0; channels > 0 && offset < numSamples; offset += TapeEngine::maxChunk)
-        engine.processBlock (buffer, channels, offset, juce::jmin (TapeEngine::maxChunk, numSamples - offset));
+    for (int offset = 0; channels > 0 && offset < numSamples; offset += maxChunk)
+        engine.processBlock (buffer, channels, offset, juce::jmin (maxChunk, numSamples - offset));
 
     applyQualityFade (buffer, channels);
 }

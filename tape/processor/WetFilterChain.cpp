@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tape
 {
@@ -10,21 +11,25 @@ namespace
 {
 // While a tone control glides, its filter is redesigned every this many samples.
 constexpr int redesignInterval = 8;
+
+// Ramp times, in seconds.
+constexpr double makeupRampSeconds = 0.03;   // with the drive
+constexpr double toneRampSeconds = 0.06;     // head-bump centre, HF-loss cutoff and blend
+constexpr double bumpGainRampSeconds = 0.05; // as the other continuous controls
 } // namespace
 
-void WetFilterChain::prepare (double newSampleRate, double gainRampSeconds, double toneRampSeconds,
-                              double controlRampSeconds) noexcept
+void WetFilterChain::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     wetDcBlocker.prepare (sampleRate);
     headBumpFilter.prepare (sampleRate);
     designedBumpGainDb = designedBumpFrequency = designedHfCutoff = std::numeric_limits<float>::quiet_NaN();
 
-    controls.makeupGain.reset (sampleRate, gainRampSeconds);
-    for (auto* smoother : { &controls.bumpFrequency, &controls.hfCutoff })
+    makeupGain.reset (sampleRate, makeupRampSeconds);
+    for (auto* smoother : { &bumpFrequency, &hfCutoff })
         smoother->reset (sampleRate, toneRampSeconds);
-    controls.hfBlend.reset (sampleRate, toneRampSeconds);
-    controls.bumpGainDb.reset (sampleRate, controlRampSeconds);
+    hfBlend.reset (sampleRate, toneRampSeconds);
+    bumpGainDb.reset (sampleRate, bumpGainRampSeconds);
 }
 
 void WetFilterChain::reset() noexcept
@@ -34,15 +39,31 @@ void WetFilterChain::reset() noexcept
     hfLossFilter.reset();
 }
 
-void WetFilterChain::planChunk (TapeChunk& chunk) noexcept
+void WetFilterChain::setTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept
 {
-    chunk.bumpMoving = controls.bumpGainDb.isSmoothing() || controls.bumpFrequency.isSmoothing();
-    chunk.hfMoving = controls.hfCutoff.isSmoothing();
+    for (const auto& [smoother, value] :
+         { std::pair{ &makeupGain, makeup }, std::pair{ &bumpFrequency, targets.bumpFrequency },
+           std::pair{ &hfCutoff, targets.hfCutoff } })
+        setSmoothed (*smoother, value, immediate);
+    setSmoothed (bumpGainDb, targets.bumpGainDb, immediate);
+    setSmoothed (hfBlend, targets.hfBlend, immediate);
+}
 
-    if (! chunk.bumpMoving)
-        designHeadBump (controls.bumpGainDb.getCurrentValue(), controls.bumpFrequency.getCurrentValue());
-    if (! chunk.hfMoving)
-        designHfLoss (controls.hfCutoff.getCurrentValue());
+bool WetFilterChain::isRamping() const noexcept
+{
+    return makeupGain.isSmoothing() || bumpFrequency.isSmoothing() || hfCutoff.isSmoothing() || hfBlend.isSmoothing()
+           || bumpGainDb.isSmoothing();
+}
+
+void WetFilterChain::planChunk() noexcept
+{
+    bumpMoving = bumpGainDb.isSmoothing() || bumpFrequency.isSmoothing();
+    hfMoving = hfCutoff.isSmoothing();
+
+    if (! bumpMoving)
+        designHeadBump (bumpGainDb.getCurrentValue(), bumpFrequency.getCurrentValue());
+    if (! hfMoving)
+        designHfLoss (hfCutoff.getCurrentValue());
 }
 
 /** Each stage's state is held for the run; their recursions overlap. */
@@ -50,17 +71,10 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
                               const juce::AudioBuffer<float>& dryBuffer, AutoGainDetector& detector, float applied,
                               float glideCoef, const TapeChunk& chunk) noexcept
 {
-    auto& makeupGain = controls.makeupGain;
-    auto& hfBlend = controls.hfBlend;
-
-    // While a control does not ramp, every sample would get its target: one value for the run. While a
-    // path catches up the makeup waits with the crossfade, so the playing path keeps its own level.
-    const bool makeupRests = chunk.vintageCatchesUp || chunk.modernCatchesUp || ! makeupGain.isSmoothing();
+    // While the blend does not ramp, every sample would get its target: one value for the run.
+    fillMakeupValues (begin, end, chunk);
     const bool blendRests = ! hfBlend.isSmoothing();
-    const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
     const float restingBlend = blendRests ? hfBlend.getNextValue() : 0.0f;
-    for (int i = begin; i < end; ++i)
-        makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
 
     const float* const wetLeft = wetBuffer.getReadPointer (0);
     const float* const wetRight = wetBuffer.getReadPointer (1);
@@ -74,9 +88,9 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
 
     for (int i = begin; i < end; ++i)
     {
-        if (chunk.bumpMoving)
+        if (bumpMoving)
             glideHeadBump (bump, i);
-        if (chunk.hfMoving)
+        if (hfMoving)
             glideHfLoss (lowpass, i);
 
         const auto makeup = FloatPair::both (makeupValues[i]);
@@ -88,19 +102,7 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
         detectorPair.detect (FloatPair::load (dryLeft, dryRight, i), y * makeup, chunk.numChannels);
         y = bump.processSample (y);
 
-        // The blend runs in double precision beside the filter's double states.
-        const auto hf = lowpass.processSample (y);
-        if (blend < 1.0f)
-        {
-            const auto b = DoublePair::widen (y);
-            y = (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) blend)).narrow();
-        }
-        else
-        {
-            y = hf;
-        }
-
-        y = y * makeup;
+        y = blendHfLoss (y, lowpass.processSample (y), blend) * makeup;
         if (chunk.correctionOn)
             y = y * FloatPair::both (gain);
         y.storeInterleaved (filteredWet + 2 * i);
@@ -113,13 +115,24 @@ float WetFilterChain::filter (int begin, int end, const juce::AudioBuffer<float>
     return gain;
 }
 
+/** The makeup gain of samples begin..end-1. While it does not ramp, every sample would get its target:
+    one value for the run. While a path catches up the makeup waits with the crossfade, so the playing
+    path keeps its own level. */
+void WetFilterChain::fillMakeupValues (int begin, int end, const TapeChunk& chunk) noexcept
+{
+    const bool makeupRests = chunk.crossfadeHeld || ! makeupGain.isSmoothing();
+    const float restingMakeup = makeupRests ? makeupGain.getCurrentValue() : 0.0f;
+    for (int i = begin; i < end; ++i)
+        makeupValues[i] = makeupRests ? restingMakeup : makeupGain.getNextValue();
+}
+
 // Called per sample, these are forced inline: a call each would cost more than some of them do.
 
 /** While a tone control glides its filter is redesigned every 8 samples from the stepped values. */
 forcedinline void WetFilterChain::glideHeadBump (Svf::Pair& bump, int i) noexcept
 {
-    const float gainDb = controls.bumpGainDb.getNextValue();
-    const float frequency = controls.bumpFrequency.getNextValue();
+    const float gainDb = bumpGainDb.getNextValue();
+    const float frequency = bumpFrequency.getNextValue();
     if (i % redesignInterval == 0)
     {
         designHeadBump (gainDb, frequency);
@@ -129,12 +142,23 @@ forcedinline void WetFilterChain::glideHeadBump (Svf::Pair& bump, int i) noexcep
 
 forcedinline void WetFilterChain::glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept
 {
-    const float cutoff = controls.hfCutoff.getNextValue();
+    const float cutoff = hfCutoff.getNextValue();
     if (i % redesignInterval == 0)
     {
         designHfLoss (cutoff);
         lowpass.setCoefficients (hfLossFilter.getCoefficients());
     }
+}
+
+/** The HF loss blended in by its share; the blend runs in double precision beside the filter's double
+    states. */
+forcedinline FloatPair WetFilterChain::blendHfLoss (FloatPair y, FloatPair hf, float blend) noexcept
+{
+    if (! (blend < 1.0f))
+        return hf;
+
+    const auto b = DoublePair::widen (y);
+    return (b + (DoublePair::widen (hf) - b) * DoublePair::both ((double) blend)).narrow();
 }
 
 /** One step of the running correction's glide towards the chunk's target. */

@@ -6,6 +6,7 @@
 #include "tape/processor/Smoothers.h"
 #include "tape/processor/Svf.h"
 #include "tape/processor/TapeChunk.h"
+#include "tape/processor/TapeTargets.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,22 +24,15 @@ namespace tape
 class WetFilterChain
 {
 public:
-    static constexpr int maxChunk = 64;
-
-    /** The ramps of the chain's controls; the engine sets their targets. */
-    struct Controls
-    {
-        MultiplicativeSmoother makeupGain, bumpFrequency, hfCutoff;
-        LinearSmoother hfBlend, bumpGainDb;
-    };
-    Controls controls;
-
-    void prepare (double newSampleRate, double gainRampSeconds, double toneRampSeconds,
-                  double controlRampSeconds) noexcept;
+    void prepare (double newSampleRate) noexcept;
     void reset() noexcept;
 
+    /** The head bump, the HF loss and its blend, and the makeup gain: at once, or ramping. */
+    void setTargets (const TapeTargets& targets, float makeup, bool immediate) noexcept;
+    bool isRamping() const noexcept;
+
     /** Whether the tone controls glide in this chunk; at rest their filters are designed once for it. */
-    void planChunk (TapeChunk& chunk) noexcept;
+    void planChunk() noexcept;
 
     /** Samples begin..end-1 of the wet chunk through the chain into filtered(), the detector measuring
         beside it; applied is the running correction, gliding by glideCoef, and the result is where it
@@ -51,14 +45,20 @@ public:
     float* filtered() noexcept { return filteredWet; }
 
 private:
+    void fillMakeupValues (int begin, int end, const TapeChunk& chunk) noexcept;
     void glideHeadBump (Svf::Pair& bump, int i) noexcept;
     void glideHfLoss (HfLossFilter::Pair& lowpass, int i) noexcept;
+    static FloatPair blendHfLoss (FloatPair y, FloatPair hf, float blend) noexcept;
     static float nextCorrection (float current, float glideCoef, const TapeChunk& chunk) noexcept;
 
     void designHeadBump (float gainDb, float frequencyHz) noexcept;
     void designHfLoss (float cutoffHz) noexcept;
 
     double sampleRate = 48000.0;
+
+    MultiplicativeSmoother makeupGain, bumpFrequency, hfCutoff;
+    LinearSmoother hfBlend, bumpGainDb;
+    bool bumpMoving = false, hfMoving = false; // in the chunk: the filter is redesigned as it glides
 
     DcBlocker wetDcBlocker;
     Svf headBumpFilter;

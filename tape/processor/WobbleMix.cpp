@@ -7,6 +7,7 @@ namespace tape
 
 namespace
 {
+constexpr double controlRampSeconds = 0.05;   // the mix, the wobble and the hiss
 constexpr double outputRampSeconds = 0.08;    // Output
 constexpr double dryWobbleRampSeconds = 0.25; // the share of the wobble the dry follows
 constexpr double plainDryRampSeconds = 0.02;  // into and out of the plain dry
@@ -20,8 +21,11 @@ constexpr int latencySlack = 515;
 constexpr float plainDryMixThreshold = 0.1f;
 } // namespace
 
-void WobbleMix::prepare (double sampleRate, int baseDelay, double controlRampSeconds)
+void WobbleMix::prepare (double sampleRate, int newBaseDelay)
 {
+    baseDelay = newBaseDelay;
+    baseDelayFloat = (float) baseDelay;
+
     // The wobble and the dry that follows it reach up to a base delay either side of the base delay.
     const std::pair<DelayLine*, int> lines[] = {
         { &wobbleLines, 2 * baseDelay + wobbleLineSlack },
@@ -34,12 +38,12 @@ void WobbleMix::prepare (double sampleRate, int baseDelay, double controlRampSec
     hiss.prepare (sampleRate);
     wobble.prepare (sampleRate);
 
-    controls.outputGain.reset (sampleRate, outputRampSeconds);
-    for (auto* smoother : { &controls.mixAmount, &controls.wowDepth, &controls.flutterDepth, &controls.driftDepth,
-                            &controls.rateFactor, &controls.hissLevel, &controls.spreadSquared })
+    outputGain.reset (sampleRate, outputRampSeconds);
+    for (auto* smoother :
+         { &mixAmount, &wowDepth, &flutterDepth, &driftDepth, &rateFactor, &hissLevel, &spreadSquared })
         smoother->reset (sampleRate, controlRampSeconds);
-    controls.dryWobbleDepth.reset (sampleRate, dryWobbleRampSeconds);
-    controls.plainDryBlend.reset (sampleRate, plainDryRampSeconds);
+    dryWobbleDepth.reset (sampleRate, dryWobbleRampSeconds);
+    plainDryBlend.reset (sampleRate, plainDryRampSeconds);
 }
 
 void WobbleMix::reset() noexcept
@@ -51,21 +55,29 @@ void WobbleMix::reset() noexcept
     lastWobbleOffset = 0.0f;
 }
 
-void WobbleMix::startPlainDryAt (float mix) noexcept
+void WobbleMix::setTargets (const TapeTargets& t, bool immediate) noexcept
 {
-    controls.plainDryBlend.setCurrentAndTargetValue (mix <= 0.0f ? 1.0f : 0.0f);
-    latencyDirty = true;
+    setSmoothed (outputGain, t.outputGain, immediate);
+    for (const auto& [smoother, value] :
+         { std::pair{ &mixAmount, t.mix }, std::pair{ &dryWobbleDepth, t.dryWobbleDepth },
+           std::pair{ &wowDepth, t.wow }, std::pair{ &flutterDepth, t.flutter }, std::pair{ &driftDepth, t.drift },
+           std::pair{ &rateFactor, t.rateFactor }, std::pair{ &spreadSquared, t.spreadSquared },
+           std::pair{ &hissLevel, t.hissLevel } })
+        setSmoothed (*smoother, value, immediate);
+
+    // The plain-dry blend is the block processing's own ramp; only a fresh start sets it here.
+    if (immediate)
+    {
+        plainDryBlend.setCurrentAndTargetValue (t.mix <= 0.0f ? 1.0f : 0.0f);
+        latencyDirty = true;
+    }
 }
 
 /** The plain dry replaces the dry twin once the mix has settled at 0 with nothing moving. While it is
     not heard its delay follows the latency; while it is heard, only a quality change or an immediate
     settings update moves it. */
-void WobbleMix::planPlainDry (TapeChunk& chunk, bool crossfadeMoving, int latency) noexcept
+void WobbleMix::planPlainDry (bool crossfadeMoving, int latency) noexcept
 {
-    const auto& mixAmount = controls.mixAmount;
-    const auto& dryWobbleDepth = controls.dryWobbleDepth;
-    auto& plainDryBlend = controls.plainDryBlend;
-
     const bool plainSettled = mixAmount.getTargetValue() <= 0.0f && ! mixAmount.isSmoothing()
                               && dryWobbleDepth.getCurrentValue() <= 0.0f && ! dryWobbleDepth.isSmoothing()
                               && ! crossfadeMoving;
@@ -77,8 +89,8 @@ void WobbleMix::planPlainDry (TapeChunk& chunk, bool crossfadeMoving, int latenc
         latencyDirty = false;
     }
 
-    chunk.writePlain = mixAmount.getCurrentValue() < plainDryMixThreshold || mixAmount.getTargetValue() <= 0.0f
-                       || plainDryBlend.getCurrentValue() > 0.0f;
+    writePlain = mixAmount.getCurrentValue() < plainDryMixThreshold || mixAmount.getTargetValue() <= 0.0f
+                 || plainDryBlend.getCurrentValue() > 0.0f;
 }
 
 //==============================================================================
@@ -88,32 +100,19 @@ void WobbleMix::planPlainDry (TapeChunk& chunk, bool crossfadeMoving, int latenc
 
 void WobbleMix::process (juce::AudioBuffer<float>& buffer, int startSample, float* filteredWet,
                          const juce::AudioBuffer<float>& dryTwinBuffer, const juce::AudioBuffer<float>& dryBuffer,
-                         int wholeDelay, const TapeChunk& chunk) noexcept
+                         const TapeChunk& chunk) noexcept
 {
     // While none of the controls ramps, each would answer its target on every sample: read them once.
-    const bool controlsRest = ! controlsAreRamping();
+    const bool controlsRest = ! isRamping();
     const SampleControls resting = controlsRest ? nextSampleControls() : SampleControls{};
 
-    // A transport that runs true for the whole chunk only turns the wobble's oscillators; every read is
-    // then at the whole base delay.
-    MixReads reads;
-    reads.still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
-    reads.wholeDelay = wholeDelay;
-    if (reads.still)
-        wobble.advance (chunk.numSamples, resting.rateFactor);
-
-    reads.wet = filteredWet;
-    reads.twinLeft = dryTwinBuffer.getReadPointer (0);
-    reads.twinRight = dryTwinBuffer.getReadPointer (1);
-    reads.dryLeft = dryBuffer.getReadPointer (0);
-    reads.dryRight = dryBuffer.getReadPointer (1);
-    reads.stretches = reads.still && delayWholeStretches (chunk.numSamples, reads);
+    const auto reads = planReads (filteredWet, dryTwinBuffer, dryBuffer, controlsRest, resting, chunk.numSamples);
 
     float* const left = buffer.getWritePointer (0, startSample);
     float* const right = chunk.numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
     const int n = chunk.numSamples;
 
-    if (reads.stretches && ! (resting.hiss > 0.0f) && ! (resting.plainDry > 0.0f) && ! chunk.writePlain)
+    if (reads.stretches && ! (resting.hiss > 0.0f) && ! (resting.plainDry > 0.0f) && ! writePlain)
     {
         mixDelayedStretches (left, right, n, reads, resting);
         lastWobbleOffset = 0.0f;
@@ -127,14 +126,14 @@ void WobbleMix::process (juce::AudioBuffer<float>& buffer, int startSample, floa
         if (! reads.still)
             nextWobbleDelays (offsets, sample);
 
-        auto wobbled = nextWobbledWet (i, reads, offsets, chunk);
+        auto wobbled = nextWobbledWet (i, reads, offsets);
 
         // The hiss is not called at all while it is off, so its state then stands still.
         if (sample.hiss > 0.0f)
             wobbled = addHiss (wobbled, sample.hiss, chunk);
 
-        auto dry = nextFollowingDry (i, reads, offsets, sample, chunk);
-        dry = withPlainDry (dry, i, reads, sample, chunk);
+        auto dry = nextFollowingDry (i, reads, offsets, sample);
+        dry = withPlainDry (dry, i, reads, sample);
 
         const auto out = mixWithDry (dry, wobbled, sample);
         left[i] = out.left();
@@ -143,6 +142,27 @@ void WobbleMix::process (juce::AudioBuffer<float>& buffer, int startSample, floa
 
         lastWobbleOffset = offsets[0];
     }
+}
+
+/** How the lines are read over the chunk. A transport that runs true for the whole chunk only turns the
+    wobble's oscillators; every read is then at the whole base delay. */
+WobbleMix::MixReads WobbleMix::planReads (float* filteredWet, const juce::AudioBuffer<float>& dryTwinBuffer,
+                                          const juce::AudioBuffer<float>& dryBuffer, bool controlsRest,
+                                          const SampleControls& resting, int numSamples) noexcept
+{
+    MixReads reads;
+    reads.still = controlsRest && Wobble::isStill (resting.wow, resting.flutter, resting.drift);
+    reads.wholeDelay = baseDelay;
+    if (reads.still)
+        wobble.advance (numSamples, resting.rateFactor);
+
+    reads.wet = filteredWet;
+    reads.twinLeft = dryTwinBuffer.getReadPointer (0);
+    reads.twinRight = dryTwinBuffer.getReadPointer (1);
+    reads.dryLeft = dryBuffer.getReadPointer (0);
+    reads.dryRight = dryBuffer.getReadPointer (1);
+    reads.stretches = reads.still && delayWholeStretches (numSamples, reads);
+    return reads;
 }
 
 /** What the loop in process comes to while the lines pass whole stretches and neither hiss nor the
@@ -177,8 +197,7 @@ forcedinline bool WobbleMix::delayWholeStretches (int numSamples, const MixReads
 }
 
 /** Sample i of the filtered wet through the wobble delay. */
-forcedinline FloatPair WobbleMix::nextWobbledWet (int i, const MixReads& reads, const float* offsets,
-                                                  const TapeChunk& chunk) noexcept
+forcedinline FloatPair WobbleMix::nextWobbledWet (int i, const MixReads& reads, const float* offsets) noexcept
 {
     auto wobbled = FloatPair::loadInterleaved (reads.wet + 2 * i);
     if (reads.stretches)
@@ -186,28 +205,28 @@ forcedinline FloatPair WobbleMix::nextWobbledWet (int i, const MixReads& reads, 
 
     wobbleLines.write (wobbled);
     return reads.still ? wobbleLines.readWhole (reads.wholeDelay)
-                       : wobbleLines.read (chunk.baseDelay + offsets[0], chunk.baseDelay + offsets[1]);
+                       : wobbleLines.read (baseDelayFloat + offsets[0], baseDelayFloat + offsets[1]);
 }
 
 /** Sample i of the dry twin through the dry lines, following the share of the wobble it is given. */
 forcedinline FloatPair WobbleMix::nextFollowingDry (int i, const MixReads& reads, const float* offsets,
-                                                    const SampleControls& sample, const TapeChunk& chunk) noexcept
+                                                    const SampleControls& sample) noexcept
 {
     if (reads.stretches)
         return FloatPair::loadInterleaved (delayedDry + 2 * i);
 
     dryLines.write (FloatPair::load (reads.twinLeft, reads.twinRight, i));
     return reads.still ? dryLines.readWhole (reads.wholeDelay)
-                       : dryLines.read (chunk.baseDelay + sample.dryWobbleDepth * offsets[0],
-                                        chunk.baseDelay + sample.dryWobbleDepth * offsets[1]);
+                       : dryLines.read (baseDelayFloat + sample.dryWobbleDepth * offsets[0],
+                                        baseDelayFloat + sample.dryWobbleDepth * offsets[1]);
 }
 
 /** Keeps the plain dry lines written while the chunk asks for it, and blends the plain dry into the
     following dry by its share. */
 forcedinline FloatPair WobbleMix::withPlainDry (FloatPair dry, int i, const MixReads& reads,
-                                                const SampleControls& sample, const TapeChunk& chunk) noexcept
+                                                const SampleControls& sample) noexcept
 {
-    if (chunk.writePlain)
+    if (writePlain)
         plainDryLines.write (FloatPair::load (reads.dryLeft, reads.dryRight, i));
 
     if (sample.plainDry > 0.0f)
@@ -219,25 +238,23 @@ forcedinline FloatPair WobbleMix::withPlainDry (FloatPair dry, int i, const MixR
     return dry;
 }
 
-bool WobbleMix::controlsAreRamping() const noexcept
+bool WobbleMix::isRamping() const noexcept
 {
-    for (const auto* smoother : { &controls.mixAmount, &controls.dryWobbleDepth, &controls.plainDryBlend,
-                                  &controls.hissLevel, &controls.wowDepth, &controls.flutterDepth, &controls.driftDepth,
-                                  &controls.rateFactor, &controls.spreadSquared })
+    for (const auto* smoother : { &mixAmount, &dryWobbleDepth, &plainDryBlend, &hissLevel, &wowDepth, &flutterDepth,
+                                  &driftDepth, &rateFactor, &spreadSquared })
         if (smoother->isSmoothing())
             return true;
 
-    return controls.outputGain.isSmoothing();
+    return outputGain.isSmoothing();
 }
 
 forcedinline WobbleMix::SampleControls WobbleMix::nextSampleControls() noexcept
 {
     // A braced list runs in order: each smoother takes its step.
-    return { controls.mixAmount.getNextValue(),     controls.dryWobbleDepth.getNextValue(),
-             controls.plainDryBlend.getNextValue(), controls.outputGain.getNextValue(),
-             controls.hissLevel.getNextValue(),     controls.wowDepth.getNextValue(),
-             controls.flutterDepth.getNextValue(),  controls.driftDepth.getNextValue(),
-             controls.rateFactor.getNextValue(),    controls.spreadSquared.getNextValue() };
+    return { mixAmount.getNextValue(),    dryWobbleDepth.getNextValue(), plainDryBlend.getNextValue(),
+             outputGain.getNextValue(),   hissLevel.getNextValue(),      wowDepth.getNextValue(),
+             flutterDepth.getNextValue(), driftDepth.getNextValue(),     rateFactor.getNextValue(),
+             spreadSquared.getNextValue() };
 }
 
 void WobbleMix::nextWobbleDelays (float* offsets, const SampleControls& sample) noexcept

@@ -5,6 +5,7 @@
 #include "tape/processor/SamplePair.h"
 #include "tape/processor/Smoothers.h"
 #include "tape/processor/TapeChunk.h"
+#include "tape/processor/TapeTargets.h"
 #include "tape/processor/Wobble.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -21,38 +22,28 @@ namespace tape
 class WobbleMix
 {
 public:
-    static constexpr int maxChunk = 64;
-
-    /** The ramps of the mix's controls; the engine sets their targets. */
-    struct Controls
-    {
-        LinearSmoother mixAmount, dryWobbleDepth, plainDryBlend, hissLevel, wowDepth, flutterDepth, driftDepth,
-            rateFactor, spreadSquared;
-        MultiplicativeSmoother outputGain;
-    };
-    Controls controls;
-
-    /** Sizes the lines for the base delay and sets the ramps: the wobble, hiss and mix ramps take
-        controlRampSeconds, like the engine's other continuous controls. */
-    void prepare (double sampleRate, int baseDelay, double controlRampSeconds);
+    /** Sizes the lines for the base delay (in samples) and sets the ramps. */
+    void prepare (double sampleRate, int newBaseDelay);
     void reset() noexcept;
+
+    /** The mix, the wobble, hiss and output: at once, or ramping. A fresh start (immediate) also puts the
+        plain dry fully in when the mix is 0, out otherwise. */
+    void setTargets (const TapeTargets& targets, bool immediate) noexcept;
+    bool isRamping() const noexcept;
 
     /** The plain-dry delay is recomputed on the next chunk, whatever the blend. */
     void markLatencyDirty() noexcept { latencyDirty = true; }
 
-    /** A fresh start at the mix: the plain dry fully in when the mix is 0, out otherwise. */
-    void startPlainDryAt (float mix) noexcept;
-
     /** Whether the plain dry replaces the dry twin in this chunk, with its delay and whether its lines are
         written. crossfadeMoving: the Modern-to-Vintage crossfade ramps; latency: the active wet path's
         latency plus the base delay. */
-    void planPlainDry (TapeChunk& chunk, bool crossfadeMoving, int latency) noexcept;
+    void planPlainDry (bool crossfadeMoving, int latency) noexcept;
 
     /** The filtered wet (both channels of each sample side by side; it may be overwritten) through the
         wobble delay, mixed with the dry twin or the raw dry, into the host buffer. */
     void process (juce::AudioBuffer<float>& buffer, int startSample, float* filteredWet,
                   const juce::AudioBuffer<float>& dryTwinBuffer, const juce::AudioBuffer<float>& dryBuffer,
-                  int wholeDelay, const TapeChunk& chunk) noexcept;
+                  const TapeChunk& chunk) noexcept;
 
     /** Channel 0's last wobble offset, in samples. */
     float getLastWobbleOffset() const noexcept { return lastWobbleOffset; }
@@ -74,20 +65,29 @@ private:
         bool still = false, stretches = false;
     };
 
+    MixReads planReads (float* filteredWet, const juce::AudioBuffer<float>& dryTwinBuffer,
+                        const juce::AudioBuffer<float>& dryBuffer, bool controlsRest, const SampleControls& resting,
+                        int numSamples) noexcept;
     bool delayWholeStretches (int numSamples, const MixReads& reads) noexcept;
     void mixDelayedStretches (float* left, float* right, int numSamples, const MixReads& reads,
                               const SampleControls& controls) noexcept;
-    FloatPair nextWobbledWet (int i, const MixReads& reads, const float* offsets, const TapeChunk& chunk) noexcept;
-    FloatPair nextFollowingDry (int i, const MixReads& reads, const float* offsets, const SampleControls& controls,
-                                const TapeChunk& chunk) noexcept;
-    FloatPair withPlainDry (FloatPair dry, int i, const MixReads& reads, const SampleControls& controls,
-                            const TapeChunk& chunk) noexcept;
-    bool controlsAreRamping() const noexcept;
+    FloatPair nextWobbledWet (int i, const MixReads& reads, const float* offsets) noexcept;
+    FloatPair nextFollowingDry (int i, const MixReads& reads, const float* offsets,
+                                const SampleControls& controls) noexcept;
+    FloatPair withPlainDry (FloatPair dry, int i, const MixReads& reads, const SampleControls& controls) noexcept;
     SampleControls nextSampleControls() noexcept;
     void nextWobbleDelays (float* offsets, const SampleControls& controls) noexcept;
     FloatPair addHiss (FloatPair wobbled, float level, const TapeChunk& chunk) noexcept;
     static FloatPair mixWithDry (FloatPair dry, FloatPair wobbled, const SampleControls& controls) noexcept;
 
+    LinearSmoother mixAmount, dryWobbleDepth, plainDryBlend, hissLevel, wowDepth, flutterDepth, driftDepth, rateFactor,
+        spreadSquared;
+    MultiplicativeSmoother outputGain;
+
+    // Where the wobble and the dry that follows it are read around, in samples: whole, and as the float
+    // the per-sample reads add their offsets to.
+    int baseDelay = 0;
+    float baseDelayFloat = 0.0f;
     DelayLine wobbleLines, dryLines, plainDryLines; // both channels in each
     HissGenerator hiss;
     Wobble wobble;
@@ -97,6 +97,7 @@ private:
 
     float plainDryDelay = 0.0f;
     bool latencyDirty = true;
+    bool writePlain = false; // in the chunk: the plain dry lines are written
     float lastWobbleOffset = 0.0f;
 };
 

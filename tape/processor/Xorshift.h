@@ -33,4 +33,15 @@ inline float probabilityFrom (float white) noexcept
     return white * 0.28867510f + 0.5f;
 }
 
+/** The next white-noise value from a generator, and the next probability draw. */
+inline float nextWhite (std::uint32_t& state) noexcept
+{
+    return whiteNoise (nextXorshift (state));
+}
+
+inline float nextProbability (std::uint32_t& state) noexcept
+{
+    return probabilityFrom (nextWhite (state));
+}
+
 } // namespace tape

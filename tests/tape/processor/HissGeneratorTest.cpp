@@ -15,15 +15,15 @@ struct HissGeneratorProbe
 {
     const HissGenerator& hiss;
 
-    int crackleCountdown (int c) const { return hiss.crackleCountdown[c]; }
-    int crackleLength (int c) const { return hiss.crackleLength[c]; }
-    float dropoutDepth (int c) const { return hiss.dropoutDepth[c]; }
-    float level (int c) const { return hiss.level[c]; }
-    float levelStep (int c) const { return hiss.levelStep[c]; }
-    float bandStep (int c, int i) const { return hiss.bandStep[c][i]; }
+    int crackleCountdown (int c) const { return hiss.crackles.countdown[c]; }
+    int crackleLength (int c) const { return hiss.crackles.length[c]; }
+    float dropoutDepth (int c) const { return hiss.level.dropoutDepth[c]; }
+    float level (int c) const { return hiss.level.current[c]; }
+    float levelStep (int c) const { return hiss.level.step[c]; }
+    float bandStep (int c, int i) const { return hiss.bands.step[c][i]; }
     float bandG (int c, int i) const
     {
-        const auto& k = hiss.bands[c][i].getCoefficients();
+        const auto& k = hiss.bands.bands[c][i].getCoefficients();
         return k.a2 / k.a1;
     }
     float shelfA1() const { return hiss.shelfA1; }

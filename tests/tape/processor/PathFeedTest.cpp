@@ -18,11 +18,11 @@ struct FeedRig
 {
     explicit FeedRig (int samplesWritten)
     {
-        juce::AudioBuffer<float> chunk (2, PathFeed::maxChunk);
+        juce::AudioBuffer<float> chunk (2, tape::maxChunk);
 
         for (int written = 0; written < samplesWritten;)
         {
-            const int n = juce::jmin (PathFeed::maxChunk, samplesWritten - written);
+            const int n = juce::jmin (tape::maxChunk, samplesWritten - written);
             for (int i = 0; i < n; ++i)
             {
                 chunk.setSample (0, i, (float) (written + i));
@@ -33,11 +33,10 @@ struct FeedRig
         }
     }
 
-    PathFeed feed() { return { chunkBuffer, chunkBuffer, history, history, pace, scratch }; }
+    PathFeed feed() { return { chunkBuffer, chunkBuffer, history, history, scratch }; }
 
     HistoryRing history;
-    juce::AudioBuffer<float> chunkBuffer{ 2, PathFeed::maxChunk }, scratch{ 2, PathFeed::maxChunk };
-    tape::CatchUpPace pace;
+    juce::AudioBuffer<float> chunkBuffer{ 2, tape::maxChunk }, scratch{ 2, tape::maxChunk };
 };
 
 /** A replay of count samples from fromNewest behind the newest end, after samplesWritten were stored. */
@@ -92,7 +91,7 @@ TEST_P (PathFeedReplay, HandsOverTheStoredSamplesInOrderInPiecesOfAChunkAndCount
     }
 
     for (size_t p = 0; p < pieces.size(); ++p)
-        EXPECT_EQ (pieces[p], p + 1 < pieces.size() ? PathFeed::maxChunk : expected - (int) p * PathFeed::maxChunk);
+        EXPECT_EQ (pieces[p], p + 1 < pieces.size() ? tape::maxChunk : expected - (int) p * tape::maxChunk);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, PathFeedReplay, ::testing::ValuesIn (replayCases),
@@ -104,7 +103,7 @@ TEST (PathFeed, ADryTwinReplayRunsTheDryHistoryThroughTheTwinAndCountsIt)
     // is the last piece of the dry history as stored.
     FeedRig rig (200);
     tape::SwitchableOversampler twin;
-    twin.build (2, PathFeed::maxChunk);
+    twin.build (2, tape::maxChunk);
 
     std::uint64_t replayed = 0;
     rig.feed().replayDryTwin (twin, 100, 70, replayed);

@@ -172,7 +172,7 @@ juce::AudioBuffer<float> playWithBriefSwitch (double sampleRate, const juce::Aud
     TapeEngineProbe probe{ engine };
     auto audio = input;
 
-    for (int start = 0; start < audio.getNumSamples(); start += TapeEngine::maxChunk)
+    for (int start = 0; start < audio.getNumSamples(); start += tape::maxChunk)
     {
         if (switchesBriefly && start == switchAt)
             engine.setParameters (hotSettings (to), false);
@@ -185,7 +185,7 @@ juce::AudioBuffer<float> playWithBriefSwitch (double sampleRate, const juce::Aud
             engine.setParameters (hotSettings (from), false);
         }
 
-        engine.processBlock (audio, 2, start, TapeEngine::maxChunk);
+        engine.processBlock (audio, 2, start, tape::maxChunk);
         EXPECT_FALSE (toVintage ? probe.vintageActive() : probe.modernActive()) << start;
     }
 
@@ -219,7 +219,7 @@ QualityChangeRun runQualityChange (TapeEngine& engine, juce::AudioBuffer<float>&
                                    int qualityAt, int quality, Count&& count)
 {
     const bool toVintage = to == tape::TapeMode::vintage;
-    const int chunk = TapeEngine::maxChunk;
+    const int chunk = tape::maxChunk;
     TapeEngineProbe probe{ engine };
     QualityChangeRun run;
 
@@ -306,7 +306,7 @@ TEST (TapeEngineCatchUp, TheCaughtUpPathHasTakenEveryStoredAndNewSampleOnce)
 
 TEST (TapeEngineCatchUp, SwitchingBackBeforeVintageIsHeardLeavesModernBitForBit)
 {
-    expectABriefSwitchChangesNothing (48000.0, 24000, tape::TapeMode::modern, 9600, 4 * TapeEngine::maxChunk, false);
+    expectABriefSwitchChangesNothing (48000.0, 24000, tape::TapeMode::modern, 9600, 4 * tape::maxChunk, false);
 }
 
 TEST (TapeEngineCatchUp, AQualityChangeDuringTheCatchUpStartsItOver)
@@ -317,7 +317,7 @@ TEST (TapeEngineCatchUp, AQualityChangeDuringTheCatchUpStartsItOver)
     TapeEngineProbe probe{ engine };
 
     auto audio = makeNoise (48000, 1.0f);
-    const int chunk = TapeEngine::maxChunk, switchAt = 300 * chunk, qualityAt = switchAt + 3 * chunk;
+    const int chunk = tape::maxChunk, switchAt = 300 * chunk, qualityAt = switchAt + 3 * chunk;
     const auto run = runQualityChange (engine, audio, tape::TapeMode::vintage, switchAt, qualityAt, 4,
                                        [&] { return engine.getHysteresisSteps(); });
 
@@ -338,7 +338,7 @@ TEST (TapeEngineCatchUp, AStartAtOnceStillReplaysTheWholeHistoryInItsChunk)
     TapeEngineProbe probe{ engine };
 
     auto audio = makeNoise (9600, 1.0f);
-    const int chunk = TapeEngine::maxChunk;
+    const int chunk = tape::maxChunk;
     for (int start = 0; start < 4800; start += chunk)
         engine.processBlock (audio, 2, start, chunk);
 
@@ -458,7 +458,7 @@ TEST (TapeEngineCatchUp, TheModernCrossfadeRunsItsCourseOnceThePathIsLevel)
 
 TEST (TapeEngineCatchUp, SwitchingBackBeforeModernIsHeardLeavesVintageBitForBit)
 {
-    expectABriefSwitchChangesNothing (192000.0, 48000, tape::TapeMode::vintage, 38400, TapeEngine::maxChunk, true);
+    expectABriefSwitchChangesNothing (192000.0, 48000, tape::TapeMode::vintage, 38400, tape::maxChunk, true);
 }
 
 TEST (TapeEngineCatchUp, AQualityChangeDuringTheModernCatchUpStartsItOver)
@@ -468,7 +468,7 @@ TEST (TapeEngineCatchUp, AQualityChangeDuringTheModernCatchUpStartsItOver)
     TapeEngineProbe probe{ engine };
 
     auto audio = makeNoise (96000, 1.0f);
-    const int chunk = TapeEngine::maxChunk, switchAt = 600 * chunk, qualityAt = switchAt + chunk;
+    const int chunk = tape::maxChunk, switchAt = 600 * chunk, qualityAt = switchAt + chunk;
     const auto run = runQualityChange (engine, audio, tape::TapeMode::modern, switchAt, qualityAt, 1,
                                        [&] { return probe.replayedModern(); });
 

@@ -13,7 +13,7 @@ namespace
 using tape::TapeEngine;
 using tape::TapeSettings;
 
-constexpr int chunk = TapeEngine::maxChunk;
+constexpr int chunk = tape::maxChunk;
 
 juce::AudioBuffer<float> makeTwoTones (int numSamples, double sampleRate)
 {

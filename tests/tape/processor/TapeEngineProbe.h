@@ -14,28 +14,24 @@ struct TapeEngineProbe
     float inputGain() const { return engine.inputGain.getTargetValue(); }
     bool anyRamp() const
     {
-        const auto& wet = engine.wetFilters.controls;
-        const auto& mix = engine.wobbleMix.controls;
-        return engine.inputGain.isSmoothing() || wet.makeupGain.isSmoothing() || mix.outputGain.isSmoothing()
-               || wet.bumpFrequency.isSmoothing() || wet.hfCutoff.isSmoothing()
-               || engine.emphasis.controls.emphasisCorner.isSmoothing() || wet.hfBlend.isSmoothing()
-               || engine.saturatorBlend.isSmoothing() || engine.asymmetryAmount.isSmoothing()
-               || mix.mixAmount.isSmoothing() || wet.bumpGainDb.isSmoothing() || mix.hissLevel.isSmoothing()
-               || engine.vintageWeight.isSmoothing() || mix.dryWobbleDepth.isSmoothing();
+        const auto& crossfade = engine.crossfade;
+        return engine.inputGain.isSmoothing() || engine.emphasis.isRamping() || crossfade.weight.isSmoothing()
+               || crossfade.saturatorBlend.isSmoothing() || crossfade.asymmetryAmount.isSmoothing()
+               || engine.wetFilters.isRamping() || engine.wobbleMix.isRamping();
     }
-    bool modernActive() const { return engine.modernActive; }
-    bool vintageActive() const { return engine.vintageActive; }
-    int historyFill() const { return engine.wetHistory.fillCount; }
-    bool vintageCatchingUp() const { return engine.vintage.isCatchingUp(); }
-    bool modernCatchingUp() const { return engine.modern.isCatchingUp(); }
-    const CatchUpPace& pace() const { return engine.pace; }
+    bool modernActive() const { return engine.crossfade.modernActive; }
+    bool vintageActive() const { return engine.crossfade.vintageActive; }
+    int historyFill() const { return engine.crossfade.wetHistory.fillCount; }
+    bool vintageCatchingUp() const { return engine.crossfade.vintage.isCatchingUp(); }
+    bool modernCatchingUp() const { return engine.crossfade.modern.isCatchingUp(); }
+    const CatchUpPace& pace() const { return engine.crossfade.pace; }
 
     // Samples replayed through each path and dry twin since construction.
-    std::uint64_t replayedModern() const { return engine.modern.getReplayed(); }
-    std::uint64_t replayedModernTwin() const { return engine.modern.getReplayedTwin(); }
-    std::uint64_t replayedVintage() const { return engine.vintage.getReplayed(); }
-    std::uint64_t replayedVintageTwin() const { return engine.vintage.getReplayedTwin(); }
-    float vintageWeight() const { return engine.vintageWeight.getCurrentValue(); }
+    std::uint64_t replayedModern() const { return engine.crossfade.modern.getReplayed(); }
+    std::uint64_t replayedModernTwin() const { return engine.crossfade.modern.getReplayedTwin(); }
+    std::uint64_t replayedVintage() const { return engine.crossfade.vintage.getReplayed(); }
+    std::uint64_t replayedVintageTwin() const { return engine.crossfade.vintage.getReplayedTwin(); }
+    float vintageWeight() const { return engine.crossfade.weight.getCurrentValue(); }
 };
 
 } // namespace tape

@@ -31,8 +31,8 @@ std::vector<float> run (TapeEngine& engine, const std::vector<float>& input)
     for (int c = 0; c < 2; ++c)
         buffer.copyFrom (c, 0, input.data(), (int) input.size());
 
-    for (int start = 0; start < buffer.getNumSamples(); start += TapeEngine::maxChunk)
-        engine.processBlock (buffer, 2, start, juce::jmin (TapeEngine::maxChunk, buffer.getNumSamples() - start));
+    for (int start = 0; start < buffer.getNumSamples(); start += tape::maxChunk)
+        engine.processBlock (buffer, 2, start, juce::jmin (tape::maxChunk, buffer.getNumSamples() - start));
 
     return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
@@ -164,14 +164,14 @@ TEST (TapeEngineSaturation, ModeSwitchesCrossfadeWithoutAClick)
     juce::AudioBuffer<float> buffer (1, (int) input.size());
     buffer.copyFrom (0, 0, input.data(), (int) input.size());
 
-    for (int start = 0; start < buffer.getNumSamples(); start += TapeEngine::maxChunk)
+    for (int start = 0; start < buffer.getNumSamples(); start += tape::maxChunk)
     {
         if (start == toVintage)
             engine.setParameters (vintage, false);
         if (start == toModern)
             engine.setParameters (modern, false);
 
-        engine.processBlock (buffer, 1, start, TapeEngine::maxChunk);
+        engine.processBlock (buffer, 1, start, tape::maxChunk);
     }
 
     const std::vector<float> out (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());

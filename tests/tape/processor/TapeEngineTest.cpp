@@ -109,9 +109,9 @@ void runEngine (TapeEngine& engine, juce::AudioBuffer<float>& audio, int blockSi
     {
         const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
 
-        for (int offset = 0; offset < n; offset += TapeEngine::maxChunk)
+        for (int offset = 0; offset < n; offset += tape::maxChunk)
             engine.processBlock (audio, audio.getNumChannels(), start + offset,
-                                 juce::jmin (TapeEngine::maxChunk, n - offset));
+                                 juce::jmin (tape::maxChunk, n - offset));
     }
 }
 

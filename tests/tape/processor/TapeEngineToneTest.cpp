@@ -37,12 +37,12 @@ Stereo runEngine (TapeEngine& engine, const std::vector<float>& left, const std:
                   const std::function<void (int blockEnd)>& afterBlock = {})
 {
     const int total = (int) left.size();
-    juce::AudioBuffer<float> block (2, TapeEngine::maxChunk);
+    juce::AudioBuffer<float> block (2, tape::maxChunk);
     Stereo out{ std::vector<float> ((size_t) total), std::vector<float> ((size_t) total) };
 
-    for (int start = 0; start < total; start += TapeEngine::maxChunk)
+    for (int start = 0; start < total; start += tape::maxChunk)
     {
-        const int n = std::min (TapeEngine::maxChunk, total - start);
+        const int n = std::min (tape::maxChunk, total - start);
         for (int i = 0; i < n; ++i)
         {
             block.setSample (0, i, left[(size_t) (start + i)]);
