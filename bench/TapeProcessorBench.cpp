@@ -6,7 +6,7 @@
 // of as long a stretch of it.
 
 #include "support/ParameterProbe.h"
-#include "tape/processor/CatchUpPace.h"
+#include "tape/engine/CatchUpPace.h"
 #include "tape/processor/TapeEngineProbe.h"
 #include "tape/processor/TapeProcessor.h"
 

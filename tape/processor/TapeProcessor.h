@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/processor/VornProcessor.h"
-#include "tape/processor/TapeEngine.h"
-#include "tape/processor/TapeSettings.h"
+#include "tape/engine/TapeEngine.h"
+#include "tape/engine/TapeSettings.h"
 
 #include <atomic>
 
