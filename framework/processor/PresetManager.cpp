@@ -267,71 +267,79 @@ void PresetManager::rescan()
     entries.clear();
     referenceValid = false;
 
+    addFactoryEntries();
+    addUserEntries();
+
+    // The loaded entry stays current while it is still there, even beside a preset of the same name, so
+    // the edited mark and previous / next keep following what was really loaded.
+    currentIndex = loaded.has_value() ? findEntry (*loaded) : -1;
+
+    // Otherwise the last entry of the name is current, so a user preset named like a factory preset wins.
+    if (currentIndex < 0 && ! (isSpecialName (name) && specialNameCurrent))
+        currentIndex = findLastEntry (name);
+
+    sendChangeMessage();
+}
+
+void PresetManager::addFactoryEntries()
+{
     for (size_t i = 0; i < factoryPresets.size(); ++i)
     {
         const auto& preset = factoryPresets[i];
         entries.push_back ({ preset.name, preset.category, true, static_cast<int> (i), {}, preset.description });
     }
+}
 
+void PresetManager::addUserEntries()
+{
     const auto folder = getPresetsFolder();
 
-    if (folder.isDirectory())
+    if (! folder.isDirectory())
+        return;
+
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
+
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               {
+                   const auto order = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
+                   return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
+               });
+
+    for (const auto& file : files)
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
+        juce::String description;
 
-        std::sort (files.begin(), files.end(),
-                   [] (const juce::File& a, const juce::File& b)
-                   {
-                       const auto order = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
-                       return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
-                   });
+        if (auto document = readPresetFile (file))
+            description = document->getStringAttribute (descriptionAttribute);
 
-        for (const auto& file : files)
-        {
-            juce::String description;
+        // A file name is whatever another program gave it: the entry's name is what a name may show.
+        entries.push_back (
+            { cleanPresetName (file.getFileNameWithoutExtension()), userCategory, false, -1, file, description });
+    }
+}
 
-            if (auto document = readPresetFile (file))
-                description = document->getStringAttribute (descriptionAttribute);
+int PresetManager::findEntry (const PresetEntry& wanted) const
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& entry = entries[i];
 
-            // A file name is whatever another program gave it: the entry's name is what a name may show.
-            entries.push_back (
-                { cleanPresetName (file.getFileNameWithoutExtension()), userCategory, false, -1, file, description });
-        }
+        if (entry.name == wanted.name && entry.isFactory == wanted.isFactory
+            && entry.factoryIndex == wanted.factoryIndex && entry.file == wanted.file)
+            return static_cast<int> (i);
     }
 
-    currentIndex = -1;
+    return -1;
+}
 
-    // The loaded entry stays current while it is still there, even beside a preset of the same name, so
-    // the edited mark and previous / next keep following what was really loaded.
-    if (loaded.has_value())
-    {
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            const auto& entry = entries[i];
+int PresetManager::findLastEntry (const juce::String& name) const
+{
+    for (int i = static_cast<int> (entries.size()); --i >= 0;)
+        if (entries[(size_t) i].name == name)
+            return i;
 
-            if (entry.name == loaded->name && entry.isFactory == loaded->isFactory
-                && entry.factoryIndex == loaded->factoryIndex && entry.file == loaded->file)
-            {
-                currentIndex = static_cast<int> (i);
-                break;
-            }
-        }
-    }
-
-    // Otherwise the last entry of the name is current, so a user preset named like a factory preset wins.
-    if (currentIndex < 0 && ! (isSpecialName (name) && specialNameCurrent))
-    {
-        for (int i = static_cast<int> (entries.size()); --i >= 0;)
-        {
-            if (entries[(size_t) i].name == name)
-            {
-                currentIndex = i;
-                break;
-            }
-        }
-    }
-
-    sendChangeMessage();
+    return -1;
 }
 
 //==============================================================================

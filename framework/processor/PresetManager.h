@@ -220,6 +220,12 @@ private:
     bool fail (Problem problem);
     bool fail (WriteOutcome outcome);
     int findFirstEntry (const juce::String& name) const;
+    int findLastEntry (const juce::String& name) const;
+    /** The entry that is the same preset as the one given, by name, kind and file; -1 when none is. */
+    int findEntry (const PresetEntry& wanted) const;
+    /** Lists the factory presets, then the user's preset files in the order of their paths. */
+    void addFactoryEntries();
+    void addUserEntries();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::UndoManager& undoManager;
