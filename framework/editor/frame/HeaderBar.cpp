@@ -402,34 +402,24 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
         return;
 
     presetBrowser = std::make_unique<PresetBrowser> (processor, *presetField);
+    connectPresetBrowser();
+    placePresetBrowser (*parent);
 
+    auto& searchBox = presetBrowser->getSearchBox();
+
+    if (initialSearch.isNotEmpty())
+        searchBox.setText (initialSearch, true);
+
+    searchBox.grabKeyboardFocus();
+}
+
+void HeaderBar::connectPresetBrowser()
+{
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
     presetBrowser->onClose = [safeThis]
     {
-        if (safeThis == nullptr || safeThis->presetBrowser == nullptr)
-            return;
-
-        auto& browser = *safeThis->presetBrowser;
-
-        // Left from the keyboard (Escape, Return), the focus goes back to the preset field; closed by a click, it
-        // stays where it is, and a prompt opened from the browser takes it.
-        const auto byKeyboard =
-            browser.hasKeyboardFocus (true) && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0;
-
-        // Hidden at once, so nothing in it can hold or win back the focus any longer: a window that gets the
-        // keyboard back from the system gives it to the component that last had it, while that is still showing.
-        browser.setVisible (false);
-
-        if (byKeyboard && safeThis->presetField->isShowing())
-            safeThis->presetField->grabKeyboardFocus();
-
-        // The browser still runs code after asking to close: delete it one message later.
-        juce::MessageManager::callAsync (
-            [safeThis]
-            {
-                if (safeThis != nullptr)
-                    safeThis->presetBrowser.reset();
-            });
+        if (safeThis != nullptr)
+            safeThis->closePresetBrowser();
     };
     presetBrowser->onSave = [safeThis]
     {
@@ -446,26 +436,51 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
         if (safeThis != nullptr)
             safeThis->showNotice (title, message);
     };
+}
 
+void HeaderBar::closePresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    auto& browser = *presetBrowser;
+
+    // Left from the keyboard (Escape, Return), the focus goes back to the preset field; closed by a click, it
+    // stays where it is, and a prompt opened from the browser takes it.
+    const auto byKeyboard =
+        browser.hasKeyboardFocus (true) && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0;
+
+    // Hidden at once, so nothing in it can hold or win back the focus any longer: a window that gets the
+    // keyboard back from the system gives it to the component that last had it, while that is still showing.
+    browser.setVisible (false);
+
+    if (byKeyboard && presetField->isShowing())
+        presetField->grabKeyboardFocus();
+
+    // The browser still runs code after asking to close: delete it one message later.
+    const juce::Component::SafePointer<HeaderBar> safeThis (this);
+    juce::MessageManager::callAsync (
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->presetBrowser.reset();
+        });
+}
+
+void HeaderBar::placePresetBrowser (juce::Component& parent)
+{
     // The browser drops from under the preset group, overlapping the header's lowest 4 px, and is kept
     // inside the parent with an 8 px margin.
     const auto top = getBottom() - 4;
     const auto group = previousButton.getBounds().getUnion (presetField->getBounds()).getUnion (saveButton.getBounds());
-    const auto width = juce::jmin (parent->getWidth() - 16, 400);
+    const auto width = juce::jmin (parent.getWidth() - 16, 400);
     auto x = getX() + group.getX() + group.getWidth() / 2 - width / 2;
-    x = x < 8 ? 8 : juce::jmin (x, juce::jmax (parent->getWidth() - width - 8, 8));
-    const auto height = juce::jmax (juce::jmin (parent->getHeight() - top - 48, 430), 220);
+    x = x < 8 ? 8 : juce::jmin (x, juce::jmax (parent.getWidth() - width - 8, 8));
+    const auto height = juce::jmax (juce::jmin (parent.getHeight() - top - 48, 430), 220);
 
-    parent->addAndMakeVisible (*presetBrowser);
+    parent.addAndMakeVisible (*presetBrowser);
     presetBrowser->setBounds (x, top, width, height);
     presetBrowser->toFront (false);
-
-    auto& searchBox = presetBrowser->getSearchBox();
-
-    if (initialSearch.isNotEmpty())
-        searchBox.setText (initialSearch, true);
-
-    searchBox.grabKeyboardFocus();
 }
 
 HeaderBar::PromptAction HeaderBar::presetAction (std::function<bool (PresetManager&, const juce::String&)> action,

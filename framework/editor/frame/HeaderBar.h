@@ -120,6 +120,13 @@ private:
     /** Gives each control of the bar its action. */
     void connectControls();
     void showSettingsMenu();
+    /** Gives the open preset browser its callbacks into the bar. */
+    void connectPresetBrowser();
+    /** Hides the preset browser at once, hands the focus back when it was left from the keyboard, and
+        deletes it one message later. */
+    void closePresetBrowser();
+    /** Puts the preset browser into the parent under the preset group. */
+    void placePresetBrowser (juce::Component& parent);
     void showSaveDialog();
     void promptRename (int index);
     /** Called with the confirmed name; returns why it was not done, or nothing when it was. */
