@@ -258,6 +258,25 @@ void HeaderBar::resized()
     // The right-hand buttons leave the skin's whole brand width free, so they sit where they always did.
     const auto brandSlot = rest.removeFromLeft (juce::jmin (rest.getWidth(), brandWidthFor (skin)));
 
+    placeRightHandButtons (rest, area, skin);
+
+    // The preset group is centred on the whole header, but where that would put the save button over the undo
+    // button (the instrument skin's narrower header) it moves left to end a gap short of it. Where the undo
+    // button has no room at all the group stays centred and may overlap its neighbours.
+    auto groupLeft = (W - 330) / 2;
+    if (undoButton.getWidth() > 0)
+        groupLeft = juce::jmin (groupLeft, undoButton.getX() - brandToPresetGap - 330);
+
+    // In all but the widest headers the group starts inside the skin's brand width: the brand block ends a gap
+    // short of the group instead of running under its frame.
+    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
+    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
+
+    placePresetGroup (groupLeft, area);
+}
+
+void HeaderBar::placeRightHandButtons (juce::Rectangle<int> rest, juce::Rectangle<int> area, int skin)
+{
     // From the right end, each piece takes what is left of its width, so nothing gets a negative width.
     const auto takeRight = [&rest] (int width)
     {
@@ -283,19 +302,10 @@ void HeaderBar::resized()
     redoButton.setBounds (takeRight (28));
     takeRight (2);
     undoButton.setBounds (takeRight (28));
+}
 
-    // The preset group is centred on the whole header, but where that would put the save button over the undo
-    // button (the instrument skin's narrower header) it moves left to end a gap short of it. Where the undo
-    // button has no room at all the group stays centred and may overlap its neighbours.
-    auto groupLeft = (W - 330) / 2;
-    if (undoButton.getWidth() > 0)
-        groupLeft = juce::jmin (groupLeft, undoButton.getX() - brandToPresetGap - 330);
-
-    // In all but the widest headers the group starts inside the skin's brand width: the brand block ends a gap
-    // short of the group instead of running under its frame.
-    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
-    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
-
+void HeaderBar::placePresetGroup (int groupLeft, juce::Rectangle<int> area)
+{
     const auto o = groupLeft;
     const auto top = area.getY();
     const auto height = area.getHeight();

@@ -164,6 +164,11 @@ private:
     void paintInstrument (juce::Graphics& g);
     /** The union of the preset field's, the previous and the save button's bounds, leaving out empty ones. */
     juce::Rectangle<int> presetGroupBounds() const;
+    /** Lays out the buttons and chips from the right end of what is left of the header's area (`rest`),
+        the chips centred on the whole area's height. */
+    void placeRightHandButtons (juce::Rectangle<int> rest, juce::Rectangle<int> area, int skin);
+    /** The preset group's buttons and field from its left edge, the area's full height. */
+    void placePresetGroup (int groupLeft, juce::Rectangle<int> area);
     void loadLogo();
 
     VornProcessor& processor;
