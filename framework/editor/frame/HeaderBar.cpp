@@ -335,40 +335,8 @@ juce::Rectangle<int> HeaderBar::presetGroupBounds() const
 juce::PopupMenu HeaderBar::createSettingsMenu()
 {
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
-    const auto storedScale = processor.getUiScale();
-
-    juce::PopupMenu sizes;
-
-    for (const auto size : interfaceSizes)
-    {
-        juce::PopupMenu::Item item (juce::String (std::lround (100.0f * size)) + "%");
-        item.setTicked (std::abs (storedScale - size) < 0.02f);
-        item.setEnabled (isInterfaceSizeOffered == nullptr || isInterfaceSizeOffered (size));
-        item.setAction (
-            [safeThis, size]
-            {
-                if (safeThis != nullptr && safeThis->onInterfaceScale != nullptr)
-                    safeThis->onInterfaceScale (size);
-            });
-        sizes.addItem (std::move (item));
-    }
-
-    const auto chooseSkin = [safeThis] (Skin skin)
-    {
-        return [safeThis, skin]
-        {
-            if (safeThis != nullptr && safeThis->onSkinChosen != nullptr)
-                safeThis->onSkinChosen (skin);
-        };
-    };
-
-    const auto instrumentActive = currentPalette().skin == (int) Skin::instrument;
-    juce::PopupMenu skins;
-    skins.addItem (juce::PopupMenu::Item ("Instrument (light)")
-                       .setTicked (instrumentActive)
-                       .setAction (chooseSkin (Skin::instrument)));
-    skins.addItem (
-        juce::PopupMenu::Item ("Studio (dark)").setTicked (! instrumentActive).setAction (chooseSkin (Skin::studio)));
+    const auto sizes = createInterfaceSizeMenu();
+    const auto skins = createSkinMenu();
 
     juce::PopupMenu menu;
     menu.addSectionHeader (productDisplayName (productId) + "  v" + processor.getProduct().version);
@@ -387,6 +355,54 @@ juce::PopupMenu HeaderBar::createSettingsMenu()
                           safeThis->processor.presetManager.loadDefault();
                   });
     return menu;
+}
+
+juce::PopupMenu HeaderBar::createInterfaceSizeMenu()
+{
+    const juce::Component::SafePointer<HeaderBar> safeThis (this);
+    const auto storedScale = processor.getUiScale();
+
+    juce::PopupMenu sizes;
+
+    for (const auto size : interfaceSizes)
+    {
+        juce::PopupMenu::Item item (juce::String (std::lround (100.0f * size)) + "%");
+        item.setTicked (std::abs (storedScale - size) < 0.02f);
+        item.setEnabled (isInterfaceSizeOffered == nullptr || isInterfaceSizeOffered (size));
+        item.setAction (
+            [safeThis, size]
+            {
+                if (safeThis != nullptr && safeThis->onInterfaceScale != nullptr)
+                    safeThis->onInterfaceScale (size);
+            });
+        sizes.addItem (std::move (item));
+    }
+
+    return sizes;
+}
+
+juce::PopupMenu HeaderBar::createSkinMenu()
+{
+    const juce::Component::SafePointer<HeaderBar> safeThis (this);
+
+    const auto chooseSkin = [safeThis] (Skin skin)
+    {
+        return [safeThis, skin]
+        {
+            if (safeThis != nullptr && safeThis->onSkinChosen != nullptr)
+                safeThis->onSkinChosen (skin);
+        };
+    };
+
+    const auto instrumentActive = currentPalette().skin == (int) Skin::instrument;
+    juce::PopupMenu skins;
+    skins.addItem (juce::PopupMenu::Item ("Instrument (light)")
+                       .setTicked (instrumentActive)
+                       .setAction (chooseSkin (Skin::instrument)));
+    skins.addItem (
+        juce::PopupMenu::Item ("Studio (dark)").setTicked (! instrumentActive).setAction (chooseSkin (Skin::studio)));
+
+    return skins;
 }
 
 void HeaderBar::showSettingsMenu()

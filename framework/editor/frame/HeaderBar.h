@@ -120,6 +120,10 @@ private:
     /** Gives each control of the bar its action. */
     void connectControls();
     void showSettingsMenu();
+    /** The settings menu's interface sizes, the stored one ticked and those the host refuses greyed out. */
+    juce::PopupMenu createInterfaceSizeMenu();
+    /** The settings menu's skins, the active one ticked. */
+    juce::PopupMenu createSkinMenu();
     /** Gives the open preset browser its callbacks into the bar. */
     void connectPresetBrowser();
     /** Hides the preset browser at once, hands the focus back when it was left from the keyboard, and
