@@ -2,6 +2,7 @@
 
 #include "framework/platform/AtomicFileWriter.h"
 #include "framework/platform/RegularFileReader.h"
+#include "framework/processor/FavouritesFile.h"
 #include "framework/processor/FloatText.h"
 #include "framework/processor/Graphemes.h"
 #include "framework/processor/PresetNames.h"
@@ -27,21 +28,9 @@ const juce::Identifier formatVersionAttribute{ "formatVersion" };
 const juce::Identifier descriptionAttribute{ "description" };
 
 constexpr float editedTolerance = 5.0e-4f;
-constexpr juce::int64 maxFavouritesFileBytes = 1024 * 1024;
-constexpr juce::juce_wchar byteOrderMark = 0xfeff;
-
 bool isSpecialName (const juce::String& name)
 {
     return name == initName || name == defaultName;
-}
-
-bool hasControlCharacters (const juce::String& text)
-{
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (isControlCharacter (p.getAndAdvance()))
-            return true;
-
-    return false;
 }
 
 /** The name with what makeLegalPresetName removes taken out, blanks trimmed, at its whole length. */
@@ -54,94 +43,6 @@ juce::String legalCharactersOf (const juce::String& name)
 bool isBypass (const juce::RangedAudioParameter& parameter)
 {
     return parameter.getParameterID() == StateIDs::bypass.toString();
-}
-
-/** One line of the favourites file as text: UTF-8, or, when it is not valid UTF-8, read byte by byte as
-    an older editor may have written it, so one odd line costs no other line its key. */
-juce::String favouritesLine (const char* start, size_t numBytes)
-{
-    if (juce::CharPointer_UTF8::isValidString (start, (int) numBytes))
-        return juce::String::fromUTF8 (start, (int) numBytes);
-
-    juce::String line;
-
-    for (size_t i = 0; i < numBytes; ++i)
-        line << juce::String::charToString ((juce::juce_wchar) (juce::uint8) start[i]);
-
-    return line;
-}
-
-/** The keys in the favourites file's bytes. Lines end at LF, CR or CR LF; blank lines go, every other
-    line is kept exactly as written. A zero byte (or zero character) ends a line too: text never holds
-    one, so whatever follows it is still read and survives the next rewrite of the file. */
-juce::StringArray favouriteKeysIn (const juce::MemoryBlock& data)
-{
-    juce::StringArray keys;
-
-    auto addLine = [&keys] (const juce::String& line)
-    {
-        if (line.trim().isNotEmpty())
-            keys.add (line);
-    };
-
-    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    const auto size = data.getSize();
-
-    if (size >= 2
-        && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-            || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-    {
-        const bool bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes);
-        auto unitAt = [bytes, bigEndian] (size_t i)
-        {
-            return bigEndian ? (juce::juce_wchar) ((bytes[i] << 8) | bytes[i + 1])
-                             : (juce::juce_wchar) ((bytes[i + 1] << 8) | bytes[i]);
-        };
-
-        juce::String line;
-
-        for (size_t i = 2; i + 1 < size; i += 2)
-        {
-            auto unit = unitAt (i);
-
-            // A surrogate pair is one character.
-            if (unit >= 0xd800 && unit < 0xdc00 && i + 3 < size)
-            {
-                if (const auto low = unitAt (i + 2); low >= 0xdc00 && low < 0xe000)
-                {
-                    unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
-                    i += 2;
-                }
-            }
-
-            if (unit == 0 || unit == '\n' || unit == '\r')
-            {
-                addLine (line);
-                line.clear();
-            }
-            else
-            {
-                line << juce::String::charToString (unit);
-            }
-        }
-
-        addLine (line);
-        return keys;
-    }
-
-    const auto* text = static_cast<const char*> (data.getData());
-    size_t lineStart = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text) ? 3 : 0;
-
-    for (size_t i = lineStart; i <= size; ++i)
-    {
-        if (i < size && text[i] != 0 && text[i] != '\n' && text[i] != '\r')
-            continue;
-
-        addLine (favouritesLine (text + lineStart, i - lineStart));
-        lineStart = i + 1;
-    }
-
-    return keys;
 }
 
 /** The values of a preset document's children that carry an "id", in real units, the last one winning. */
@@ -267,71 +168,79 @@ void PresetManager::rescan()
     entries.clear();
     referenceValid = false;
 
+    addFactoryEntries();
+    addUserEntries();
+
+    // The loaded entry stays current while it is still there, even beside a preset of the same name, so
+    // the edited mark and previous / next keep following what was really loaded.
+    currentIndex = loaded.has_value() ? findEntry (*loaded) : -1;
+
+    // Otherwise the last entry of the name is current, so a user preset named like a factory preset wins.
+    if (currentIndex < 0 && ! (isSpecialName (name) && specialNameCurrent))
+        currentIndex = findLastEntry (name);
+
+    sendChangeMessage();
+}
+
+void PresetManager::addFactoryEntries()
+{
     for (size_t i = 0; i < factoryPresets.size(); ++i)
     {
         const auto& preset = factoryPresets[i];
         entries.push_back ({ preset.name, preset.category, true, static_cast<int> (i), {}, preset.description });
     }
+}
 
+void PresetManager::addUserEntries()
+{
     const auto folder = getPresetsFolder();
 
-    if (folder.isDirectory())
+    if (! folder.isDirectory())
+        return;
+
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
+
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               {
+                   const auto order = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
+                   return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
+               });
+
+    for (const auto& file : files)
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
+        juce::String description;
 
-        std::sort (files.begin(), files.end(),
-                   [] (const juce::File& a, const juce::File& b)
-                   {
-                       const auto order = a.getFullPathName().compareIgnoreCase (b.getFullPathName());
-                       return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
-                   });
+        if (auto document = readPresetFile (file))
+            description = document->getStringAttribute (descriptionAttribute);
 
-        for (const auto& file : files)
-        {
-            juce::String description;
+        // A file name is whatever another program gave it: the entry's name is what a name may show.
+        entries.push_back (
+            { cleanPresetName (file.getFileNameWithoutExtension()), userCategory, false, -1, file, description });
+    }
+}
 
-            if (auto document = readPresetFile (file))
-                description = document->getStringAttribute (descriptionAttribute);
+int PresetManager::findEntry (const PresetEntry& wanted) const
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& entry = entries[i];
 
-            // A file name is whatever another program gave it: the entry's name is what a name may show.
-            entries.push_back (
-                { cleanPresetName (file.getFileNameWithoutExtension()), userCategory, false, -1, file, description });
-        }
+        if (entry.name == wanted.name && entry.isFactory == wanted.isFactory
+            && entry.factoryIndex == wanted.factoryIndex && entry.file == wanted.file)
+            return static_cast<int> (i);
     }
 
-    currentIndex = -1;
+    return -1;
+}
 
-    // The loaded entry stays current while it is still there, even beside a preset of the same name, so
-    // the edited mark and previous / next keep following what was really loaded.
-    if (loaded.has_value())
-    {
-        for (size_t i = 0; i < entries.size(); ++i)
-        {
-            const auto& entry = entries[i];
+int PresetManager::findLastEntry (const juce::String& name) const
+{
+    for (int i = static_cast<int> (entries.size()); --i >= 0;)
+        if (entries[(size_t) i].name == name)
+            return i;
 
-            if (entry.name == loaded->name && entry.isFactory == loaded->isFactory
-                && entry.factoryIndex == loaded->factoryIndex && entry.file == loaded->file)
-            {
-                currentIndex = static_cast<int> (i);
-                break;
-            }
-        }
-    }
-
-    // Otherwise the last entry of the name is current, so a user preset named like a factory preset wins.
-    if (currentIndex < 0 && ! (isSpecialName (name) && specialNameCurrent))
-    {
-        for (int i = static_cast<int> (entries.size()); --i >= 0;)
-        {
-            if (entries[(size_t) i].name == name)
-            {
-                currentIndex = i;
-                break;
-            }
-        }
-    }
-
-    sendChangeMessage();
+    return -1;
 }
 
 //==============================================================================
@@ -354,8 +263,7 @@ void PresetManager::setFavourite (int index, bool shouldBeFavourite)
 {
     const auto key = favouriteKey (index);
 
-    // A line break in a key would split its line in the favourites file.
-    if (key.isEmpty() || hasControlCharacters (key) || shouldBeFavourite == isFavourite (index))
+    if (key.isEmpty() || ! FavouritesFile::canHold (key) || shouldBeFavourite == isFavourite (index))
         return;
 
     changeFavourites (
@@ -374,10 +282,11 @@ void PresetManager::changeFavourites (const std::function<void (juce::StringArra
 {
     // Other instances may have written the file since this one read it: read it again, make this one
     // change and write the result, so that nobody's favourites are lost.
-    const auto onDisk = readFavouritesFile();
+    const auto file = favouritesFile();
+    const auto onDisk = file.read();
 
     // A file that is there but cannot be read is not replaced, and the change is not shown as made.
-    if (! onDisk.has_value() && (getFavouritesFile().exists() || getFavouritesFile().isSymbolicLink()))
+    if (! onDisk.has_value() && file.exists())
         return;
 
     auto keys = onDisk.value_or (juce::StringArray());
@@ -385,54 +294,28 @@ void PresetManager::changeFavourites (const std::function<void (juce::StringArra
 
     // A change that could not be written is not kept either: the stars show what the file holds, as every
     // other instance (and the next start) will see it.
-    favourites = writeFavouritesFile (keys) ? keys : onDisk.value_or (juce::StringArray());
+    favourites = file.write (keys, *platform.writer) ? keys : onDisk.value_or (juce::StringArray());
 }
 
 void PresetManager::loadFavourites()
 {
-    favourites = readFavouritesFile().value_or (juce::StringArray());
+    favourites = favouritesFile().read().value_or (juce::StringArray());
 }
 
-std::optional<juce::StringArray> PresetManager::readFavouritesFile() const
+FavouritesFile PresetManager::favouritesFile() const
 {
-    const auto data = readRegularFile (getFavouritesFile(), maxFavouritesFileBytes);
-
-    if (! data.has_value())
-        return std::nullopt;
-
-    return favouriteKeysIn (*data);
+    return { getFavouritesFile(), getRootFolder() };
 }
 
 bool PresetManager::saveFavourites()
 {
+    const auto file = favouritesFile();
+
     // A file that is there but cannot be read is never replaced: it may hold more than this list.
-    if (! readFavouritesFile().has_value() && (getFavouritesFile().exists() || getFavouritesFile().isSymbolicLink()))
+    if (file.isThereButUnreadable())
         return false;
 
-    return writeFavouritesFile (favourites);
-}
-
-bool PresetManager::writeFavouritesFile (const juce::StringArray& keys) const
-{
-    FolderForWriting root (getRootFolder());
-
-    if (root.getOutcome() != WriteOutcome::written)
-        return false;
-
-    auto text = keys.joinIntoString ("\r\n") + "\r\n";
-
-    // The reader takes a byte-order mark at the very start for the mark an editor may have put there, and
-    // drops it. A first key that itself begins with that character (junk: no preset's key does) would lose
-    // it on the way back and might become a real key: it gets a mark of its own in front, which the reader
-    // drops instead. Every other file is written without one.
-    if (keys.size() > 0 && keys[0][0] == byteOrderMark)
-        text = juce::String::charToString (byteOrderMark) + text;
-
-    if (replaceFileAtomically (getFavouritesFile(), text, *platform.writer) != WriteOutcome::written)
-        return false;
-
-    root.keep();
-    return true;
+    return file.write (favourites, *platform.writer);
 }
 
 juce::String PresetManager::categoryOf (const PresetEntry& entry)
@@ -796,7 +679,7 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 
     const auto oldKey = "U:" + entry.name;
 
-    if (favourites.contains (oldKey) || readFavouritesFile().value_or (juce::StringArray()).contains (oldKey))
+    if (favourites.contains (oldKey) || favouritesFile().read().value_or (juce::StringArray()).contains (oldKey))
         changeFavourites (
             [&oldKey, &fileName] (juce::StringArray& keys)
             {
@@ -830,7 +713,7 @@ bool PresetManager::deleteUserPreset (int index)
 
     const auto key = "U:" + entry.name;
 
-    if (moved && (favourites.contains (key) || readFavouritesFile().value_or (juce::StringArray()).contains (key)))
+    if (moved && (favourites.contains (key) || favouritesFile().read().value_or (juce::StringArray()).contains (key)))
         changeFavourites ([&key] (juce::StringArray& keys) { keys.removeString (key); });
 
     rescan();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/platform/PresetPlatform.h"
+#include "framework/processor/FavouritesFile.h"
 #include "framework/processor/FactoryPreset.h"
 #include "framework/processor/ProductInfo.h"
 #include "framework/processor/StateOwner.h"
@@ -187,9 +188,7 @@ private:
     static constexpr int byName = -1;
     int sourceFor (const juce::String& name) const;
 
-    /** Reads the favourites file as it stands: nothing when it is missing or cannot be read. */
-    std::optional<juce::StringArray> readFavouritesFile() const;
-    bool writeFavouritesFile (const juce::StringArray& keys) const;
+    FavouritesFile favouritesFile() const;
     /** Makes one change to the favourites as the file holds them now and writes them back; when the file
         cannot be read or written, the favourites become what it holds and it stays as it was. */
     void changeFavourites (const std::function<void (juce::StringArray&)>& change);
@@ -220,6 +219,12 @@ private:
     bool fail (Problem problem);
     bool fail (WriteOutcome outcome);
     int findFirstEntry (const juce::String& name) const;
+    int findLastEntry (const juce::String& name) const;
+    /** The entry that is the same preset as the one given, by name, kind and file; -1 when none is. */
+    int findEntry (const PresetEntry& wanted) const;
+    /** Lists the factory presets, then the user's preset files in the order of their paths. */
+    void addFactoryEntries();
+    void addUserEntries();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::UndoManager& undoManager;

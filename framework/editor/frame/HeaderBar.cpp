@@ -258,6 +258,25 @@ void HeaderBar::resized()
     // The right-hand buttons leave the skin's whole brand width free, so they sit where they always did.
     const auto brandSlot = rest.removeFromLeft (juce::jmin (rest.getWidth(), brandWidthFor (skin)));
 
+    placeRightHandButtons (rest, area, skin);
+
+    // The preset group is centred on the whole header, but where that would put the save button over the undo
+    // button (the instrument skin's narrower header) it moves left to end a gap short of it. Where the undo
+    // button has no room at all the group stays centred and may overlap its neighbours.
+    auto groupLeft = (W - 330) / 2;
+    if (undoButton.getWidth() > 0)
+        groupLeft = juce::jmin (groupLeft, undoButton.getX() - brandToPresetGap - 330);
+
+    // In all but the widest headers the group starts inside the skin's brand width: the brand block ends a gap
+    // short of the group instead of running under its frame.
+    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
+    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
+
+    placePresetGroup (groupLeft, area);
+}
+
+void HeaderBar::placeRightHandButtons (juce::Rectangle<int> rest, juce::Rectangle<int> area, int skin)
+{
     // From the right end, each piece takes what is left of its width, so nothing gets a negative width.
     const auto takeRight = [&rest] (int width)
     {
@@ -283,19 +302,10 @@ void HeaderBar::resized()
     redoButton.setBounds (takeRight (28));
     takeRight (2);
     undoButton.setBounds (takeRight (28));
+}
 
-    // The preset group is centred on the whole header, but where that would put the save button over the undo
-    // button (the instrument skin's narrower header) it moves left to end a gap short of it. Where the undo
-    // button has no room at all the group stays centred and may overlap its neighbours.
-    auto groupLeft = (W - 330) / 2;
-    if (undoButton.getWidth() > 0)
-        groupLeft = juce::jmin (groupLeft, undoButton.getX() - brandToPresetGap - 330);
-
-    // In all but the widest headers the group starts inside the skin's brand width: the brand block ends a gap
-    // short of the group instead of running under its frame.
-    const auto brandRoom = juce::jmax (0, groupLeft - brandToPresetGap - area.getX());
-    brandArea = brandSlot.withWidth (juce::jmin (brandSlot.getWidth(), brandRoom));
-
+void HeaderBar::placePresetGroup (int groupLeft, juce::Rectangle<int> area)
+{
     const auto o = groupLeft;
     const auto top = area.getY();
     const auto height = area.getHeight();
@@ -325,40 +335,8 @@ juce::Rectangle<int> HeaderBar::presetGroupBounds() const
 juce::PopupMenu HeaderBar::createSettingsMenu()
 {
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
-    const auto storedScale = processor.getUiScale();
-
-    juce::PopupMenu sizes;
-
-    for (const auto size : interfaceSizes)
-    {
-        juce::PopupMenu::Item item (juce::String (std::lround (100.0f * size)) + "%");
-        item.setTicked (std::abs (storedScale - size) < 0.02f);
-        item.setEnabled (isInterfaceSizeOffered == nullptr || isInterfaceSizeOffered (size));
-        item.setAction (
-            [safeThis, size]
-            {
-                if (safeThis != nullptr && safeThis->onInterfaceScale != nullptr)
-                    safeThis->onInterfaceScale (size);
-            });
-        sizes.addItem (std::move (item));
-    }
-
-    const auto chooseSkin = [safeThis] (Skin skin)
-    {
-        return [safeThis, skin]
-        {
-            if (safeThis != nullptr && safeThis->onSkinChosen != nullptr)
-                safeThis->onSkinChosen (skin);
-        };
-    };
-
-    const auto instrumentActive = currentPalette().skin == (int) Skin::instrument;
-    juce::PopupMenu skins;
-    skins.addItem (juce::PopupMenu::Item ("Instrument (light)")
-                       .setTicked (instrumentActive)
-                       .setAction (chooseSkin (Skin::instrument)));
-    skins.addItem (
-        juce::PopupMenu::Item ("Studio (dark)").setTicked (! instrumentActive).setAction (chooseSkin (Skin::studio)));
+    const auto sizes = createInterfaceSizeMenu();
+    const auto skins = createSkinMenu();
 
     juce::PopupMenu menu;
     menu.addSectionHeader (productDisplayName (productId) + "  v" + processor.getProduct().version);
@@ -377,6 +355,54 @@ juce::PopupMenu HeaderBar::createSettingsMenu()
                           safeThis->processor.presetManager.loadDefault();
                   });
     return menu;
+}
+
+juce::PopupMenu HeaderBar::createInterfaceSizeMenu()
+{
+    const juce::Component::SafePointer<HeaderBar> safeThis (this);
+    const auto storedScale = processor.getUiScale();
+
+    juce::PopupMenu sizes;
+
+    for (const auto size : interfaceSizes)
+    {
+        juce::PopupMenu::Item item (juce::String (std::lround (100.0f * size)) + "%");
+        item.setTicked (std::abs (storedScale - size) < 0.02f);
+        item.setEnabled (isInterfaceSizeOffered == nullptr || isInterfaceSizeOffered (size));
+        item.setAction (
+            [safeThis, size]
+            {
+                if (safeThis != nullptr && safeThis->onInterfaceScale != nullptr)
+                    safeThis->onInterfaceScale (size);
+            });
+        sizes.addItem (std::move (item));
+    }
+
+    return sizes;
+}
+
+juce::PopupMenu HeaderBar::createSkinMenu()
+{
+    const juce::Component::SafePointer<HeaderBar> safeThis (this);
+
+    const auto chooseSkin = [safeThis] (Skin skin)
+    {
+        return [safeThis, skin]
+        {
+            if (safeThis != nullptr && safeThis->onSkinChosen != nullptr)
+                safeThis->onSkinChosen (skin);
+        };
+    };
+
+    const auto instrumentActive = currentPalette().skin == (int) Skin::instrument;
+    juce::PopupMenu skins;
+    skins.addItem (juce::PopupMenu::Item ("Instrument (light)")
+                       .setTicked (instrumentActive)
+                       .setAction (chooseSkin (Skin::instrument)));
+    skins.addItem (
+        juce::PopupMenu::Item ("Studio (dark)").setTicked (! instrumentActive).setAction (chooseSkin (Skin::studio)));
+
+    return skins;
 }
 
 void HeaderBar::showSettingsMenu()
@@ -402,34 +428,24 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
         return;
 
     presetBrowser = std::make_unique<PresetBrowser> (processor, *presetField);
+    connectPresetBrowser();
+    placePresetBrowser (*parent);
 
+    auto& searchBox = presetBrowser->getSearchBox();
+
+    if (initialSearch.isNotEmpty())
+        searchBox.setText (initialSearch, true);
+
+    searchBox.grabKeyboardFocus();
+}
+
+void HeaderBar::connectPresetBrowser()
+{
     const juce::Component::SafePointer<HeaderBar> safeThis (this);
     presetBrowser->onClose = [safeThis]
     {
-        if (safeThis == nullptr || safeThis->presetBrowser == nullptr)
-            return;
-
-        auto& browser = *safeThis->presetBrowser;
-
-        // Left from the keyboard (Escape, Return), the focus goes back to the preset field; closed by a click, it
-        // stays where it is, and a prompt opened from the browser takes it.
-        const auto byKeyboard =
-            browser.hasKeyboardFocus (true) && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0;
-
-        // Hidden at once, so nothing in it can hold or win back the focus any longer: a window that gets the
-        // keyboard back from the system gives it to the component that last had it, while that is still showing.
-        browser.setVisible (false);
-
-        if (byKeyboard && safeThis->presetField->isShowing())
-            safeThis->presetField->grabKeyboardFocus();
-
-        // The browser still runs code after asking to close: delete it one message later.
-        juce::MessageManager::callAsync (
-            [safeThis]
-            {
-                if (safeThis != nullptr)
-                    safeThis->presetBrowser.reset();
-            });
+        if (safeThis != nullptr)
+            safeThis->closePresetBrowser();
     };
     presetBrowser->onSave = [safeThis]
     {
@@ -446,26 +462,51 @@ void HeaderBar::showPresetBrowser (const juce::String& initialSearch)
         if (safeThis != nullptr)
             safeThis->showNotice (title, message);
     };
+}
 
+void HeaderBar::closePresetBrowser()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    auto& browser = *presetBrowser;
+
+    // Left from the keyboard (Escape, Return), the focus goes back to the preset field; closed by a click, it
+    // stays where it is, and a prompt opened from the browser takes it.
+    const auto byKeyboard =
+        browser.hasKeyboardFocus (true) && juce::Desktop::getInstance().getNumDraggingMouseSources() == 0;
+
+    // Hidden at once, so nothing in it can hold or win back the focus any longer: a window that gets the
+    // keyboard back from the system gives it to the component that last had it, while that is still showing.
+    browser.setVisible (false);
+
+    if (byKeyboard && presetField->isShowing())
+        presetField->grabKeyboardFocus();
+
+    // The browser still runs code after asking to close: delete it one message later.
+    const juce::Component::SafePointer<HeaderBar> safeThis (this);
+    juce::MessageManager::callAsync (
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->presetBrowser.reset();
+        });
+}
+
+void HeaderBar::placePresetBrowser (juce::Component& parent)
+{
     // The browser drops from under the preset group, overlapping the header's lowest 4 px, and is kept
     // inside the parent with an 8 px margin.
     const auto top = getBottom() - 4;
     const auto group = previousButton.getBounds().getUnion (presetField->getBounds()).getUnion (saveButton.getBounds());
-    const auto width = juce::jmin (parent->getWidth() - 16, 400);
+    const auto width = juce::jmin (parent.getWidth() - 16, 400);
     auto x = getX() + group.getX() + group.getWidth() / 2 - width / 2;
-    x = x < 8 ? 8 : juce::jmin (x, juce::jmax (parent->getWidth() - width - 8, 8));
-    const auto height = juce::jmax (juce::jmin (parent->getHeight() - top - 48, 430), 220);
+    x = x < 8 ? 8 : juce::jmin (x, juce::jmax (parent.getWidth() - width - 8, 8));
+    const auto height = juce::jmax (juce::jmin (parent.getHeight() - top - 48, 430), 220);
 
-    parent->addAndMakeVisible (*presetBrowser);
+    parent.addAndMakeVisible (*presetBrowser);
     presetBrowser->setBounds (x, top, width, height);
     presetBrowser->toFront (false);
-
-    auto& searchBox = presetBrowser->getSearchBox();
-
-    if (initialSearch.isNotEmpty())
-        searchBox.setText (initialSearch, true);
-
-    searchBox.grabKeyboardFocus();
 }
 
 HeaderBar::PromptAction HeaderBar::presetAction (std::function<bool (PresetManager&, const juce::String&)> action,

@@ -120,6 +120,17 @@ private:
     /** Gives each control of the bar its action. */
     void connectControls();
     void showSettingsMenu();
+    /** The settings menu's interface sizes, the stored one ticked and those the host refuses greyed out. */
+    juce::PopupMenu createInterfaceSizeMenu();
+    /** The settings menu's skins, the active one ticked. */
+    juce::PopupMenu createSkinMenu();
+    /** Gives the open preset browser its callbacks into the bar. */
+    void connectPresetBrowser();
+    /** Hides the preset browser at once, hands the focus back when it was left from the keyboard, and
+        deletes it one message later. */
+    void closePresetBrowser();
+    /** Puts the preset browser into the parent under the preset group. */
+    void placePresetBrowser (juce::Component& parent);
     void showSaveDialog();
     void promptRename (int index);
     /** Called with the confirmed name; returns why it was not done, or nothing when it was. */
@@ -157,6 +168,11 @@ private:
     void paintInstrument (juce::Graphics& g);
     /** The union of the preset field's, the previous and the save button's bounds, leaving out empty ones. */
     juce::Rectangle<int> presetGroupBounds() const;
+    /** Lays out the buttons and chips from the right end of what is left of the header's area (`rest`),
+        the chips centred on the whole area's height. */
+    void placeRightHandButtons (juce::Rectangle<int> rest, juce::Rectangle<int> area, int skin);
+    /** The preset group's buttons and field from its left edge, the area's full height. */
+    void placePresetGroup (int groupLeft, juce::Rectangle<int> area);
     void loadLogo();
 
     VornProcessor& processor;

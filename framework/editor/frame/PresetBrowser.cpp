@@ -572,37 +572,11 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const PresetManager::Brow
     const auto& palette = currentPalette();
     const auto accent = palette.highlightAccent();
     const auto index = row.presetIndex;
-    const auto hovered = index == hoveredIndex;
-    const auto box =
-        juce::Rectangle<float> (4.0f, 1.0f, (float) juce::jmax (0, width - 8), (float) juce::jmax (0, height - 2));
 
-    if (index == selectedIndex)
-    {
-        g.setColour (accent.withMultipliedAlpha (isInstrumentSkin() ? 0.16f : 0.22f));
-        g.fillRoundedRectangle (box, 5.0f);
-        g.setColour (accent);
-        g.fillRoundedRectangle (juce::Rectangle<float> (4.0f, 5.0f, 3.0f, (float) (height - 2 - 8)), 1.5f);
-    }
-    else if (hovered)
-    {
-        g.setColour (palette[Palette::hover]);
-        g.fillRoundedRectangle (box, 5.0f);
-    }
+    paintPresetRowBackground (g, index, width, height);
 
     auto textArea = juce::Rectangle<int> (14, 1, juce::jmax (width - 28, 0), height - 2);
-    const auto starStrip = textArea.removeFromRight (juce::jmin (textArea.getWidth(), 20));
-    const auto star = makeStar (starStrip.toFloat().getCentre());
-
-    if (presets().isFavourite (index))
-    {
-        g.setColour (accent);
-        g.fillPath (star);
-    }
-    else
-    {
-        g.setColour (palette[hovered ? Palette::textDim : Palette::textMuted]);
-        g.strokePath (star, juce::PathStrokeType (1.2f));
-    }
+    paintFavouriteStar (g, index, textArea.removeFromRight (juce::jmin (textArea.getWidth(), 20)));
 
     const auto& entries = presets().getEntries();
 
@@ -623,6 +597,44 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const PresetManager::Brow
     g.setFont (bodyFont (13.5f, isCurrent ? semibold : regular));
     g.setColour (isCurrent ? accent : palette[Palette::text]);
     drawFittedTextSnapped (g, row.text, textArea, juce::Justification::centredLeft, 1, 0.0f);
+}
+
+void PresetBrowser::paintPresetRowBackground (juce::Graphics& g, int index, int width, int height)
+{
+    const auto& palette = currentPalette();
+    const auto accent = palette.highlightAccent();
+    const auto box =
+        juce::Rectangle<float> (4.0f, 1.0f, (float) juce::jmax (0, width - 8), (float) juce::jmax (0, height - 2));
+
+    if (index == selectedIndex)
+    {
+        g.setColour (accent.withMultipliedAlpha (isInstrumentSkin() ? 0.16f : 0.22f));
+        g.fillRoundedRectangle (box, 5.0f);
+        g.setColour (accent);
+        g.fillRoundedRectangle (juce::Rectangle<float> (4.0f, 5.0f, 3.0f, (float) (height - 2 - 8)), 1.5f);
+    }
+    else if (index == hoveredIndex)
+    {
+        g.setColour (palette[Palette::hover]);
+        g.fillRoundedRectangle (box, 5.0f);
+    }
+}
+
+void PresetBrowser::paintFavouriteStar (juce::Graphics& g, int index, juce::Rectangle<int> strip)
+{
+    const auto& palette = currentPalette();
+    const auto star = makeStar (strip.toFloat().getCentre());
+
+    if (presets().isFavourite (index))
+    {
+        g.setColour (palette.highlightAccent());
+        g.fillPath (star);
+    }
+    else
+    {
+        g.setColour (palette[index == hoveredIndex ? Palette::textDim : Palette::textMuted]);
+        g.strokePath (star, juce::PathStrokeType (1.2f));
+    }
 }
 
 //==============================================================================

@@ -162,6 +162,10 @@ private:
 
     void paintHeaderRow (juce::Graphics&, const PresetManager::BrowserRow&, int width, int height);
     void paintPresetRow (juce::Graphics&, const PresetManager::BrowserRow&, int width, int height);
+    /** The row's selection or hover box, with the selection's bar at its left end. */
+    void paintPresetRowBackground (juce::Graphics&, int index, int width, int height);
+    /** The favourite star, filled for a favourite, centred in the strip. */
+    void paintFavouriteStar (juce::Graphics&, int index, juce::Rectangle<int> strip);
 
     VornProcessor& processor;
     juce::Component& anchor;
